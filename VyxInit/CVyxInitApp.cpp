@@ -5,6 +5,7 @@
 #include "VyxInit/NastaveniProfilu.h"
 #include "VyxInit/VyxInitAc.h"
 
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "_Spolecny/FormatVyjimky.h"
 
@@ -91,7 +92,7 @@ int CVyxInitApp::On_kInvkSubrMsg(void*)
 
 void UkazVyjimkuInit(const std::exception& e)
 {
-    const std::string text = e.what();
+    const std::string text = TextVyjimkyProUzivatele(e);
     if (text.empty())
         return;
     ui::messageBox(nullptr, os::fromUtf8(text), L"Program vyvolal výjimku", ui::Buttons::Ok, ui::Icon::Information);

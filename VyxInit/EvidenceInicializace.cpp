@@ -14,18 +14,11 @@ namespace {
 
 constexpr os::Hive HKCU = os::Hive::CurrentUser;
 
+// Whole elements only ("Pro" is not "Profil1"), and a name holding ";" itself
+// ("Projekce;Stavba") is still found where it stands whole.
 bool JePrvkem(const std::wstring& seznam, const std::wstring& polozka)
 {
-    std::size_t zacatek = 0;
-    while (zacatek <= seznam.size()) {
-        std::size_t konec = seznam.find(L';', zacatek);
-        if (konec == std::wstring::npos)
-            konec = seznam.size();
-        if (seznam.compare(zacatek, konec - zacatek, polozka) == 0)
-            return true;
-        zacatek = konec + 1;
-    }
-    return false;
+    return (L";" + seznam + L";").find(L";" + polozka + L";") != std::wstring::npos;
 }
 
 } // namespace

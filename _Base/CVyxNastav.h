@@ -120,6 +120,9 @@ public:
     int32_t Glob_prepinace = VYCHOZI_PREPINACE;
     uint8_t m_nPriznakDat = 1;
     std::optional<ObdelnikOkna> m_RectHlavnihoDialogu;  // not stored
+    // The columns of the connections table chosen with "Formát..." (the page's bits); not
+    // stored: they hold while the module is loaded, past the page rebuilt at every VC.
+    std::optional<uint32_t> m_SloupceTabulkyPripojek;
     std::array<StavDialogu, POCET_STRANEK_DIALOGU> m_StavyDialogu;
     std::set<int32_t> m_ZobrazeneTereny{0, 1, 2};       // 0 PT, 1 UT, 2 HTU, 3 4.Ter
     int32_t m_nAktualniStranka = 0;

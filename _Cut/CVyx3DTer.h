@@ -226,7 +226,8 @@ public:
 
     std::size_t GetPocet() const override { return m_Vrstevnice.size(); }
     int NactiEntity(int& vybrano) override;
-    double VyskaVBode(const cad::Point2d&) override { return 0.0; }
+    // No data: no height anywhere (0.0 would be one, and win over a terrain after it).
+    double VyskaVBode(const cad::Point2d&) override { return BEZ_VYSKY; }
     std::size_t RezTerenem(const cad::Point2d&, const cad::Point2d&, KontejnerRezu&) override { return 0; }
     void ZobrazEntity(const std::vector<const VyxFace*>*) const override {}
     void OdeberEntity(const std::vector<const VyxFace*>*) override {}
@@ -265,8 +266,11 @@ public:
     // backup base of the new name, "<folder>/BAK/<name>_bak") as "..._bak1.vxt".
     void UlozPodNovymNazvem(const std::filesystem::path& stary, const std::function<std::wstring()>& zalohy);
     // Replaces the list with the project's file (true) or a file the user picks (false).
-    // A file that cannot be read whole leaves the list as it was.
+    // A file that cannot be read whole leaves the list as it was; one other than the
+    // project's own marks the list changed.
     bool NactiSoubor(bool zProjektu);
+    // The file is the project's own terrain file (its links followed).
+    bool JeSouborProjektu(const std::filesystem::path& soubor) const;
     void Vymaz();
     void Serialize(os::Archive& ar);
 

@@ -455,7 +455,27 @@ bool Tereny3d::NactiSoubor(bool zProjektu)
         UkazVyjimku(e);
         return false;
     }
-    return NactiZeSouboru(soubor);
+    if (!NactiZeSouboru(soubor))
+        return false;
+    // Terrains read from another file are not what the project's file holds: they are a
+    // change to save, or quitting would keep the old file and the next open bring it back.
+    if (!zProjektu && !JeSouborProjektu(soubor)) {
+        m_bZmeneno = 1;
+        if (m_pProjekt)
+            m_pProjekt->SetModified(ZMENA_3D_TERENU);
+    }
+    return true;
+}
+
+bool Tereny3d::JeSouborProjektu(const fs::path& soubor) const
+{
+    try {
+        std::error_code ec;
+        const bool stejny = fs::equivalent(soubor, DejSoubor(false), ec);
+        return stejny && !ec;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool Tereny3d::NactiZeSouboru(const fs::path& soubor)

@@ -149,7 +149,9 @@ void SlucKolinearniCary(std::vector<CVyxLine>& cary)
         const cad::Vector2d smerI = I.m_Konec - I.m_Zacatek;
         for (std::size_t j = i + 1; j < cary.size(); ++j) {
             CVyxLine& L = cary[j];
-            if (!JsouKolinearniSPrekryvem(L, I))
+            // Lines that share a stretch or meet end to end, in either order of the list;
+            // lines a gap apart stay apart.
+            if (!JsouKolinearniSeStykem(L, I))
                 continue;
             cad::Point2d z = L.m_Zacatek, k = L.m_Konec;
             if (!(k - z).isCodirectionalTo(smerI, L.m_Tol))
@@ -304,6 +306,54 @@ std::size_t CVyxAutoTrasa::VyberHlavniTrasu(const cad::Point2d& rozcesti, const 
 CVyxTrasa* CVyxAutoTrasa::VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit& sit, bool odUzivatele,
                                            std::vector<cad::Point2d>& rozcesti)
 {
+    // The walk comes first, the route after it: a start that takes no line (a fork whose
+    // ways were all used before its turn, a ring's start met again, a cancelled choice at
+    // the start) makes no route. A route of its one point, flagged as a mouth, flowed into
+    // nothing, and the linking of the route ends reported a fault of the branches.
+    std::vector<cad::Point2d> body{zacatek};
+    auto& cary = m_Zaznam.m_Cary;
+    const cad::Tolerance& gTol = cad::Tolerance::global();
+    try {
+        cad::Point2d p = zacatek;
+        // Every step takes one line off the list, so the walk ends.
+        for (;;) {
+            std::vector<std::size_t> cesty;
+            for (std::size_t i = 0; i < cary.size(); ++i) {
+                if (cary[i].m_Konec.isEqualTo(p, gTol))
+                    ObratCaru(cary[i]);
+                if (cary[i].m_Zacatek.isEqualTo(p, gTol))
+                    cesty.push_back(i);
+            }
+            if (cesty.empty())
+                break;
+            std::size_t vybrana = cesty.front();
+            if (cesty.size() > 1) {
+                rozcesti.push_back(p);
+                vybrana = VyberHlavniTrasu(p, cesty);
+                if (vybrana == ZADNA || vybrana >= cary.size()) {
+                    // A fork whose turn this route is would be asked about without end.
+                    if (body.size() < 2)
+                        rozcesti.pop_back();
+                    break;
+                }
+            }
+            p = cary[vybrana].m_Konec;
+            body.push_back(p);
+            cary.erase(cary.begin() + std::ptrdiff_t(vybrana));
+        }
+    } catch (...) {
+        // What was walked until the prompt failed is built.
+        if (body.size() > 1)
+            PostavTrasu(body, sit, odUzivatele);
+        throw;
+    }
+    if (body.size() < 2)
+        return nullptr;
+    return PostavTrasu(body, sit, odUzivatele);
+}
+
+CVyxTrasa* CVyxAutoTrasa::PostavTrasu(const std::vector<cad::Point2d>& body, CVyxSit& sit, bool odUzivatele)
+{
     std::wstring nazev, predpona, popis, so;
     int32_t typProudeni = 0;
     if (m_Prvni) {
@@ -325,40 +375,10 @@ CVyxTrasa* CVyxAutoTrasa::VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit&
         delete trasa;
         throw;
     }
-    CVyxLomBod* prvni = trasa->PridejLom(zacatek);
+    CVyxLomBod* prvni = trasa->PridejLom(body.front());
     prvni->SetPriznaky(prvni->GetPriznaky() | (odUzivatele ? LOM_VOLNY_ZACATEK : LOM_USTI));
-
-    auto& cary = m_Zaznam.m_Cary;
-    const cad::Tolerance& gTol = cad::Tolerance::global();
-    cad::Point2d p = zacatek;
-    bool vykroceno = false;
-    // Every step takes one line off the list, so the walk ends.
-    for (;;) {
-        std::vector<std::size_t> cesty;
-        for (std::size_t i = 0; i < cary.size(); ++i) {
-            if (cary[i].m_Konec.isEqualTo(p, gTol))
-                ObratCaru(cary[i]);
-            if (cary[i].m_Zacatek.isEqualTo(p, gTol))
-                cesty.push_back(i);
-        }
-        if (cesty.empty())
-            break;
-        std::size_t vybrana = cesty.front();
-        if (cesty.size() > 1) {
-            rozcesti.push_back(p);
-            vybrana = VyberHlavniTrasu(p, cesty);
-            if (vybrana == ZADNA || vybrana >= cary.size()) {
-                // A fork whose turn this route is would be asked about without end.
-                if (!vykroceno)
-                    rozcesti.pop_back();
-                break;
-            }
-        }
-        p = cary[vybrana].m_Konec;
-        trasa->PridejLom(p);
-        cary.erase(cary.begin() + std::ptrdiff_t(vybrana));
-        vykroceno = true;
-    }
+    for (std::size_t i = 1; i < body.size(); ++i)
+        trasa->PridejLom(body[i]);
     CVyxLomBod* posledni = trasa->GetPosledniBod();
     posledni->SetPriznaky(posledni->GetPriznaky() | LOM_KONEC);
     trasa->PrepocitejStaniceni();

@@ -50,8 +50,8 @@ public:
 // points are moved by it first (an entity inside block references).
 void NactiCaryZEntity(cad::ObjectId id, VyberCar& zaznam, const cad::Matrix3d* transformace = nullptr);
 
-// Merges overlapping collinear lines in place: a line that overlaps later ones extends
-// them and is dropped.
+// Merges collinear lines in place: a line that overlaps or touches later ones extends them
+// and is dropped.
 void SlucKolinearniCary(std::vector<CVyxLine>& cary);
 
 // Sets both points of a line and its geometry.
@@ -117,7 +117,10 @@ public:
     std::optional<PrvniTrasa> m_Prvni;
 
 private:
-    // One route from the start; the forks met are appended to `rozcesti`.
+    // One route from the start, none when the start takes no line; the forks met are
+    // appended to `rozcesti`.
     CVyxTrasa* VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit& sit, bool odUzivatele,
                                 std::vector<cad::Point2d>& rozcesti);
+    // The route through the walked points, added to the network under its next name.
+    CVyxTrasa* PostavTrasu(const std::vector<cad::Point2d>& body, CVyxSit& sit, bool odUzivatele);
 };

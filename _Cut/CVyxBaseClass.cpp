@@ -447,6 +447,12 @@ void CVyxBaseCont::InterpolujTereny(int vrstva)
         potomek->InterpolujTereny(vrstva);
 }
 
+void CVyxBaseCont::PrepocitejTereny(int vrstva)
+{
+    for (auto& [nazev, potomek] : m_Potomci)
+        potomek->PrepocitejTereny(vrstva);
+}
+
 void CVyxBaseCont::VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod)
 {
     for (auto& [nazev, potomek] : m_Potomci)

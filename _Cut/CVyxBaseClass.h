@@ -286,6 +286,9 @@ public:
     virtual bool IsRozsahZadan();                                         // slot 31
     virtual void SmazRez();                                               // slot 32
     virtual void InterpolujTereny(int vrstva);                            // slot 33
+    // After fixed heights of the layer went: every child route interpolates it anew and
+    // drops the derived heights that no longer lie between two anchors.
+    virtual void PrepocitejTereny(int vrstva);
     virtual void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod);  // slot 34
     virtual void ZkontrolujChranicky();                                   // slot 35
     virtual void VymazPridaneBody(int32_t puvod);                         // slot 36

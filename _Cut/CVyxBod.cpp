@@ -458,6 +458,19 @@ void CVyxBod::OdeberPripojku(CVyxPripojka* pripojka)
     if (!(typ & TYP_BODU_AUTOMATICKY) || (typ & TYP_BODU_UZIVATEL) || !GetPripojky().empty() || m_pXis ||
         !GetChranicky().empty())
         return;
+    // What the user set on the joint (a note, fittings, the point out of the bands, a typed
+    // height) keeps it, as the user's point: it went with the note and the fittings, and a
+    // typed height was left in a record no point showed. Heights the neighbours or a 3D
+    // terrain give are no reason to stay: any point there gets them again.
+    bool sVyskou = false;
+    if (const CVyxTer* zaznam = GetTer())
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            if ((zaznam->GetPriznak(vrstva) & TER_UZIVATEL) && zaznam->GetVyska(vrstva) != NEZADANO)
+                sVyskou = true;
+    if (sVyskou || ter->MaUdajeUzivatele()) {
+        ter->SetTypBodu(TYP_BODU_UZIVATEL);
+        return;
+    }
     if (CVyxUsek* usek = ter->GetUsek())
         usek->SmazBod(ter);   // deletes this point: nothing may follow
 }
@@ -581,10 +594,24 @@ int CVyxBod::PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& za
     }
 
     if (jiny.m_pKovani) {
-        if (!m_pKovani)
+        if (!m_pKovani) {
             m_pKovani = std::exchange(jiny.m_pKovani, nullptr);
-        else if (!(*m_pKovani == *jiny.m_pKovani))
-            zahozene.push_back(L"armatura");
+        } else {
+            // Gate valves lie on the pipes beside the point: both points' stay (a join's
+            // second route's start has the one after it, the joint the one before it).
+            CVyxKovani& vlastni = *m_pKovani;
+            const CVyxKovani& druhe = *jiny.m_pKovani;
+            vlastni.m_bSoupePred = vlastni.m_bSoupePred || druhe.m_bSoupePred;
+            vlastni.m_bSoupeZa = vlastni.m_bSoupeZa || druhe.m_bSoupeZa;
+            const bool maArmaturu = druhe.m_nArmatura != ARMATURA_NIC || !druhe.m_strPopis.empty();
+            if (vlastni.m_nArmatura == ARMATURA_NIC && vlastni.m_strPopis.empty()) {
+                vlastni.m_nArmatura = druhe.m_nArmatura;
+                vlastni.m_strPopis = druhe.m_strPopis;
+                vlastni.m_bDalsi = vlastni.m_bDalsi || druhe.m_bDalsi;
+            } else if (maArmaturu && (druhe.m_nArmatura != vlastni.m_nArmatura || druhe.m_strPopis != vlastni.m_strPopis)) {
+                zahozene.push_back(L"armatura");
+            }
+        }
     }
 
     if (CVyxDruhyTerBod* druhy = jiny.m_pDruhyTerBod) {
@@ -661,6 +688,21 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
         if (chranicka->GetKonec() == jiny) {
             chranicka->SetKonec(this);
             nalezena = true;
+        }
+        CVyxTrasa* vlastnik = chranicka->GetTrasa();
+        const auto* seznam = vlastnik ? &vlastnik->GetChranicky() : nullptr;
+        if (nalezena && chranicka->GetZacatek() == chranicka->GetKonec() && seznam &&
+            std::find(seznam->begin(), seznam->end(), chranicka) != seznam->end()) {
+            // Both ends merged into this point: a casing of no length protects nothing, and
+            // the profile cannot draw it. It goes, and the user is told.
+            const std::wstring kde = JeDruhu(ccLomBod)
+                                         ? FormatujZpravu(L"lomovém bodě %ls", GetName())
+                                         : FormatujZpravu(L"terénním bodě ve staničení %.2f", GetStaniceni());
+            TiskniNaPrikazovyRadek(FormatujZpravu(
+                L"\nChránička %ls trasy %ls má po sloučení bodů oba konce v %ls, nemá délku a byla vymazána.",
+                chranicka->GetName(), vlastnik->GetName(), kde.c_str()));
+            vlastnik->SmazChranicku(chranicka);
+            continue;
         }
         if (nalezena) {
             Vazby().chranicky.insert(chranicka);

@@ -158,6 +158,11 @@ public:
     // a fixed height re-interpolates its neighbourhood, an empty text falls back to the
     // 3D terrains and then to interpolation. True when the height changed.
     bool NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t priznak, int zakladniVyska);
+    // After this point's height of the layer changed from or to a fixed one: the heights
+    // derived through it follow. With a height here both stretches are interpolated anew
+    // from it; without one, a derived height between it and the next fixed point on either
+    // side has lost an anchor and is none.
+    void PrepocitejOkoliTerenu(int vrstva);
     // Deletes the second terrain point (marked 32) and re-interpolates the route's layers.
     void SmazDruhyTerBod();
     // Clears the layer here and at the second terrain point where its flag has a bit of
@@ -192,8 +197,8 @@ public:
     // heights typed in its own terrain record, its note, fittings and second terrain point,
     // each taken where this point has none of it (a second terrain point only by a point
     // that may have one: not a route's end). What this point has its own of stays, and the
-    // other's is named in `zahozene` (for the command line). The layers whose typed height
-    // this point took come back as bits 1 << layer.
+    // other's is named in `zahozene` (for the command line); the gate valves of both stay.
+    // The layers whose typed height this point took come back as bits 1 << layer.
     int PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene);
     // Another point merges into this one and the caller deletes it afterwards: its
     // connections, casings and crossings, and what the user made at it
@@ -310,6 +315,11 @@ private:
     // The casings of the other point now start or end here.
     void PrevezmiChranicky(CVyxBod* jiny);
 };
+
+// Derived (interpolated) heights of the layer at these points that lost an anchor become
+// none. A record another point stands on as well keeps its height: that point may derive
+// it rightly from anchors of its own route.
+void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva);
 
 // Save index -> point of the project file being written or read.
 extern MapaBodu g_pointIds;

@@ -10,6 +10,10 @@
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace {
 
 bool JePevna(const CVyxBod* bod, int vrstva) { return (bod->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; }
@@ -41,7 +45,102 @@ void UlozInterpolaci(CVyxBod* bod, int vrstva, double vyska)
 
 bool PlatnaVrstva(int vrstva) { return vrstva >= 0 && vrstva < POCET_VRSTEV_TERENU; }
 
+// Collects the derived heights of a walk up to the next fixed point (which stops it), or
+// up to the route's first break point while it anchors with an interpolated height.
+class SberOdvozenych : public CVyxBaseUsek::fceBaseBod {
+public:
+    SberOdvozenych(int vrstva, const CVyxBod* kotva) : m_nVrstva(vrstva), m_pKotva(kotva) {}
+    bool operator()(CVyxBod* bod) override
+    {
+        if (JePevna(bod, m_nVrstva) || bod == m_pKotva)
+            return true;
+        if (bod->GetPriznakTerenu(m_nVrstva) & TER_INTERPOLACE)
+            m_Body.push_back(bod);
+        return false;
+    }
+    std::vector<CVyxBod*> m_Body;
+
+private:
+    int m_nVrstva;
+    const CVyxBod* m_pKotva;
+};
+
+// Counts, for the records of the derived heights about to go, the points outside that list
+// standing on them (a record is shared by every point at its place).
+class CiziUzivateleZaznamu : public CVyxBaseUsek::fceBaseBod {
+public:
+    CiziUzivateleZaznamu(const std::unordered_set<const CVyxBod*>& vlastni,
+                         std::unordered_map<const CVyxTer*, int>& pocty)
+        : m_Vlastni(vlastni), m_Pocty(pocty)
+    {
+    }
+    bool operator()(CVyxBod* bod) override
+    {
+        auto it = m_Pocty.find(bod->GetTer());
+        if (it != m_Pocty.end() && !m_Vlastni.count(bod))
+            ++it->second;
+        return true;
+    }
+
+private:
+    const std::unordered_set<const CVyxBod*>& m_Vlastni;
+    std::unordered_map<const CVyxTer*, int>& m_Pocty;
+};
+
 } // namespace
+
+void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva)
+{
+    if (body.empty() || !PlatnaVrstva(vrstva))
+        return;
+    std::unordered_set<const CVyxBod*> vlastni(body.begin(), body.end());
+    std::unordered_map<const CVyxTer*, int> pocty;
+    CVyxCut* projekt = nullptr;
+    for (CVyxBod* bod : body)
+        if (CVyxTer* ter = bod->GetTer()) {
+            pocty.emplace(ter, 0);
+            if (!projekt)
+                projekt = ter->GetProjekt();
+        }
+    if (!projekt)
+        projekt = g_pProject;
+    // Another point standing on the record may derive its height rightly from anchors of
+    // its own route: the record keeps it.
+    if (projekt) {
+        CiziUzivateleZaznamu pocitej(vlastni, pocty);
+        projekt->ProjdiBody(pocitej, ccLomBod | ccTerBod | ccDruhyTerBod);
+    }
+    for (CVyxBod* bod : body) {
+        CVyxTer* ter = bod->GetTer();
+        if (!ter || !(ter->GetPriznak(vrstva) & TER_INTERPOLACE) || (ter->GetPriznak(vrstva) & TER_PEVNA))
+            continue;
+        if (pocty[ter] > 0)
+            continue;
+        const bool mela = ter->GetVyska(vrstva) != NEZADANO;
+        ter->SetVyska(vrstva, NEZADANO, TER_ZADNA);
+        if (mela)
+            bod->SetModified(ZMENA_BODU_TERENY);
+    }
+}
+
+void CVyxBod::PrepocitejOkoliTerenu(int vrstva)
+{
+    if (!PlatnaVrstva(vrstva) || !m_pTer)
+        return;
+    // A height here lies on the line between the anchors (or is one): both stretches
+    // follow it.
+    if (m_pTer->GetVyska(vrstva) != NEZADANO) {
+        InterpolateTerrainAround(vrstva);
+        return;
+    }
+    // None here: the heights derived through this point up to the fixed points on either
+    // side have an anchor on one side only.
+    SberOdvozenych sber(vrstva, PrvniInterpolovany(this, vrstva));
+    CVyxBod* konec = nullptr;
+    ProjdiVpred(konec, sber, PROJDI_DRUHY);
+    ProjdiVzad(konec, sber, 0);
+    VymazOdvozeneVysky(sber.m_Body, vrstva);
+}
 
 bool CVyxBod::InterpolateTerrainAround(int vrstva)
 {
@@ -112,6 +211,8 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
 {
     if (!PlatnaVrstva(vrstva) || !m_pTer)
         return false;
+    const double stara = m_pTer->GetVyska(vrstva);
+    const int32_t staryPuvod = m_pTer->GetPriznak(vrstva);
     bool zmena = m_pTer->NastavVyskuZTextu(vrstva, text, priznak, zakladniVyska);
     if (zmena && m_pTer->GetPriznak(vrstva) == TER_UZIVATEL)
         zmena = InterpolateTerrainAround(vrstva) || zmena;
@@ -125,6 +226,11 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     }
     if (m_pTer->GetVyska(vrstva) == NEZADANO)
         InterpolujTeren(vrstva);
+    // A typed height that went (or came from a 3D terrain instead): what it anchored follows.
+    // A user height set here has re-interpolated its neighbourhood already.
+    if ((m_pTer->GetVyska(vrstva) != stara || m_pTer->GetPriznak(vrstva) != staryPuvod) &&
+        m_pTer->GetPriznak(vrstva) != TER_UZIVATEL)
+        PrepocitejOkoliTerenu(vrstva);
     SetModified(zmena ? ZMENA_BODU_TERENY : 0u);
     return zmena;
 }
@@ -136,9 +242,10 @@ void CVyxBod::SmazDruhyTerBod()
     delete m_pDruhyTerBod;
     m_pDruhyTerBod = nullptr;
     SetModified(ZMENA_BODU_POLOHA);
+    // The heights it anchored follow what is left.
     if (CVyxTrasa* trasa = GetTrasa())
         for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-            trasa->InterpolujTereny(vrstva);
+            trasa->PrepocitejTereny(vrstva);
 }
 
 void CVyxBod::SmazTeren(int vrstva, int32_t maska)

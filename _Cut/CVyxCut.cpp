@@ -111,7 +111,7 @@ CVyxCut::~CVyxCut()
         try {
             UkazVyjimku(e);
         } catch (...) {
-            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(e.what()));
+            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(TextVyjimkyProUzivatele(e)));
         }
     } catch (...) {
         TiskniNaPrikazovyRadek(L"\n!!!!Program ukončen s výjimkou (exception) neznámého typu!!!!");
@@ -124,7 +124,7 @@ CVyxCut::~CVyxCut()
         try {
             UkazVyjimku(e);
         } catch (...) {
-            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(e.what()));
+            TiskniNaPrikazovyRadek(L"\n" + os::fromUtf8(TextVyjimkyProUzivatele(e)));
         }
     }
     // The networks hold links into the material list, the tables and the terrain records,
@@ -666,7 +666,10 @@ CVyxMaterial* CVyxCut::DefaultMaterial(int32_t druh, int32_t podtyp)
             }
             return vybrany;
         }
-        // A cancelled chooser adds the missing material as "Ne" does.
+        // A cancelled chooser adds the missing material as "Ne" does, unless its editor
+        // added that name meanwhile.
+        if (CVyxMaterial* m = m_Materialy.NajdiMaterial(jmeno))
+            return m;
     }
     CVyxMaterial* novy = nullptr;
     if (!m_Materialy.PridejMaterial(jmeno, novy) || !novy)

@@ -680,12 +680,15 @@ void CVyxCut::DokonciNacteni()
     }
     // A route read counts as drawn only when this drawing holds its profile: taken as
     // drawn, a profile never drawn here was drawn as a new block by the redrawing of
-    // crossing routes and by inserting a break point at a station.
+    // crossing routes and by inserting a break point at a station. Its points' order
+    // numbers, which key their plan labels, do not repeat (older files may repeat them).
     for (auto& [nazev, sit] : m_Potomci)
         if (nacteno(sit))
             for (auto& [jmeno, potomek] : sit->GetPotomci())
-                if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+                if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek)) {
                     trasa->ZjistiVykreslenyRez();
+                    trasa->OdstranOpakovanaPoradi();
+                }
     stav.vymaz();
     ClearPointIds();
 }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -125,24 +126,55 @@ void PrecislujLomy(CVyxTrasa& trasa, CVyxLomBod* start)
     }
     if (cislo < 0)
         cislo = pozice;
+    const std::wstring& predpona = trasa.GetNazevLomu();
+    // Only this renumbering's start keeps a fixed number: one fixed by an earlier
+    // renumbering's start stayed through every later one, and the count ran into it
+    // (Ša0 Ša2 Ša2). An automatic name skips the names that stay (the user's, and those
+    // before the start), so that no two points of the route share one.
+    std::set<std::wstring> zustavaji;
+    for (auto j = lomy.begin(); j != it; ++j)
+        zustavaji.insert((*j)->GetJmeno());
+    for (auto j = it; j != lomy.end(); ++j)
+        if ((*j)->GetIndex() == INDEX_UZIVATELSKY)
+            zustavaji.insert((*j)->GetJmeno());
+    // The number an automatic point takes from the count: the next one whose name no point
+    // that keeps its name holds. Throws when a name does not fit.
+    auto volneCislo = [&](int n) {
+        for (int krok = 0; krok < 1000; ++krok, ++n) {
+            if (n > 999)
+                n = 100;
+            if (!zustavaji.count(FormatujJmenoLomu(predpona, n)))
+                return n;
+        }
+        return n;
+    };
     // Every automatic name is formed before the first is given: a prefix too long for one of
     // them leaves all names as they were, not half of the route renamed.
     {
-        const std::wstring& predpona = trasa.GetNazevLomu();
         int zkouska = cislo;
         for (auto j = it; j != lomy.end(); ++j, ++zkouska) {
             if (zkouska > 999)
                 zkouska = 100;
-            const int32_t index = j == it && prvni->GetIndex() != INDEX_UZIVATELSKY ? cislo : (*j)->GetIndex();
-            if (index == INDEX_AUTOMATICKY || index == 0 || index > 999)
-                FormatujJmenoLomu(predpona, zkouska);
+            if ((*j)->GetIndex() != INDEX_UZIVATELSKY)
+                zkouska = volneCislo(zkouska);
         }
     }
-    // A name the user gave stays his, also at the start.
-    if (prvni->GetIndex() != INDEX_UZIVATELSKY)
-        prvni->SetIndex(cislo);
     for (; it != lomy.end(); ++it) {
-        (*it)->Ocisluj(cislo);
+        CVyxLomBod* bod = *it;
+        if (bod->GetIndex() == INDEX_UZIVATELSKY) {
+            // A name the user gave stays his, also at the start; it uses up its number.
+            bod->Ocisluj(cislo);
+            ++cislo;
+            continue;
+        }
+        cislo = volneCislo(cislo);
+        // Named anew from its number, the start too (under a prefix changed since); a
+        // nonsense index after the start is repaired with its warning.
+        if (bod == prvni || bod->GetIndex() <= 999)
+            bod->SetIndex(INDEX_AUTOMATICKY);
+        bod->Ocisluj(cislo);
+        if (bod == prvni)
+            bod->SetIndex(cislo);
         ++cislo;
     }
 }
@@ -157,16 +189,7 @@ CVyxLomBod::CVyxLomBod(const cad::Point2d& poloha, CVyxTrasa* trasa) : CVyxBod(p
         return;
     // The order number keys the point's plan labels: after the 8-bit counter wraps it must
     // still not repeat the number of another point of the route.
-    auto pouzito = [trasa](int8_t hodnota) {
-        for (const CVyxLomBod* bod : trasa->GetLomy())
-            if (bod && bod->GetPoradi() == hodnota)
-                return true;
-        return false;
-    };
-    int8_t hodnota = trasa->DalsiPocitadloLomu();
-    for (int pokus = 0; pokus < 255 && pouzito(hodnota); ++pokus)
-        hodnota = trasa->DalsiPocitadloLomu();
-    m_nPoradi = hodnota;
+    m_nPoradi = trasa->VolnePoradi();
 
     const int32_t* typ = trasa->GetTypSite();
     if (typ && (*typ & 0x7) && trasa->GetPodtypSite() == 0)
@@ -785,8 +808,40 @@ void CVyxLomBod::ZrusSpadiste()
 bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpadisteNaMiste, bool surova)
 {
     const double nova = NaDno(*this, hodnota, surova);
-    if (nova == m_dNiveleta)
+    CVyxLomBod* materska = nullptr;
+    bool napojeniVUseku = false;
+    if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
+        materska = m_pRecipient;
+    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
+        const CVyxPripojka* pripojka = GetPripojka();
+        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+        if (napojeni && napojeni->JeDruhu(ccLomBod))
+            materska = static_cast<CVyxLomBod*>(napojeni);
+        else if (napojeni)
+            napojeniVUseku = true;
+    }
+    // A mouth's own stored level is a stale copy: the level it reads is its main point's,
+    // and a value equal to the copy may still differ from that.
+    if (materska && nova != NEZADANO) {
+        if (std::fabs(nova - materska->GetNiveleta(true)) < 0.00001)
+            return false;
+    } else if (nova == m_dNiveleta) {
         return false;
+    }
+    if (napojeniVUseku && nova != NEZADANO) {
+        ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", L"VyxCut pro BricsCad",
+                       ui::Buttons::Ok, ui::Icon::Question);
+        return false;
+    }
+    if (materska && nova != NEZADANO) {
+        const int odpoved = ui::messageBox(nullptr,
+                                           L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno "
+                                           L"spadiště nebo upraveno převýšení odbočky)",
+                                           L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Question);
+        // "Ne" leaves everything as it was: nothing to mark.
+        if (odpoved != ui::IdYes)
+            return false;
+    }
     SetModified(ZMENA_BODU_NIVELETA);
     if (nova == NEZADANO) {
         if (m_dSpadiste != NEZADANO) {
@@ -806,35 +861,11 @@ bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpa
     const double horni = m_dSpadiste != NEZADANO ? m_dSpadiste : stara;
     const double vyskaSpadu = (horni != NEZADANO && stara != NEZADANO) ? horni - stara : 0.0;
 
-    CVyxLomBod* materska = nullptr;
-    bool napojeniVUseku = false;
-    if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {
-        materska = m_pRecipient;
-    } else if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
-        const CVyxPripojka* pripojka = GetPripojka();
-        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
-        if (napojeni && napojeni->JeDruhu(ccLomBod))
-            materska = static_cast<CVyxLomBod*>(napojeni);
-        else if (napojeni)
-            napojeniVUseku = true;
-    }
     if (materska) {
-        if (std::fabs(nova - materska->GetNiveleta(true)) < 0.00001)
-            return false;
-        const int odpoved = ui::messageBox(nullptr,
-                                           L"Upravit výšku mateřské trasy?\n(v opačném případě bude založeno "
-                                           L"spadiště nebo upraveno převýšení odbočky)",
-                                           L"VyxCut pro BricsCad", ui::Buttons::YesNo, ui::Icon::Question);
-        if (odpoved != ui::IdYes)
-            return false;
         materska->NastavNiveletu(nova, false, false, true);
         // The main point moved a held drop here already, with the joints along this point's
         // section: they are on the line from the drop as it is now.
         stareSpadiste = m_dSpadiste;
-    } else if (napojeniVUseku) {
-        ui::messageBox(nullptr, L"Nelze editovat výšku napojení přípojky v trase !!!", L"VyxCut pro BricsCad",
-                       ui::Buttons::Ok, ui::Icon::Question);
-        return false;
     } else {
         m_dNiveleta = nova;
     }

@@ -8,9 +8,11 @@
 #include "host/Editor.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 
 namespace {
 
@@ -83,12 +85,35 @@ bool NastavSystemovouPromennou(const wchar_t* nazev, int32_t hodnota)
 
 // ---------------------------------------------------------------- plan geometry
 
+namespace {
+
+// The length of the stretch two collinear lines share, measured along A: negative by the
+// gap between them when they do not meet. Nothing for lines that are not collinear.
+std::optional<double> spolecnaDelka(const CVyxLine& a, const CVyxLine& b)
+{
+    const double delka = a.m_Zacatek.distanceTo(a.m_Konec);
+    if (!(delka > 0.0) || !a.isColinearTo(b, a.m_Tol))
+        return std::nullopt;
+    const cad::Vector2d smer = (a.m_Konec - a.m_Zacatek) / delka;
+    const double t1 = (b.m_Zacatek - a.m_Zacatek).dot(smer);
+    const double t2 = (b.m_Konec - a.m_Zacatek).dot(smer);
+    return std::min(delka, std::max(t1, t2)) - std::max(0.0, std::min(t1, t2));
+}
+
+} // namespace
+
 bool JsouKolinearniSPrekryvem(const CVyxLine& a, const CVyxLine& b)
 {
-    if (!a.isColinearTo(b, a.m_Tol))
-        return false;
-    const double delka = a.m_Zacatek.distanceTo(a.m_Konec);
-    return b.m_Zacatek.distanceTo(a.m_Zacatek) < delka || b.m_Konec.distanceTo(a.m_Zacatek) < delka;
+    // Measured from A's start only, a collinear line lying before it counted, and lines
+    // a gap apart were joined across it.
+    const std::optional<double> spolecna = spolecnaDelka(a, b);
+    return spolecna && *spolecna > a.m_Tol.equalPoint;
+}
+
+bool JsouKolinearniSeStykem(const CVyxLine& a, const CVyxLine& b)
+{
+    const std::optional<double> spolecna = spolecnaDelka(a, b);
+    return spolecna && *spolecna >= -a.m_Tol.equalPoint;
 }
 
 double UhelBodu(const cad::Point2d& a, const cad::Point2d& b)

@@ -52,9 +52,11 @@ int NastavPrepinac(int32_t& prepinace, int maska, bool nastavit);
 
 // ---------------------------------------------------------------- plan geometry
 
-// A collinear with B (within A's tolerance) and B's start or end closer to A's start than
-// A's length.
+// A collinear with B (within A's tolerance) and the two sharing a stretch longer than that
+// tolerance, whichever way either runs and whichever is longer.
 bool JsouKolinearniSPrekryvem(const CVyxLine& a, const CVyxLine& b);
+// The same, or the two touching end to end (the gap between them within A's tolerance).
+bool JsouKolinearniSeStykem(const CVyxLine& a, const CVyxLine& b);
 double UhelBodu(const cad::Point2d& a, const cad::Point2d& b);
 double UhelCary(const CVyxLine& cara);
 // Angle of line 1 minus that of line 2, brought into [0, 2pi) by one step.

@@ -62,6 +62,19 @@ bool najdiUsek(CVyxTrasa::SeznamLomu& lomy, CVyxBod* od, CVyxBod* po, CVyxTrasa:
     return true;
 }
 
+// A route's mouth, or a connection's first point joined at a break point: its level is the
+// point it joins, which NastavNiveletu asks before changing.
+bool JeNapojenaUsti(const CVyxLomBod& bod)
+{
+    if (bod.MaPriznak(LOM_USTI) && bod.GetRecipient())
+        return true;
+    if (!bod.MaPriznak(LOM_USTI_PRIPOJKY))
+        return false;
+    const auto* pripojka = dynamic_cast<const CVyxPripojka*>(bod.GetTrasa());
+    const CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+    return napojeni && napojeni->JeDruhu(ccLomBod);
+}
+
 // A level computed along a slope: set, the drop removed. The connections joined on the
 // section follow when the caller regenerates them.
 void nastavBezSpadiste(CVyxLomBod* bod, double niveleta)
@@ -110,7 +123,14 @@ void CVyxTrasa::NastavHloubkuNivelety(double hloubka, int vrstva, CVyxBod* od, C
         // level rather than getting one below -1000.
         if (teren == NEZADANO)
             continue;
-        bod->NastavNiveletu(teren - hloubka - podil * bod->GetMaxVnejsiPrumer(), false, false, true);
+        const double niveleta = teren - hloubka - podil * bod->GetMaxVnejsiPrumer();
+        if (bod->NastavNiveletu(niveleta, false, false, true) || !JeNapojenaUsti(*bod))
+            continue;
+        // A mouth whose main route was not to be changed ("Ne") gets the drop its question
+        // promises: the route starts at the depth asked, not from the main route's level
+        // with the whole difference in its first section.
+        if (std::fabs(niveleta - bod->GetNiveleta(true)) >= 0.00001)
+            bod->NastavSpadiste(niveleta, false, true, true);
     }
 }
 

@@ -566,14 +566,15 @@ bool STblPozItem::JeStejny(const STblPozItem& jina) const
            m_nDalsiCislo == jina.m_nDalsiCislo;
 }
 
-void STblPozItem::Serialize(os::Archive& ar, bool prepinac, const CVyxTabulkaPopisu* obce)
+void STblPozItem::Serialize(os::Archive& ar, bool, const CVyxTabulkaPopisu* obce)
 {
     if (ar.isStoring()) {
         ar << VERZE_POZEMKU;
-        // A parcel without municipality writes the empty text, which reads back as none.
-        ar.writeBool(prepinac);
-        if (prepinac)
-            ar.writeString(m_pObec ? m_pObec->GetText() : std::wstring());
+        // The link is kept whatever the switch ("K.ú. podle pozemku" only locks the
+        // municipality list): the byte says whether the municipality's text follows.
+        ar.writeBool(m_pObec != nullptr);
+        if (m_pObec)
+            ar.writeString(m_pObec->GetText());
         ar.writeDword(uint32_t(m_nVymera));
         ar.writeString(m_strDalsiText);
         ar.writeByte(uint8_t(m_nDruhPozemku));

@@ -10,7 +10,9 @@
 #include "host/Editor.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -178,13 +180,24 @@ bool CVyxPointOnTrasyMonitor::NastavPrvniBod(const cad::Point2d& poloha, const c
 
 bool CVyxPointOnTrasyMonitor::NastavPrvniBod(const cad::Point2d& poloha, const CVyxBod* lom, const CVyxTrasa* trasa)
 {
-    if (!lom) {
-        m_PrvniBod.reset();
-        m_pPrvniBodPolozka = nullptr;
-        m_pPrvniBodPolylinie = nullptr;
-        return false;
+    // The item by the break point's order in its route: a route that passes the place twice
+    // has two items there, and the first of them drew the part from the wrong visit.
+    if (lom && trasa) {
+        const auto& lomy = trasa->GetLomy();
+        const auto it = std::find(lomy.begin(), lomy.end(), lom);
+        const std::size_t index = std::size_t(std::distance(lomy.begin(), it));
+        for (CVyxKandidatTrasy* zaznam : *m_pPolylinie)
+            if (it != lomy.end() && zaznam && zaznam->trasa == trasa && zaznam->kandidati.size() == lomy.size()) {
+                m_PrvniBod = poloha;
+                m_pPrvniBodPolozka = &zaznam->kandidati[index];
+                m_pPrvniBodPolylinie = zaznam;
+                return true;
+            }
     }
-    return NastavPrvniBod(poloha, lom->GetPoloha(), trasa);
+    m_PrvniBod.reset();
+    m_pPrvniBodPolozka = nullptr;
+    m_pPrvniBodPolylinie = nullptr;
+    return false;
 }
 
 std::vector<cad::Point3d> CVyxPointOnTrasyMonitor::CastTrasy() const

@@ -81,8 +81,8 @@ public:
 
     void monitorInputPoint(const host::InputPoint& vstup, host::DrawContext& kresba) override;
 
-    // Arms the route part from the first pick: the record of the route and its item at the
-    // break point's position (global tolerance). False, with nothing armed, without them.
+    // Arms the route part from the first pick: the record of the route and its item of the
+    // break point (by its order in the route). False, with nothing armed, without them.
     bool NastavPrvniBod(const cad::Point2d& poloha, const CVyxBod* lom, const CVyxTrasa* trasa);
     // The same with the item found by position alone.
     bool NastavPrvniBod(const cad::Point2d& poloha, const cad::Point2d& polohaLomu, const CVyxTrasa* trasa);

@@ -41,6 +41,15 @@ inline int32_t DolniPolovinaKlice(uint64_t klic) { return static_cast<int32_t>(u
 bool OznacPopis(cad::Object* popis, int16_t druh, uint64_t klic);
 // The tag of the entity: false without one.
 bool CtiOznaceniPopisu(const cad::Object* popis, int16_t& druh, uint64_t& klic);
+// Rewrites the key of the entity's tag in place (the entity open for write); false
+// without a tag.
+bool PrepisKlicPopisu(cad::Object* popis, uint64_t klic);
+// The labels of points and sections whose keys changed (a reversal hands every section to
+// its other end; points moved into another route take that route's number and order
+// numbers of their own): model space's break labels and section labels are given the new
+// key of their old one, all at once, so that they are still found as their points' and
+// sections' labels. Nothing without a working drawing.
+void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint64_t, uint64_t>& useky);
 
 // Four maps, one per label kind, from key to the label entity; the first entry of a key
 // stays. With them, for the one labelling they serve, the widths of the texts measured.
@@ -58,6 +67,10 @@ struct MapyPopisu {
 };
 
 namespace VyxCut {
+
+// A block reference, text, mtext or multileader (or what derives from them): what a label
+// can be.
+bool JeDruhPopisu(const cad::Object* o);
 
 // Collects the tagged block references, texts, mtexts and multileaders of the walked
 // records into the maps.

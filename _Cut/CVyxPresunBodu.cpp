@@ -369,19 +369,37 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
         }
         Posun(cad::Point2d(odpoved.value.x, odpoved.value.y));
 
+        // The kept heights go onto the record of the new place, which other points may share
+        // (a user terrain point there, another route's break point): a layer the point had no
+        // height in leaves the place's height, and a height typed there that differs stays,
+        // the point's own named as dropped (as a merge of two points does). Written as they
+        // stood, -1000 included, they cleared typed heights without a word.
+        static constexpr std::array<const wchar_t*, POCET_VRSTEV_TERENU> vrstvy = {L"PT", L"UT", L"HTU", L"4.Ter"};
         CVyxTer* ter = m_pTer;
+        std::wstring zahozene;
         for (int i = 0; i < POCET_VRSTEV_TERENU && ter; ++i) {
             const double vyska = vysky[std::size_t(i)];
             int32_t priznak = priznaky[std::size_t(i)];
             if (priznak == TER_ZADNA)
                 priznak = TER_UZIVATEL;
             if (vyska == NEZADANO)
-                priznak = TER_ZADNA;
+                continue;
             const bool jina = ter->GetVyska(i) != vyska;
+            if ((ter->GetPriznak(i) & TER_UZIVATEL) && ter->GetVyska(i) != NEZADANO) {
+                if (jina && (priznak & TER_UZIVATEL))
+                    zahozene += (zahozene.empty() ? L"" : L", ") +
+                                FormatujZpravu(L"výška terénu %ls %.2f", vrstvy[std::size_t(i)], vyska);
+                continue;
+            }
             ter->SetVyska(i, vyska, priznak);
             if (jina)
                 SetModified(ZMENA_BODU_TERENY);
         }
+        if (!zahozene.empty())
+            TiskniNaPrikazovyRadek(FormatujZpravu(L"\nLomový bod %ls trasy %ls byl posunut na místo s vlastními "
+                                                  L"výškami terénu, které zůstaly; tyto výšky posunutého bodu byly "
+                                                  L"zrušeny: %ls.",
+                                                  Nazev(this).c_str(), Nazev(trasa).c_str(), zahozene.c_str()));
         dialog.ReturnFromEditor(false);
         return ter;
     } catch (...) {
@@ -430,6 +448,21 @@ bool CVyxLomBod::Odstran()
     if (!GetPripojky().empty() &&
         !OtazkaOdstraneni(L"Na odstraňovaný bod jsou napojené přípojky,\npřesto vymazat bod a zrušit přípojky?"))
         return false;
+    // In line (the next point lies beyond this one on the previous point's line) the route
+    // still passes this place afterwards: a terrain point there takes the casing ends. Where
+    // it does not (a bend, the route's first or last point), the casings go with the point,
+    // asked as the connections are: they went without a word.
+    const bool vLinii = m_pPredchozi && m_pDalsi && m_pPredchozi->m_pUsek &&
+                        m_pPredchozi->LeziNaPrimce(this, m_pDalsi->GetPoloha()) &&
+                        (GetPoloha() - m_pPredchozi->GetPoloha()).dot(m_pDalsi->GetPoloha() - GetPoloha()) >= 0.0;
+    const bool predatChranicky = vLinii && !StejneBody(GetPoloha(), m_pPredchozi->GetPoloha()) &&
+                                 !StejneBody(GetPoloha(), m_pDalsi->GetPoloha());
+    if (m_pVazby)
+        m_pVazby->chranicky.erase(nullptr);
+    if (!GetChranicky().empty() && !predatChranicky &&
+        !OtazkaOdstraneni(L"V odstraňovaném bodě začínají nebo končí chráničky,\npřesto vymazat bod a zrušit "
+                          L"chráničky?"))
+        return false;
 
     const uint32_t priznaky = m_uPriznaky;
     const bool prvni = !m_pPredchozi;
@@ -452,8 +485,10 @@ bool CVyxLomBod::Odstran()
     if (CVyxLomBod* p = m_pPredchozi) {
         p->m_pDalsi = m_pDalsi;
         if ((priznaky & LOM_KONEC) || !m_pDalsi) {
-            // The route now ends at P: its section's points merge into P.
+            // The route now ends at P: its section's points merge into P. An end has no
+            // outgoing pipe, and so no drop.
             p->m_uPriznaky |= LOM_KONEC;
+            p->ZrusSpadiste();
             if (p->m_pUsek)
                 prenos.Zvedni(*p->m_pUsek, p->GetPoloha(), 0.0);
             p->SmazUsek();
@@ -463,10 +498,24 @@ bool CVyxLomBod::Odstran()
             // points join P's where they are. At a bend, or where the route turns back, both
             // sections' points are laid onto P's section as it now reaches the next point.
             const cad::Point2d a = p->GetPoloha(), b = GetPoloha(), c = m_pDalsi->GetPoloha();
-            if (p->LeziNaPrimce(this, c) && (b - a).dot(c - b) >= 0.0) {
+            if (vLinii) {
                 if (m_pUsek)
                     p->m_pUsek->PrevezmiBody(*m_pUsek);
                 p->m_pUsek->SeraditBody();
+                if (predatChranicky && !GetChranicky().empty()) {
+                    // On the record of this place, with the heights it holds.
+                    CVyxTerBod* naMiste = nullptr;
+                    p->m_pUsek->PridejTerBod(b, naMiste, TYP_BODU_AUTOMATICKY, false);
+                    if (naMiste) {
+                        naMiste->PrevezmiPripojky(this);
+                        CVyxTrasa* trasa = GetTrasa();
+                        SetModified(ZMENA_HODNOTY);
+                        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nChráničky trasy %ls, které začínaly nebo končily v "
+                                                              L"odstraněném lomovém bodě %ls, převzal terénní bod v "
+                                                              L"jeho místě.",
+                                                              Nazev(trasa).c_str(), Nazev(this).c_str()));
+                    }
+                }
             } else {
                 const double ab = a.distanceTo(b);
                 prenos.Zvedni(*p->m_pUsek, a, 0.0);
@@ -515,10 +564,27 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     const double puvodniDelka = GetKonecneStaniceni();
     CVyxLomBod* predchozi = bod->GetPredchozi();
     CVyxLomBod* dalsi = bod->GetDalsi();
+    // The layers in which the point anchored the interpolation of its neighbours.
+    std::array<bool, POCET_VRSTEV_TERENU> kotva{};
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        kotva[std::size_t(vrstva)] =
+            (bod->GetPriznakTerenu(vrstva) & TER_PEVNA) && bod->GetVyskaTerenu(vrstva) != NEZADANO;
+    // The layers in which the point anchored the heights around it.
+    std::array<bool, POCET_VRSTEV_TERENU> kotvil{};
+    if (const CVyxTer* ter = bod->GetTer())
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            kotvil[std::size_t(vrstva)] = ter->IsPevna(vrstva);
     m_Lomy.erase(misto);
     delete bod;
     if (!m_Lomy.empty())
         PrepocitejStaniceni();
+    // What was interpolated from the point, or along a stretch whose length changed, is
+    // interpolated again from the anchors that stay: the points beyond the next break point
+    // kept heights from a point that was gone.
+    const bool delkaJina = !m_Lomy.empty() && std::abs(GetKonecneStaniceni() - puvodniDelka) > 1e-5;
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        if (delkaJina || kotva[std::size_t(vrstva)])
+            InterpolujTereny(vrstva);
     // The previous section's points, some of them carried there by the removal, take the
     // heights their new stations give.
     if (CVyxUsek* usek = predchozi && NajdiLom(predchozi) != m_Lomy.end() ? predchozi->GetVlastniUsek() : nullptr) {
@@ -526,6 +592,11 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
         for (CVyxTerBod* ter : body)
             ter->InterpolujTerenyBodu();
     }
+    // Heights derived from the point's fixed ones, beyond that section too, follow what
+    // anchors them now.
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        if (kotvil[std::size_t(vrstva)])
+            PrepocitejTereny(vrstva);
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
@@ -592,18 +663,29 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             seznam->PridejUsek(b + (staniceni - b) * novaDelka / staraDelka, polozka);
     }
 
+    // The datum changes inside the stretch keep their share of it too: left at their
+    // stations, they came after the change at the next point (the datum there went wrong),
+    // or lay beyond the route's end. In a last stretch that is gone they change the datum of
+    // nothing and go. Each is a step from the datum before it: two that come to one station
+    // are one step of both.
     auto& zlomy = m_Rez.m_LomySR;
     std::vector<std::pair<double, double>> posunute;
     for (auto it = zlomy.begin(); it != zlomy.end();) {
         if (it->first - a >= -tol) {
-            posunute.emplace_back(*it);
+            posunute.emplace_back(it->first + zmena, it->second);
+            it = zlomy.erase(it);
+        } else if (it->first - b > tol) {
+            if (zustava)
+                posunute.emplace_back(b + (it->first - b) * novaDelka / staraDelka, it->second);
+            else if (dalsi)
+                posunute.emplace_back(b, it->second);
             it = zlomy.erase(it);
         } else {
             ++it;
         }
     }
     for (const auto& [staniceni, zmenaSR] : posunute)
-        zlomy[staniceni + zmena] = zmenaSR;
+        zlomy[staniceni] += zmenaSR;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -78,6 +78,11 @@ double CVyxRez::GetSR(double staniceni) const
     return sr;
 }
 
+bool CVyxRez::MaZlomySRDo(double konec) const
+{
+    return !m_LomySR.empty() && m_LomySR.begin()->first <= konec;
+}
+
 std::pair<double, double> CVyxRez::GetPredchoziZlomSR(double staniceni) const
 {
     auto it = m_LomySR.find(staniceni);

@@ -50,6 +50,9 @@ public:
     // --- datum plane
     // The datum base plus every change at or before the station.
     double GetSR(double staniceni) const;
+    // Whether a change lies at or before the route's end station (one left beyond the end
+    // changes nothing the profile shows).
+    bool MaZlomySRDo(double konec) const;
     // The change before the one at exactly this station; (0, datum base) otherwise.
     std::pair<double, double> GetPredchoziZlomSR(double staniceni) const;
     // The changes with od <= station < do, each with the level drawn at it (-1000: not

@@ -52,11 +52,12 @@ namespace {
 
 constexpr const wchar_t* WEB = L"www.pilverando.cz";
 
-// The answers of the profile's own questions within one drawing action. The word of the
-// message boxes is shared with every other question of the plug-in: an answer counts only
-// while the word still holds the answer the profile's own question got.
+// The answers of the profile's own questions. Within a drawing action they hold for the
+// rest of it; outside one the word of the message boxes, shared with every other question
+// of the plug-in, must still hold the answer the profile's own question got.
 bool s_bAnoVsemUmisteni = false;
 bool s_bNezobrazovatChyby = false;
+bool s_bVAkci = false;
 std::unordered_set<CVyxTrasa*> s_KrizeneTrasy;
 
 std::wstring fmtVykresu(const wchar_t* format, double hodnota)
@@ -72,13 +73,14 @@ std::wstring fmtVykresu(const wchar_t* format, double hodnota)
 // nezobrazovat" that one of these messages got.
 void zpravaNelze(const CVyxTrasa& trasa, const wchar_t* text)
 {
-    if (s_bNezobrazovatChyby && (g_PosledniOdpoved & 0x80))
+    if (s_bNezobrazovatChyby && (s_bVAkci || (g_PosledniOdpoved & 0x80)))
         return;
     const std::wstring hlavni = L"Nelze vykreslit řez " + trasa.GetNazev();
     const uint32_t odpoved = ZpravaTaskDialog(nullptr, hlavni.c_str(), text, 0x1, true, IKONA_VAROVANI, nullptr,
                                               TITULEK_VYXCUT, L"Již více nezobrazovat");
     s_bNezobrazovatChyby = (odpoved & 0x80) != 0;
-    s_bAnoVsemUmisteni = false;
+    if (!s_bVAkci)
+        s_bAnoVsemUmisteni = false;
 }
 
 // References of the wanted definitions in the walked space: (definition, reference).
@@ -123,6 +125,21 @@ void smazReferenci(cad::ObjectId id)
         VYX_THROW("Nelze otevřít referenci bloku řezu pro vymazání");
     r->erase();
     r->close();
+}
+
+// A definition erased only when no sheet (layout) and no other block shows it: model
+// space alone is searched for the profile's references, and a copy the user placed on a
+// sheet would be left without its block, in the drawing and in the saved file.
+void smazDefiniciBezReferenci(cad::ObjectId id)
+{
+    std::vector<cad::ObjectId> jinde;
+    CVyxCmd::CNajdiBlokRefs fce;
+    fce.m_idBloku = id;
+    fce.m_pNalezene = &jinde;
+    ProjdiVsechnyBloky(fce, PROJDI_LAYOUTY | PROJDI_BLOKY, false);
+    if (!jinde.empty())
+        return;
+    smazDefinici(id);
 }
 
 // The block-reference ids of a definition in model space.
@@ -220,6 +237,15 @@ void ZahajVykresleniRezu()
     g_PosledniOdpoved = 0;
     s_bAnoVsemUmisteni = false;
     s_bNezobrazovatChyby = false;
+    s_bVAkci = true;
+    s_KrizeneTrasy.clear();
+}
+
+void UkonciVykresleniRezu()
+{
+    s_bAnoVsemUmisteni = false;
+    s_bNezobrazovatChyby = false;
+    s_bVAkci = false;
     s_KrizeneTrasy.clear();
 }
 
@@ -280,7 +306,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     InterpolujNiveletu();
     // A datum left at 0.00 would put the picture kilometres above its bands: the route
     // takes the automatic datum, and the user is told.
-    if (rez.m_dSR == 0.0 && rez.m_LomySR.empty() && AutoSR())
+    if (rez.m_dSR == 0.0 && !rez.MaZlomySRDo(GetKonecneStaniceni()) && AutoSR())
         if (host::Host* h = host::Host::instanceOrNull())
             h->commandLine().print(
                 FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
@@ -289,7 +315,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
     // Insertion point.
     if (!rez.m_bUmisteniZname) {
         bool automaticky = rez.m_bAutomatickeUmisteni != 0;
-        if (!automaticky && s_bAnoVsemUmisteni && (g_PosledniOdpoved & 0x40))
+        if (!automaticky && s_bAnoVsemUmisteni && (s_bVAkci || (g_PosledniOdpoved & 0x40)))
             automaticky = true;
         if (!automaticky) {
             const std::wstring hlavni = L"Není definován vkládací bod pro řez " + GetNazev();
@@ -355,7 +381,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
             const bool maPar =
                 std::any_of(seznam.begin(), seznam.end(), [id](const auto& par) { return par.first == id; });
             if (!maPar)
-                smazDefinici(id);
+                smazDefiniciBezReferenci(id);
         }
         if (seznam.size() == 1) {
             vysledekDef = seznam[0].first;
@@ -401,7 +427,7 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
                 const bool pouzita =
                     std::any_of(zbyle.begin(), zbyle.end(), [id](const auto& par) { return par.first == id; });
                 if (!pouzita)
-                    smazDefinici(id);
+                    smazDefiniciBezReferenci(id);
             }
         }
     }
@@ -591,7 +617,8 @@ void CVyxTrasa::VykresliVyskovePasy(cad::BlockTableRecord* blok)
     CVyxRez& rez = m_Rez;
     const int n = PasyPod(rez);
     const double y0 = 20.0 + 5.0 * n + (rez.m_dSR - rez.GetSR(0.0)) * 1000.0 / rez.m_iMeritkoY;
-    if (!rez.m_LomySR.empty()) {
+    // A change left beyond the end (the route shortened) changes no datum the profile shows.
+    if (rez.MaZlomySRDo(GetKonecneStaniceni())) {
         Text(blok, 0.0, y0, L"SROVNÁVACÍ ROVINA [m n.m.]", POPISY_MALE, false, 2.4, VLEVO, SVISLE_STRED);
     } else {
         Text(blok, 0.0, y0, fmtVykresu(L"SROVNÁVACÍ ROVINA %.2f m n.m.", rez.m_dSR), POPISY_MALE, false, 2.4, VLEVO,
@@ -1063,6 +1090,10 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
         if (odtok(a) == NEZADANO || b->GetNiveleta(true) == NEZADANO)
             continue;
         const double sA = a->GetStaniceni(), sB = b->GetStaniceni();
+        // A casing of no length (both ends at one place) has nothing to draw: drawn, it
+        // was a stray label of 0.0 m, or with datum changes the drawing stopped.
+        if (a == b || std::fabs(sB - sA) < 1e-6)
+            continue;
         const double dnoA = odtok(a) - (dc - dA) / 2.0;
         const double dnoB = b->GetNiveleta(true) - (dc - dB) / 2.0;
         const double vyska = dc * 1000.0 / rez.m_iMeritkoY;
@@ -1071,7 +1102,7 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
         for (const auto& [st, zmena] : rez.m_LomySR)
             if (st >= sA && st < sB)
                 stanice.push_back(st);
-        if (!rez.m_LomySR.empty() && sB <= sA)
+        if (rez.MaZlomySRDo(GetKonecneStaniceni()) && sB <= sA)
             VYX_THROW("Předchozí staničení při vykreslování řezu je menší, než aktuální, což je blbost neb řez je "
                       "kreslen od konce");
         auto dno = [&](double s) { return sB > sA ? dnoB + (dnoA - dnoB) * (sB - s) / (sB - sA) : dnoA; };
@@ -1244,14 +1275,19 @@ bool CVyxTrasa::GetRozsahTerenu(double& nejnizsi, double& nejvyssi) const
 
 bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
 {
+    return OverPolohuRezu(reference) == StavRezu::VPoradku;
+}
+
+CVyxTrasa::StavRezu CVyxTrasa::OverPolohuRezu(cad::BlockReference*& reference)
+{
     if (!OtevriReferenciRezu(reference, false))
-        return false;
+        return StavRezu::Nevykreslen;
     cad::Point2d vlozeni = m_Rez.m_ZakladniBod;
     const cad::Point3d poloha = reference->position();
     const double tolerance = g_pSettings ? g_pSettings->m_Tol.equalPoint : 0.04;
     if (cad::Point2d(poloha.x, poloha.y).distanceTo(vlozeni) <= tolerance) {
         reference->close();
-        return true;
+        return StavRezu::VPoradku;
     }
     ui::Question q;
     q.kind = ui::Question::Kind::TaskDialog;
@@ -1277,12 +1313,12 @@ bool CVyxTrasa::KontrolujPolohuRezu(cad::BlockReference*& reference)
         break;
     case 8:
         reference->close();
-        return false;
+        return StavRezu::Zruseno;
     default:
         break;
     }
     reference->close();
-    return true;
+    return StavRezu::VPoradku;
 }
 
 void CVyxTrasa::UkazUsekTabulky(int pas, double staniceni)

@@ -82,8 +82,21 @@ void VlozKacenu(const cad::Point2d& bod, const std::wstring& text, cad::BlockTab
 // The routes whose profiles cross the drawn ones; filled by the crossings of points.
 std::unordered_set<CVyxTrasa*>& KrizeneTrasyRezu();
 // The start of one drawing action: forgets the answers of the profile's own questions and
-// empties the crossing-route set.
+// empties the crossing-route set. Until the action ends, a ticked "Již více nezobrazovat"
+// and "Ano všem" hold for the rest of it, whatever other questions come between.
 void ZahajVykresleniRezu();
+// The end of the action: its answers and crossing routes are forgotten; a profile drawn
+// outside an action asks afresh.
+void UkonciVykresleniRezu();
+
+// One drawing action of a command, from its start to the end of the scope.
+class VykresleniRezu {
+public:
+    VykresleniRezu() { ZahajVykresleniRezu(); }
+    ~VykresleniRezu() { UkonciVykresleniRezu(); }
+    VykresleniRezu(const VykresleniRezu&) = delete;
+    VykresleniRezu& operator=(const VykresleniRezu&) = delete;
+};
 
 // "VYXC_%llX-%x" of the network id and the route number.
 std::wstring ZakladNazvuBlokuRezu(const CVyxTrasa& trasa);

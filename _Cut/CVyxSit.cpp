@@ -4,6 +4,7 @@
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
 #include "_Base/VyxTitulek.h"
+#include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
@@ -216,10 +217,11 @@ void PrejmenujPripojkyPostupne(const std::vector<CVyxPripojka*>& pripojky, const
     }
     // A connection that keeps its name holds it against the others: decided before any
     // name moves, a connection whose old name was taken in the meantime would be left
-    // with its temporary name.
+    // with its temporary name. Names compare as the network's map compares them ("přípojka
+    // x2" holds "Přípojka X2").
     for (bool zmena = true; zmena;) {
         zmena = false;
-        std::set<std::wstring> ponechane;
+        std::set<std::wstring, MensiNazev> ponechane;
         for (std::size_t k = 0; k < n; ++k)
             if (!presun[k])
                 ponechane.insert(puvodni[k]);
@@ -666,14 +668,20 @@ void CVyxSit::RegenerujSit(uint32_t volby)
         pryc[i] = smazan;
         if (m_Potomci.size() + (smazan ? 1 : 0) >= pred)
             continue;
-        // Others went with it: the connections joined at its points. Named, not lost silently.
+        // Others went with it: the connections joined at its points (with the route, or with
+        // a point its repair removed while the route stays). Named, not lost silently, and
+        // what went only: a route that stays is not reported deleted.
         for (std::size_t j = 0; j < nazvy.size(); ++j) {
             if (pryc[j] || NajdiPotomka(nazvy[j]))
                 continue;
             pryc[j] = true;
-            TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls neměla dva různé lomové body a byla vymazána; s ní byla "
-                                                  L"vymazána napojená přípojka: %ls",
-                                                  nazvy[i].c_str(), nazvy[j].c_str()));
+            if (smazan)
+                TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls neměla dva různé lomové body a byla vymazána; s ní "
+                                                      L"byla vymazána napojená přípojka: %ls",
+                                                      nazvy[i].c_str(), nazvy[j].c_str()));
+            else
+                TiskniNaPrikazovyRadek(FormatujZpravu(L"\nPři opravě trasy %ls byla vymazána napojená přípojka: %ls",
+                                                      nazvy[i].c_str(), nazvy[j].c_str()));
         }
     }
     if (volby & 0x4)

@@ -25,6 +25,7 @@
 
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/Geometry.h"
 #include "cad/Objects.h"
 #include "cad/SymbolTables.h"
 #include "host/Host.h"
@@ -199,6 +200,24 @@ bool CtiOznaceniPopisu(const cad::Object* popis, int16_t& druh, uint64_t& klic)
     return true;
 }
 
+bool PrepisKlicPopisu(cad::Object* popis, uint64_t klic)
+{
+    if (!popis)
+        return false;
+    // The items the reading takes: the first 1070 item and the two 1071 items behind it.
+    cad::ItemList rb = popis->xdata(VYXU_APLIKACE);
+    for (std::size_t i = 0; i < rb.size(); ++i) {
+        if (rb[i].code != 1070)
+            continue;
+        if (i + 2 >= rb.size() || rb[i + 1].code != 1071 || rb[i + 2].code != 1071)
+            return false;
+        rb[i + 1] = cad::Item::integer(1071, DolniPolovinaKlice(klic));
+        rb[i + 2] = cad::Item::integer(1071, HorniPolovinaKlice(klic));
+        return popis->setXdata(VYXU_APLIKACE, std::move(rb)) == cad::Status::Success;
+    }
+    return false;
+}
+
 std::map<uint64_t, cad::ObjectId>* MapyPopisu::Mapa(int16_t druh)
 {
     switch (druh) {
@@ -221,7 +240,6 @@ cad::ObjectId MapyPopisu::Najdi(int16_t druh, uint64_t klic) const
 
 namespace VyxCut {
 
-namespace {
 // Labels are block references, texts, mtexts and multileaders (and what derives from them:
 // attributes and their definitions). The kind's name first: the walk meets every entity
 // of the drawing, and a cast that fails costs far more than comparing it.
@@ -240,7 +258,6 @@ bool JeDruhPopisu(const cad::Object* o)
         return dynamic_cast<const cad::Multileader*>(o) != nullptr;
     return false;
 }
-} // namespace
 
 int CNajdiBlokyPopisu::operator()(cad::ObjectId idEntity)
 {
@@ -286,6 +303,42 @@ int CVymazBlokyPopisu::operator()(cad::ObjectId idEntity)
 
 } // namespace VyxCut
 
+void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint64_t, uint64_t>& useky)
+{
+    host::Host* h = host::Host::instanceOrNull();
+    host::Document* dokument = h ? h->documents().current() : nullptr;
+    if ((lomy.empty() && useky.empty()) || !dokument || !dokument->hasDatabase())
+        return;
+    cad::Database& db = dokument->database();
+    const auto* model = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
+    if (!model)
+        return;
+    // Read first, then rewritten: a key may be another label's old one.
+    std::vector<std::pair<cad::ObjectId, uint64_t>> zmeny;
+    for (cad::ObjectId id : model->entityIds()) {
+        const cad::Object* nahled = db.peek(id);
+        if (id.isErased() || !VyxCut::JeDruhPopisu(nahled))
+            continue;
+        int16_t druh = 0;
+        uint64_t klic = 0;
+        if (!CtiOznaceniPopisu(nahled, druh, klic))
+            continue;
+        const std::map<uint64_t, uint64_t>* mapa =
+            druh == POPIS_USEKU ? &useky : (druh == POPIS_LOMU_BLOK || druh == POPIS_LOMU_MLEADER) ? &lomy : nullptr;
+        if (!mapa)
+            continue;
+        if (auto it = mapa->find(klic); it != mapa->end() && it->second != klic)
+            zmeny.emplace_back(id, it->second);
+    }
+    for (const auto& [id, klic] : zmeny) {
+        cad::Object* popis = nullptr;
+        if (db.open(id, cad::OpenMode::Write, popis) != cad::Status::Success || !popis)
+            continue;
+        PrepisKlicPopisu(popis, klic);
+        popis->close();
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Plan and 3D geometry
 
@@ -318,6 +371,10 @@ void CVyxTrasa::Vykresli3D(CVyxTrans& transakce)
     if (!predchozi->HasNiveleta())
         VYX_THROW("Lom nemá niveletu, nelze vykreslit");
     auto sachta = [&](CVyxLomBod* bod) {
+        // A mouth shares the manhole of the point it joins, which draws it: drawn by both,
+        // the network's model held two solids in one place.
+        if (bod->GetNositelSachty() != bod)
+            return;
         if (std::unique_ptr<cad::Solid3d> teleso = VytvorSachtu3D(*bod))
             PridejEntitu(transakce, std::move(teleso), hladina);
     };
@@ -599,16 +656,28 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
     cad::Database* db = idPopisu.database();
     if (!trasa || !db)
         VYX_THROW("Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
+    // A point that became a mouth since it was labelled loses its label: the recipient's
+    // own label stands there.
+    const bool bezPopisu = !m_bPopisovat || MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
+    const cad::Point3d poloha = Bod3(GetPoloha());
+    // A point moved since it was labelled takes its label along, as the user placed it
+    // around the point.
+    auto posun = [&](cad::Entity* e, const cad::Point3d& kotva) {
+        if (!kotva.isEqualTo(poloha, cad::Tolerance(1e-9)))
+            e->transformBy(cad::Matrix3d::translation(poloha - kotva));
+    };
     if (trasa->GetTypPopisu() == 1) {
         cad::Multileader* m = nullptr;
         if (db->open(idPopisu, cad::OpenMode::Write, m) != cad::Status::Success || !m)
             VYX_THROW("Nelze otevřít existující referenci popisu lomu (tlaková trasa)");
-        if (!m_bPopisovat) {
+        if (bezPopisu) {
             m->erase();
             m->close();
             return;
         }
         const cad::Status s = m->setContents(TextPopisuLomu(priznaky));
+        if (cad::Point3d sipka; m->firstVertex(sipka) == cad::Status::Success)
+            posun(m, sipka);
         m->close();
         if (s != cad::Status::Success)
             VYX_THROW("Nelze aktualizovat text popisu lomu (tlaková trasa)");
@@ -617,11 +686,12 @@ void CVyxLomBod::AktualizujPopisLomu(uint64_t, cad::ObjectId idPopisu, int32_t p
     cad::BlockReference* r = nullptr;
     if (db->open(idPopisu, cad::OpenMode::Write, r) != cad::Status::Success || !r)
         VYX_THROW("Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
-    if (!m_bPopisovat) {
+    if (bezPopisu) {
         r->erase();
         r->close();
         return;
     }
+    posun(r, r->position());
     auto nastav = [&](const wchar_t* tag, const std::wstring& text) {
         cad::Attribute* a = nullptr;
         if (OtevriAtributProZapis(r, a, tag) && a) {
@@ -786,9 +856,23 @@ void CVyxTrasa::PopisVSituaci(cad::BlockTableRecord& modelSpace, MapyPopisu& pop
         for (std::size_t i = 0; i < popsane.size(); ++i)
             cteni[popsane[i]] = vybrane[i];
     }
+    // A label of the other style at a point: the route's style was switched since. One
+    // label a point, so the old one goes, as it would when the point's label is switched off.
+    const int16_t druhJiny = druhLomu == POPIS_LOMU_MLEADER ? POPIS_LOMU_BLOK : POPIS_LOMU_MLEADER;
     for (CVyxLomBod* bod : m_Lomy) {
         const uint64_t klic = bod->GetId();
         if (priznaky & 0x7) {
+            if (const cad::ObjectId stary = popisy.Najdi(druhJiny, klic); !stary.isNull()) {
+                cad::Entity* e = nullptr;
+                cad::Database* db = stary.database();
+                if (!db || db->open(stary, cad::OpenMode::Write, e) != cad::Status::Success || !e)
+                    VYX_THROW(druhJiny == POPIS_LOMU_MLEADER
+                                  ? "Nelze otevřít existující referenci popisu lomu (tlaková trasa)"
+                                  : "Nelze otevřít existující referenci popisu lomu (gravitační trasa)");
+                e->erase();
+                e->close();
+                popisy.Mapa(druhJiny)->erase(klic);
+            }
             const cad::ObjectId id = popisy.Najdi(druhLomu, klic);
             if (!id.isNull()) {
                 bod->AktualizujPopisLomu(klic, id, priznaky, popisy.sirky);

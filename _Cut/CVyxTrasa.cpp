@@ -32,6 +32,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,10 @@ CVyxTrasa::CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring
       m_Rez(this, rez),
       m_Seznamy(VytvorSeznamyUseku(this, true))
 {
+    // Taken, such a prefix failed the renumbering at the hundred and first point entered,
+    // and the command ended with a route of unnamed points.
+    if (!PredponaPojmenujeLomy(predponaLomu))
+        VYX_THROW(os::toUtf8(ChybaPredponyLomu(predponaLomu, nazev)));
     if (sit)
         m_uCisloTrasy = static_cast<uint16_t>(sit->DalsiCisloTrasy());
     NastavVychoziMaterial();
@@ -175,6 +180,9 @@ void CVyxTrasa::DoplnMaterialZeSite()
 
 CVyxTrasa::~CVyxTrasa()
 {
+    // The profile's set of crossing routes outlives a drawing: a later one would redraw a
+    // route that is gone.
+    KrizeneTrasyRezu().erase(this);
     // Casings first, while the points they are anchored at still exist: each leaves its
     // two points. Then the break points, each with its section and links.
     while (!m_Chranicky.empty()) {
@@ -291,6 +299,60 @@ int8_t CVyxTrasa::DalsiPocitadloLomu()
 {
     m_iPocitadloLomu = static_cast<int8_t>(static_cast<uint8_t>(m_iPocitadloLomu) + 1u);
     return m_iPocitadloLomu;
+}
+
+namespace {
+
+// Order numbers in use, one bit per 16-bit value.
+using PouzitaPoradi = std::vector<bool>;
+
+int16_t dalsiVolnePoradi(CVyxTrasa& trasa, PouzitaPoradi& pouzita)
+{
+    auto volne = [&pouzita](int16_t poradi) { return !pouzita[uint16_t(poradi)]; };
+    int16_t poradi = trasa.DalsiPocitadloLomu();
+    for (int pokus = 0; pokus < 255 && !volne(poradi); ++pokus)
+        poradi = trasa.DalsiPocitadloLomu();
+    // The counter's 256 values are all held (a long route): a number beyond them, which
+    // the point's record and the labels' keys hold as well.
+    for (uint32_t hodnota = 0x80; !volne(poradi) && hodnota < 0xFF80; ++hodnota)
+        if (volne(int16_t(uint16_t(hodnota))))
+            poradi = int16_t(uint16_t(hodnota));
+    pouzita[uint16_t(poradi)] = true;
+    return poradi;
+}
+
+} // namespace
+
+int16_t CVyxTrasa::VolnePoradi()
+{
+    PouzitaPoradi pouzita(0x10000, false);
+    for (const CVyxLomBod* bod : m_Lomy)
+        if (bod)
+            pouzita[uint16_t(bod->GetPoradi())] = true;
+    return dalsiVolnePoradi(*this, pouzita);
+}
+
+void CVyxTrasa::OdstranOpakovanaPoradi()
+{
+    std::set<int16_t> cisla;
+    std::vector<CVyxLomBod*> opakovane;
+    for (CVyxLomBod* bod : m_Lomy)
+        if (bod && !cisla.insert(bod->GetPoradi()).second)
+            opakovane.push_back(bod);
+    if (!opakovane.empty())
+        PridelPoradi(opakovane);
+}
+
+void CVyxTrasa::PridelPoradi(const std::vector<CVyxLomBod*>& body)
+{
+    const std::set<const CVyxLomBod*> nove(body.begin(), body.end());
+    PouzitaPoradi pouzita(0x10000, false);
+    for (const CVyxLomBod* bod : m_Lomy)
+        if (bod && !nove.count(bod))
+            pouzita[uint16_t(bod->GetPoradi())] = true;
+    for (CVyxLomBod* bod : body)
+        if (bod)
+            bod->SetPoradi(dalsiVolnePoradi(*this, pouzita));
 }
 
 CVyxLomBod* CVyxTrasa::PrvniLomBod() const
@@ -626,9 +688,14 @@ bool CVyxTrasa::PredponaPojmenujeLomy(const std::wstring& predpona)
 
 std::wstring CVyxTrasa::ChybaPredponyLomu(const std::wstring& predpona) const
 {
+    return ChybaPredponyLomu(predpona, GetNazev());
+}
+
+std::wstring CVyxTrasa::ChybaPredponyLomu(const std::wstring& predpona, const std::wstring& nazevTrasy)
+{
     return FormatujZpravu(L"Předpona lomů %ls je pro trasu %ls příliš dlouhá: název lomu i s číslem smí mít "
                           L"nejvýše %i znaků, předpona tedy nejvýše %i",
-                          predpona.c_str(), GetNazev().c_str(), int(MAX_JMENO_LOMU), int(MAX_JMENO_LOMU) - 3);
+                          predpona.c_str(), nazevTrasy.c_str(), int(MAX_JMENO_LOMU), int(MAX_JMENO_LOMU) - 3);
 }
 
 void CVyxTrasa::NastavNazevLomu(const std::wstring& predpona)
@@ -803,17 +870,16 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
     if (CVyxProfil* profil = GetProfil())
         profil->ZkontrolujHodnoty();
 
-    // A break point at the place of a later one goes; the later one takes its links. The
-    // start of a route of three or more points that ends where it starts is no duplicate:
-    // the route closes a ring there, and removing the start would cut its first section off.
-    // Nor is a connection's start, its joint, where it begins whatever passes there later.
+    // A break point at the place of the next one goes; the next one takes its links. A
+    // place the route comes back to later is no duplicate: removing the earlier visit drew
+    // a pipe nobody drew (a ring's start, a loop's junction) and handed its casings to the
+    // later visit. Nor is a connection's start, its joint, where it begins.
     for (auto it = m_Lomy.begin(); it != m_Lomy.end();) {
         CVyxLomBod* dvojnik = nullptr;
-        const bool kruh = it == m_Lomy.begin() && m_Lomy.size() > 2;
         const bool napojeni = it == m_Lomy.begin() && JeDruhu(ccPripojka);
-        for (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !dvojnik && !napojeni; ++dalsi)
-            if ((*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()) && !(kruh && *dalsi == m_Lomy.back()))
-                dvojnik = *dalsi;
+        if (auto dalsi = std::next(it); dalsi != m_Lomy.end() && !napojeni &&
+                                        (*dalsi)->GetPoloha().isEqualTo((*it)->GetPoloha()))
+            dvojnik = *dalsi;
         if (!dvojnik) {
             ++it;
             continue;

@@ -71,7 +71,9 @@ public:
     static constexpr uint8_t VERZE = 6;
 
     // A new route of the new-route dialog, of splitting and of automatic building: the
-    // network's next route number, the given subtype, texts and profile settings.
+    // network's next route number, the given subtype, texts and profile settings. A
+    // break-name prefix that cannot name every number of the renumbering is refused
+    // (CVyxException with ChybaPredponyLomu) before the network gives a number.
     CVyxTrasa(CVyxSit* sit, const std::wstring& nazev, const std::wstring& predponaLomu, int32_t podtyp,
               const CVyxRez& rez, const std::wstring& popis, const std::wstring& so);
     // A new connection (or imported route): the network's subtype, profile settings and
@@ -152,8 +154,9 @@ public:
     // Whether break names of the prefix fit their field with every number the renumbering
     // gives (three digits at most).
     static bool PredponaPojmenujeLomy(const std::wstring& predpona);
-    // The refusal of such a prefix for this route.
+    // The refusal of such a prefix for this route, or for a route of the name.
     std::wstring ChybaPredponyLomu(const std::wstring& predpona) const;
+    static std::wstring ChybaPredponyLomu(const std::wstring& predpona, const std::wstring& nazevTrasy);
     void NastavPopis(const std::wstring& popis);
     void NastavSO(const std::wstring& so);
     int32_t GetPriponaBloku() const { return m_iPriponaBloku; }
@@ -217,6 +220,17 @@ public:
     // Increments the signed 8-bit break-point counter (127 is followed by -128) and
     // answers the new value; a new break point keeps it as its order number.
     int8_t DalsiPocitadloLomu();
+    // An order number no break point of the route holds: the counter's next value that is
+    // free, and once all 256 of its values are held, the first free one beyond them.
+    int16_t VolnePoradi();
+    // The points, already in the route's list and in its order, take order numbers that
+    // no other point of the route holds (they come from another route, whose numbers
+    // repeat this one's).
+    void PridelPoradi(const std::vector<CVyxLomBod*>& body);
+    // After a read: of points that share an order number (a file saved while points moved
+    // into a route kept their old numbers), the first keeps it, the later ones take free
+    // numbers.
+    void OdstranOpakovanaPoradi();
     int8_t GetPocitadloLomu() const { return m_iPocitadloLomu; }
     void SetPocitadloLomu(int8_t hodnota) { m_iPocitadloLomu = hodnota; }
     bool IsRezVykreslen() const { return m_bRezVykreslen; }
@@ -237,6 +251,10 @@ public:
     // "Pro trasu není vykreslen řez, nejprve vykreslete řez!" and forgets the drawn mark.
     void UkazVRezu(bool zoom, int hodnota) override;                      // slot 18
     void InterpolujTereny(int vrstva) override;                           // slot 33
+    // InterpolujTereny, then a derived height outside every stretch between two anchors
+    // (fixed points, and the first break point while its height is an interpolated one) is
+    // none: the anchor it came from went.
+    void PrepocitejTereny(int vrstva) override;
     // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.
     void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod) override;  // slot 34
     void VymazPridaneBody(int32_t puvod) override;                        // slot 36
@@ -267,7 +285,8 @@ public:
     void NastavObsypUseku(CVyxLomBod* od, CVyxLomBod* po, class CVyxUlozeni* obsyp);
 
     void InterpolujVsechnyTereny();
-    // Clears the layer's height wherever its origin flag has a bit of the mask.
+    // Clears the layer's height wherever its origin flag has a bit of the mask; the heights
+    // derived from the cleared ones follow (PrepocitejTereny).
     void VymazVyskyTerenu(int vrstva, int32_t maska);
 
     // A temporary polyline through the break points with markers; colour -1 by kind.
@@ -308,8 +327,10 @@ public:
     // route, or null.
     CVyxTrasa* RozdelTrasu(CVyxLomBod* bod, bool dany);
     // Offers the routes of the network sharing an end point with this one in the route
-    // picker and joins the chosen one; true when two routes were joined.
-    bool VyberASpojTrasy();
+    // picker and joins the chosen one; true when two routes were joined. One of the two is
+    // deleted (this one when the chosen route leads into it): `zbyla` gets the route left.
+    // A service connection joins nothing (false, nothing asked).
+    bool VyberASpojTrasy(CVyxTrasa** zbyla = nullptr);
     // --- end of reversing, splitting and joining ---
 
     // --- Profile drawing (CVyxRezVykres.cpp) ---
@@ -328,6 +349,9 @@ public:
     // False when there is no drawn reference or the user cancels the drawing; a moved
     // reference is asked about (take its place as the insertion point, move it back).
     bool KontrolujPolohuRezu(cad::BlockReference*& reference);
+    // The same, telling the two refusals apart.
+    enum class StavRezu { VPoradku, Nevykreslen, Zruseno };
+    StavRezu OverPolohuRezu(cad::BlockReference*& reference);
     void ZoomujNaRez();
     // Where the drawn profile stands: its reference's position (the user may have moved
     // it), else the insertion point.
@@ -432,8 +456,9 @@ private:
 
 // Joins B onto A where their ends meet (B reversed or the roles swapped first when needed):
 // B's points, links, connections, casings and interval lists go to A and B is deleted.
-// False when the ends don't meet or B cannot be reversed.
-bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b);
+// False when the ends don't meet or B cannot be reversed. `zbyla` gets the route left (A,
+// or B when the roles were swapped), untouched on false.
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla = nullptr);
 
 // The drawing's preparation before output, installed by the module (its settings object
 // keeps the ids); without one the drawing counts as prepared.

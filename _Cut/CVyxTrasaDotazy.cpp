@@ -248,6 +248,51 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
     }
 }
 
+void CVyxTrasa::PrepocitejTereny(int vrstva)
+{
+    if (m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    InterpolujTereny(vrstva);
+    // Every point in route order, second terrain points after their owners.
+    struct Sber : CVyxBaseUsek::fceBaseBod {
+        std::vector<CVyxBod*> body;
+        bool operator()(CVyxBod* bod) override
+        {
+            body.push_back(bod);
+            return true;
+        }
+    } sber;
+    ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    const auto priznak = [vrstva](const CVyxBod* b) { return b->GetPriznakTerenu(vrstva); };
+    // The anchors: the fixed points, and the first break point while its height is an
+    // interpolated one (as the interpolation at a point takes it).
+    std::size_t prvni = sber.body.size();
+    for (std::size_t i = 0; i < sber.body.size() && prvni == sber.body.size(); ++i)
+        if (priznak(sber.body[i]) & TER_PEVNA)
+            prvni = i;
+    const bool prvniKotvi = !sber.body.empty() && sber.body.front() == m_Lomy.front() &&
+                            (priznak(sber.body.front()) & TER_INTERPOLACE) && !(priznak(sber.body.front()) & TER_PEVNA);
+    if (prvniKotvi)
+        prvni = 0;
+    std::size_t posledni = sber.body.size();   // none
+    for (std::size_t i = sber.body.size(); i-- > 0;)
+        if (priznak(sber.body[i]) & TER_PEVNA) {
+            posledni = i;
+            break;
+        }
+    std::vector<CVyxBod*> osirele;
+    for (std::size_t i = 0; i < sber.body.size(); ++i) {
+        if (prvniKotvi && i == 0)
+            continue;
+        const int32_t p = priznak(sber.body[i]);
+        if (!(p & TER_INTERPOLACE) || (p & TER_PEVNA))
+            continue;
+        if (i < prvni || posledni == sber.body.size() || i > posledni)
+            osirele.push_back(sber.body[i]);
+    }
+    VymazOdvozeneVysky(osirele, vrstva);
+}
+
 void CVyxTrasa::InterpolujVsechnyTereny()
 {
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
@@ -259,15 +304,21 @@ void CVyxTrasa::VymazVyskyTerenu(int vrstva, int32_t maska)
     if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
     bool zmena = false;
+    bool kotvy = false;
     kazdyBod(m_Lomy, [&](CVyxBod* bod) {
         CVyxTer* ter = bod->GetTer();
         if (ter && (ter->GetPriznak(vrstva) & maska)) {
+            kotvy = kotvy || ter->IsPevna(vrstva);
             ter->SetVyska(vrstva, NEZADANO, TER_ZADNA);
             zmena = true;
         }
     });
     if (zmena)
         SetModified(ZMENA_HODNOTY);
+    // What cleared fixed heights anchored follows what is left (cleared derived heights
+    // stay cleared).
+    if (kotvy)
+        PrepocitejTereny(vrstva);
 }
 
 void CVyxTrasa::VymazPridaneBody(int32_t puvod)
@@ -275,6 +326,9 @@ void CVyxTrasa::VymazPridaneBody(int32_t puvod)
     for (CVyxLomBod* lom : m_Lomy)
         if (CVyxUsek* usek = lom->GetVlastniUsek())
             usek->VymazPridaneBody(puvod);
+    // The points that went may have anchored heights of any layer.
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        PrepocitejTereny(vrstva);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -326,7 +326,7 @@ bool CVyxTrasa::VlozLomVRezu(CVyxLomBod*& posledni)
     bool vlozeno = false;
     for (;;) {
         double staniceni = 0.0;
-        const int stav = ZadejStaniceniVRezu(staniceni, L"/nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: ");
+        const int stav = ZadejStaniceniVRezu(staniceni, L"\nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: ");
         if (stav == int(host::Result::None))
             // The page refreshes on a true answer: insertions of this run count too.
             return VlozLomStanicenim(posledni) || vlozeno;
@@ -430,7 +430,7 @@ bool CVyxTrasa::VlozLomStanicenim(CVyxLomBod*& posledni)
 bool CVyxTrasa::VlozLomNivelety(double& staniceni)
 {
     double s = 0.0;
-    if (ZadejStaniceniVRezu(s, L"/nZadej polohu nového lomu nivelety: ") != int(host::Result::Normal))
+    if (ZadejStaniceniVRezu(s, L"\nZadej polohu nového lomu nivelety: ") != int(host::Result::Normal))
         return false;
     const Misto pred = LomPredStanicenim(*this, s);
     CVyxLomBod* predchozi = pred != m_Lomy.end() ? *pred : nullptr;
@@ -604,9 +604,18 @@ bool CVyxPripojka::PosunNapojeni()
     const cad::Point3d nalezeny = monitor.GetNalezenyBod();
     const cad::Point2d poloha(nalezeny.x, nalezeny.y);
 
+    // A break point at either end of the picked section: by position alone, a route that
+    // comes back to a place gave the first visit, not the one whose section was picked.
+    const auto konecUseku = [&]() -> CVyxLomBod* {
+        CVyxLomBod* zacatek = *misto;
+        if (StejneBody(zacatek->GetPoloha(), poloha))
+            return zacatek;
+        CVyxLomBod* konec = zacatek->GetDalsi();
+        return konec && StejneBody(konec->GetPoloha(), poloha) ? konec : nullptr;
+    };
     CVyxBod* novy = nullptr;
     if (monitor.JeZasazenVrchol())
-        novy = hlavni->NajdiLomVBode(poloha).second;
+        novy = konecUseku();
     if (!novy) {
         CVyxLomBod* zacatek = *misto;
         CVyxTerBod* ter = nullptr;
@@ -619,7 +628,7 @@ bool CVyxPripojka::PosunNapojeni()
             novy = usek->LomVMiste(poloha);
         // On one of the section's ends: that break point is the joint.
         if (!novy)
-            novy = hlavni->NajdiLomVBode(poloha).second;
+            novy = konecUseku();
     }
     if (!novy)
         VYX_THROW("Pro zadaný bod nebyl nalezen úsek");

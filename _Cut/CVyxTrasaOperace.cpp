@@ -5,10 +5,13 @@
 #include "_Cut/CVyxTrasa.h"
 
 #include "_Base/VyxTitulek.h"
+#include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
@@ -52,6 +55,115 @@ void vymenTerenySDruhym(CVyxBod* bod)
         bod->NastavTeren(vrstva, druhy->GetVyskaTerenu(vrstva), druhy->GetPriznakTerenu(vrstva));
         druhy->NastavTeren(vrstva, vyska, priznak);
     }
+}
+
+// The exchange at every point of the reversed route that has a second terrain point, the
+// new end included: skipped there, a route reversed twice had the heights of its ends the
+// other way round. A terrain record other points stand on as well (another route's point,
+// a connection's start, a crossing, the route's own second visit) keeps its heights, and
+// so does the point's second terrain point: exchanged, the heights of those other points
+// changed, on routes nobody reversed. The command line names such points.
+void vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
+{
+    std::vector<CVyxBod*> sDruhym;
+    for (CVyxLomBod* lom : body) {
+        if (lom->GetDruhyTerBod())
+            sDruhym.push_back(lom);
+        if (CVyxUsek* usek = lom->GetVlastniUsek())
+            for (CVyxTerBod* ter : usek->GetBody())
+                if (ter->GetDruhyTerBod())
+                    sDruhym.push_back(ter);
+    }
+    if (sDruhym.empty())
+        return;
+    CVyxCut::MapaOdkazuTer odkazy;
+    if (CVyxCut* projekt = trasa->DejProjekt()) {
+        CVyxCut::PridejOdkazyKTer pridej(odkazy);
+        projekt->ProjdiBody(pridej, ccLomBod | ccTerBod);
+    }
+    std::wstring ponechane;
+    for (CVyxBod* bod : sDruhym) {
+        auto it = odkazy.find(bod->GetTer());
+        const bool sdileny = it != odkazy.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                               [bod](const CVyxBod* jiny) { return jiny != bod; });
+        if (!sdileny) {
+            vymenTerenySDruhym(bod);
+            continue;
+        }
+        ponechane += (ponechane.empty() ? L"" : L", ") +
+                     (bod->JeDruhu(ccLomBod) ? std::wstring(bod->GetName())
+                                             : FormatujZpravu(L"terénní bod ve staničení %.2f", bod->GetStaniceni()));
+    }
+    if (!ponechane.empty())
+        TiskniNaPrikazovyRadek(FormatujZpravu(L"\nObrácení trasy %ls: výšky terénu se s druhým terénním bodem "
+                                              L"nevyměnily v místech, která sdílí i jiné body: %ls.",
+                                              trasa->GetName(), ponechane.c_str()));
+}
+
+// The side routes' mouths and the connections joined at the point read its level, where
+// their pipes start: when the level changes from `stara` to `nova`, each without a drop of
+// its own keeps its pipe's start as its drop.
+void zachovejNapojene(CVyxLomBod* bod, double stara, double nova)
+{
+    if (stara == nova || stara == NEZADANO || nova == NEZADANO)
+        return;
+    std::vector<CVyxLomBod*> usti;
+    for (CVyxLomBod* odbocka : bod->GetOdbocky())
+        if (odbocka && odbocka != bod && odbocka->GetRecipient() == bod)
+            usti.push_back(odbocka);
+    for (CVyxPripojka* pripojka : bod->GetPripojky())
+        if (pripojka && !pripojka->GetLomy().empty() && pripojka->GetBodNapojeni() == bod)
+            usti.push_back(pripojka->PrvniLomBod());
+    for (CVyxLomBod* u : usti)
+        if (!u->MaPriznak(LOM_SPADISTE))
+            u->NastavUlozeneVysky(nova, stara);
+}
+
+// Every pipe keeps the levels at its two ends. At an inner point the incoming pipe ends at
+// the level and the outgoing one starts at the drop: reversed, the two pipes change sides,
+// and so do level and drop. The new end's pipe ends where the old start's pipe started
+// (its drop, when it had one; an end has none), the new start's pipe leaves at the level
+// its pipe ended at. Kept with their points, the pipes beside a drop swapped their levels.
+void obratVysky(const std::vector<CVyxLomBod*>& body)
+{
+    const std::size_t n = body.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        CVyxLomBod* bod = body[i];
+        const double niveleta = bod->GetUlozenaNiveleta();
+        const double spadiste = bod->MaPriznak(LOM_SPADISTE) ? bod->GetSpadiste(true) : NEZADANO;
+        if (i == 0) {
+            bod->NastavUlozeneVysky(niveleta, NEZADANO);
+        } else if (i + 1 == n) {
+            zachovejNapojene(bod, niveleta, spadiste);
+            bod->NastavUlozeneVysky(spadiste != NEZADANO ? spadiste : niveleta, NEZADANO);
+        } else if (spadiste != NEZADANO && niveleta != NEZADANO) {
+            zachovejNapojene(bod, niveleta, spadiste);
+            bod->NastavUlozeneVysky(spadiste, niveleta);
+        }
+    }
+}
+
+// A gate valve lies on a pipe, before the point on the incoming one and after it on the
+// outgoing one: reversed, each is on the other side of its point.
+void obratSoupata(CVyxBod* bod)
+{
+    for (CVyxBod* b : {bod, static_cast<CVyxBod*>(bod->GetDruhyTerBod())})
+        if (CVyxKovani* kovani = b ? b->GetKovani() : nullptr)
+            std::swap(kovani->m_bSoupePred, kovani->m_bSoupeZa);
+}
+
+// The plan labels of the reversed route's sections: each section goes from the later point
+// of its pair to the earlier one, and its label, keyed by the point that starts it, with
+// it. The key of the new start, which owned no section, goes to the old start (a label
+// left there by a section that went stays nobody's).
+void preznacUsekyObracene(const std::vector<CVyxLomBod*>& body)
+{
+    std::map<uint64_t, uint64_t> useky;
+    for (std::size_t i = 0; i + 1 < body.size(); ++i)
+        useky[body[i + 1]->GetId()] = body[i]->GetId();
+    if (body.size() > 1)
+        useky[body.front()->GetId()] = body.back()->GetId();
+    PreznacPopisy({}, useky);
 }
 
 // Mirrors an interval list on a route of length L: the item that ran from k to the next
@@ -231,16 +343,18 @@ void dokonciObraceni(CVyxTrasa* trasa)
         usek->SeraditBody();
     }
 
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        vymenTerenySDruhym(body[i]);
-        if (CVyxUsek* usek = body[i]->GetVlastniUsek())
+    vymenTerenyTrasy(trasa, body);
+    for (CVyxLomBod* bod : body) {
+        obratSoupata(bod);
+        if (CVyxUsek* usek = bod->GetVlastniUsek())
             for (CVyxTerBod* ter : usek->GetBody())
-                vymenTerenySDruhym(ter);
+                obratSoupata(ter);
     }
 
     CVyxLomBod* prvni = body.front();
     CVyxLomBod* posledni = body.back();
     posledni->SetPriznaky(posledni->GetPriznaky() | LOM_KONEC);
+    obratVysky(body);
     prvni->SetIndex(INDEX_AUTOMATICKY);
     int cislo = 0;
     prvni->Ocisluj(cislo);
@@ -263,6 +377,7 @@ void dokonciObraceni(CVyxTrasa* trasa)
         chranicka->SetZacatek(chranicka->GetKonec());
         chranicka->SetKonec(od);
     }
+    preznacUsekyObracene(body);
     trasa->SetModified(ZMENA_STRUKTURA);
 }
 
@@ -508,9 +623,32 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
         usek->SetModified(ZMENA_STRUKTURA);
     }
     std::vector<CVyxLomBod*> presunout(std::next(misto), m_Lomy.end());
+    std::vector<uint64_t> stareKlice;
+    for (CVyxLomBod* lom : presunout)
+        stareKlice.push_back(lom->GetId());
+    const uint64_t klicRozdeleni = bod->GetId();
     m_Lomy.erase(std::next(misto), m_Lomy.end());
     for (CVyxLomBod* lom : presunout)
         nova->PripojLom(lom);
+    // The new route's own numbers: kept, the moved points repeated the numbers its counter
+    // gives (a route reversed before counts them down), and two points shared a label key.
+    // Their labels go with them, the split point's section's to the new start.
+    nova->PridelPoradi(presunout);
+    {
+        std::map<uint64_t, uint64_t> lomy;
+        for (std::size_t i = 0; i < presunout.size(); ++i)
+            lomy[stareKlice[i]] = presunout[i]->GetId();
+        std::map<uint64_t, uint64_t> useky = lomy;
+        useky[klicRozdeleni] = novyPrvni->GetId();
+        PreznacPopisy(lomy, useky);
+    }
+    // The valve after the split point lies on the pipe that starts at the new start now.
+    if (CVyxKovani* kovani = bod->GetKovani(); kovani && kovani->m_bSoupeZa) {
+        novyPrvni->VytvorKovani()->m_bSoupeZa = true;
+        kovani->m_bSoupeZa = false;
+        if (kovani->JePrazdny() && kovani->m_strPopis.empty())
+            bod->SmazKovani();
+    }
 
     novyPrvni->NastavUlozeneVysky(bod->GetUlozenaNiveleta(), bod->GetSpadiste(true));
     bod->PridejOdbocku(novyPrvni);
@@ -533,10 +671,12 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
     return nova;
 }
 
-bool CVyxTrasa::VyberASpojTrasy()
+bool CVyxTrasa::VyberASpojTrasy(CVyxTrasa** zbyla)
 {
     CVyxSit* sit = GetSitTrasy();
-    if (!sit || m_Lomy.empty())
+    // A connection joined onto a main route would take its points, and the connections
+    // joined to that route would hang on a connection.
+    if (!sit || m_Lomy.empty() || JeDruhu(ccPripojka))
         return false;
     const cad::Point2d prvni = PrvniLomBod()->GetPoloha();
     const cad::Point2d posledni = GetPosledniBod()->GetPoloha();
@@ -563,10 +703,10 @@ bool CVyxTrasa::VyberASpojTrasy()
         return false;
     if (std::find(kandidati.begin(), kandidati.end(), vybrana) == kandidati.end())
         return false;
-    return SpojTrasy(this, vybrana);
+    return SpojTrasy(this, vybrana, zbyla);
 }
 
-bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
+bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
 {
     auto chyba = [] {
         ui::messageBox(nullptr, L"Nestandardní chyba při spojování stok - proveďte regeneraci dat", TITULEK_VYXCUT,
@@ -625,11 +765,29 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
         p->SetUsek(usek);
 
     lomyB.pop_front();
+    const std::vector<CVyxLomBod*> presunute(lomyB.begin(), lomyB.end());
+    std::vector<uint64_t> stareKlice;
+    for (CVyxLomBod* lom : presunute)
+        stareKlice.push_back(lom->GetId());
+    const uint64_t klicQ = q->GetId();
     for (CVyxLomBod* lom : lomyB) {
         lom->SetParent(a);
         lomyA.push_back(lom);
     }
     lomyB.clear();
+    // A's own numbers: kept, B's points repeated A's and shared their labels' keys. Their
+    // labels go with them, Q's section's to the joint (a label of a section the joint owned
+    // once goes to Q, which leaves).
+    a->PridelPoradi(presunute);
+    {
+        std::map<uint64_t, uint64_t> lomy;
+        for (std::size_t i = 0; i < presunute.size(); ++i)
+            lomy[stareKlice[i]] = presunute[i]->GetId();
+        std::map<uint64_t, uint64_t> useky = lomy;
+        useky[klicQ] = p->GetId();
+        useky[p->GetId()] = klicQ;
+        PreznacPopisy(lomy, useky);
+    }
     navazTrasu(a);
     // P is an inner point now: it may take Q's second terrain point as well.
     p->PrevezmiSachtu(*q, zahozene);
@@ -672,6 +830,8 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b)
         if (vrstvy & (1 << vrstva))
             p->InterpolateTerrainAround(vrstva);
     a->SetModified(ZMENA_STRUKTURA);
+    if (zbyla)
+        *zbyla = a;
     // Once B and its first point are gone and the change is marked: a renumbering that fails
     // (a prefix too long from an older file) left B empty in the network and its first point
     // lost.

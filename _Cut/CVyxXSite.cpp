@@ -311,6 +311,9 @@ double CVyxXUsek::GetVyska(const CVyxTer& teren) const
     if (m_pZacatek->MaVysku() && m_pKonec->MaVysku())
         return InterpolujVysku(m_pZacatek->GetBod(), m_pZacatek->GetVyska(), m_pKonec->GetBod(), m_pKonec->GetVyska(),
                                teren.GetPoloha(), static_cast<double>(1e-5f));
+    // A depth never entered is no depth: the terrain less -1000 is no level.
+    if (m_dHloubka == NEZADANO)
+        return NEZADANO;
     const int vrstva = GetXSit()->GetVrstvaTerenu();
     double vyska = (vrstva >= 0 && vrstva < 4) ? teren.GetVyska(vrstva) : NEZADANO;
     for (int i = 0; i < 4 && vyska == NEZADANO; ++i)

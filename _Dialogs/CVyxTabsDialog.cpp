@@ -919,7 +919,7 @@ bool CVyxTabsTreeDialog::SetTerrainFromDrawing(int vrstva)
     try {
         // The picking hands over to the drawing itself; the way back is ours.
         if (InterpolujTerenZTextu(text, bod, (ui::heldModifiers() & Qt::ControlModifier) != 0, vyska))
-            zmena = bod->NastavTerenZTextu(vrstva, text, 4, DoplnekVysky(g_pProject));
+            zmena = ZadejTerenZTextu(*bod, vrstva, text, DoplnekVysky(g_pProject));
     } catch (...) {
         HlavniDialog().ReturnFromEditor(false);
         throw;

@@ -32,6 +32,22 @@ bool NastavNiveletuZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova
     return bod.NastavNiveletu(hodnota ? *hodnota : NEZADANO, false, false, surova);
 }
 
+bool ZadejTerenZTextu(CVyxBod& bod, int vrstva, const std::wstring& text, int doplnek)
+{
+    const CVyxTer* ter = bod.GetTer();
+    const int32_t puvod = ter && vrstva >= 0 && vrstva < POCET_VRSTEV_TERENU ? ter->GetPriznak(vrstva) : TER_ZADNA;
+    if (bod.NastavTerenZTextu(vrstva, text, TER_UZIVATEL, doplnek))
+        return true;
+    // The shown height retyped: only its origin changed, which the model reports as no
+    // change; the neighbours follow it now and the project has something to save.
+    ter = bod.GetTer();
+    if (!ter || puvod == TER_UZIVATEL || ter->GetPriznak(vrstva) != TER_UZIVATEL)
+        return false;
+    bod.InterpolateTerrainAround(vrstva);
+    bod.SetModified(ZMENA_BODU_TERENY);
+    return true;
+}
+
 bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova)
 {
     if (text == FormatujVysku(bod.GetSpadiste(surova), NEZADANO))
@@ -67,6 +83,13 @@ void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text)
         zobrazeny = zobrazeny.substr(0, mez >= 3 ? mez - 3 : 0) + L"...";
     std::copy(zobrazeny.begin(), zobrazeny.end(), buffer);
     buffer[zobrazeny.size()] = 0;
+}
+
+int MezTextu(bool ukladani, const std::wstring& ulozeny, const std::wstring& vPoli, int mez)
+{
+    if (!ukladani)
+        return std::max(mez, static_cast<int>(ulozeny.size()));
+    return vPoli == ulozeny ? 0 : mez;
 }
 
 std::wstring formatuj(const wchar_t* format, double hodnota)

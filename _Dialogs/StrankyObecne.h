@@ -30,6 +30,10 @@ bool NastavNiveletuZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova
 bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova);
 // The grade level as "%.2f", empty when it is not set.
 std::wstring TextNivelety(const CVyxLomBod& bod, bool surova);
+// A terrain height typed into a cell (or taken from a drawing text) with the height
+// addend `doplnek`: the height the point shows typed again becomes the user's own, a fixed
+// height its neighbours follow, and is a change to save as any other. True on a change.
+bool ZadejTerenZTextu(CVyxBod& bod, int vrstva, const std::wstring& text, int doplnek);
 
 // The name a row shows in its first column: the object's whole name (a terrain point, which
 // has none of its own, its order in the section); the cell cuts a long one for display.
@@ -38,6 +42,12 @@ std::wstring NazevDoBunky(const CVyxObj& objekt);
 // Copies a cell's text into the control's buffer of `velikost` characters; a text that
 // does not fit (or is longer than the cells show) is cut and ends with "...".
 void KopirujDoBunky(wchar_t* buffer, int velikost, const std::wstring& text);
+
+// The length limit of a text field's data exchange where the stored text may be longer
+// than a typed one may be (a file of another program, a rename elsewhere). Loading, the
+// stored text is shown whole; saving, a text left as it is stored passes, a text the user
+// typed keeps `mez`. Cut to the limit, an untouched field was written back shorter.
+int MezTextu(bool ukladani, const std::wstring& ulozeny, const std::wstring& vPoli, int mez);
 
 // A number in a cell's printf format (one double).
 std::wstring formatuj(const wchar_t* format, double hodnota);

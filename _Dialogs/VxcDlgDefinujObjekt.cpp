@@ -165,8 +165,10 @@ CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic)
         connect(c, qOverload<int>(&QComboBox::activated), this, [this, id](int) { OnJednotky(id); });
         return c;
     };
+    // Shown only: a box that changes nothing takes no typing, so nothing typed is lost.
     auto prazdny = [&](int id) {
         auto* e = ui::withControlId(new QLineEdit(obrazek), id);
+        e->setReadOnly(true);
         e->setFixedWidth(sirkaCisla);
         return e;
     };

@@ -40,8 +40,13 @@ CVxcDlgHtuZTer::CVxcDlgHtuZTer(const std::wstring& zahlavi, QWidget* rodic)
     m_pOk = ui::withControlId(new ui::SplitButton, ui::IdOk);
     m_pOk->addCommand(ID_JEN_NEZADANE, QStringLiteral("Nahradit jen nezadané"));
     m_pOk->addCommand(ID_VSECHNY, QStringLiteral("Nahradit všechny"));
-    // The button's main part always replaces only the unset heights.
-    connect(m_pOk, &ui::SplitButton::command, this, [this](int id) { Ukonci(id == ID_VSECHNY ? 1 : 0); });
+    // The button's main part always replaces only the unset heights, as Enter does: a pick
+    // from the drop-down that the depth refused leaves the button with that label and
+    // action, not with the pick's.
+    connect(m_pOk, &ui::SplitButton::command, this, [this](int id) {
+        m_pOk->setLastCommand(ID_JEN_NEZADANE);
+        Ukonci(id == ID_VSECHNY ? 1 : 0);
+    });
     tlacitka->addWidget(m_pOk);
     auto* zrusit = ui::withControlId(new QPushButton(QStringLiteral("Cancel")), ui::IdCancel);
     zrusit->setAutoDefault(false);

@@ -245,7 +245,7 @@ CVxcDlgMain::~CVxcDlgMain()
     try {
         ZapisRegDword(std::wstring(REG_KLIC_VYXCUT) + kPodklicDialogy, kFiltr, m_uFiltr);
     } catch (const std::exception& e) {
-        host::commandLine().print(L"\n" + os::fromUtf8(e.what()));
+        host::commandLine().print(L"\n" + os::fromUtf8(TextVyjimkyProUzivatele(e)));
     }
     OdeberPozorovateleZaniku(this);
     NastavHlavniDialog(nullptr);
@@ -512,8 +512,18 @@ void CVxcDlgMain::NastavStavUlozeni(bool ulozeno)
 
 void CVxcDlgMain::NastavTextStavu(const std::wstring& text)
 {
+    // The pane holds one line: a message's line breaks (the command line's leading "\n")
+    // would push its text out of sight. Those at the ends go, inner ones become blanks.
+    QString radek = QString::fromStdWString(text);
+    radek.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    radek.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (radek.startsWith(QLatin1Char('\n')))
+        radek.remove(0, 1);
+    while (radek.endsWith(QLatin1Char('\n')))
+        radek.chop(1);
+    radek.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (m_pPanely[1])
-        m_pPanely[1]->setText(QString::fromStdWString(text));
+        m_pPanely[1]->setText(radek);
 }
 
 std::wstring CVxcDlgMain::TextPanelu(int panel) const
@@ -604,7 +614,10 @@ void CVxcDlgMain::ReturnFromEditor(int slotPohledu, bool cekatNaEnter)
                 d.NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
             }
         } zpet{*this};
-        RestoreSavedWindows();
+        // A hand-over that found the CAD window enabled hid nothing: there is nothing to
+        // restore, and no fault to pass to the command.
+        if (PocetUlozenychOken() > 0)
+            RestoreSavedWindows();
         return;
     }
     NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
@@ -673,7 +686,7 @@ bool CVxcDlgMain::ZeptejSeNaUlozeni(bool zavreni)
     q.title = TITULEK_VYXCUT;
     q.icon = ui::Icon::Warning;
     q.instruction = L"Uložit rozpracovaný projekt do souboru?";
-    q.text = L"Data v každém případě zůstanou v paměti až do zavření AutoCADu\n'Zpět' návrat do dialogu";
+    q.text = L"Data v každém případě zůstanou v paměti až do zavření AutoCADu\n'Zrušit' návrat do dialogu";
     q.buttons = {{2, TlacitkaZprav.at(2)}, {4, TlacitkaZprav.at(4)}, {8, TlacitkaZprav.at(8)}};
     q.verificationText = L"Příště se neptat a uložit automaticky";
     q.expandedInfo = L"Doporučujeme ukládat co nejčastěji, aby při případném pádu programu nebo pádu Autocadu nedošlo "
@@ -755,7 +768,7 @@ void CVxcDlgMain::VyjimkaVDialogu(const std::exception& e)
     // Called from the handler that caught it: the exception itself goes on, its type kept.
     m_pVyjimka = std::current_exception();
     if (!m_pVyjimka)
-        m_pVyjimka = std::make_exception_ptr(std::runtime_error(e.what()));
+        m_pVyjimka = std::make_exception_ptr(std::runtime_error(TextVyjimkyProUzivatele(e)));
     if (g_pProject)
         g_pProject->SetKontrolaIntegrity(1);
     Ukonci(ui::ResultCancel);
@@ -1338,7 +1351,8 @@ void RunMainDialog()
         ui::mainFrame().endExcursion();
     } catch (const std::exception& e) {
         ui::messageBox(QApplication::activeWindow(),
-                       FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls", os::fromUtf8(e.what()).c_str()),
+                       FormatujZpravu(L"Neošetřená výjimka typu std::exception - %ls",
+                                      os::fromUtf8(TextVyjimkyProUzivatele(e)).c_str()),
                        TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Error);
         dialog.reset();
         if (g_pProject)

@@ -73,6 +73,15 @@ void zprava(QWidget* rodic, const wchar_t* text)
     ui::messageBox(rodic, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
+// Puts back the change marks a container had: those it lost first (a setter passes them on
+// to the parents, which the caller puts back after), then those it gained go.
+void VratZmeny(CVyxBaseCont& kontejner, uint32_t zmeny)
+{
+    if (const uint32_t chybi = zmeny & ~kontejner.GetZmeny())
+        kontejner.SetModified(chybi);
+    kontejner.ClearModified(kontejner.GetZmeny() & ~zmeny);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -654,6 +663,10 @@ void CVxcDlgMain::OnNovaTrasa()
     if (odpoved == CVxcDlgNovaTrasa::VYSLEDEK_ZADEJ_BODY) {
         const int32_t citac = sit->GetCitacTras();
         const int16_t cislo = sit->GetPosledniCisloTrasy();
+        // A route given up leaves the marks as they were: the project the user saved stays
+        // saved ("Konec" asked to save it, and its crossings counted as stale).
+        const uint32_t zmenySite = sit->GetZmeny();
+        const uint32_t zmenyProjektu = g_pProject->GetZmeny();
         sit->DalsiNazevTrasy(true);
         auto* trasa = new CVyxTrasa(sit, OrizniText(dlg.m_strNazev.c_str()), OrizniText(dlg.m_strPredpona.c_str()),
                                     dlg.m_nTypProudeni, sit->GetRez(), dlg.m_strPopis, dlg.m_strSO);
@@ -686,6 +699,9 @@ void CVxcDlgMain::OnNovaTrasa()
             // The name and number go back to the network for the next route.
             sit->SetCitacTras(citac);
             sit->SetPosledniCisloTrasy(cislo);
+            VratZmeny(*sit, zmenySite);
+            VratZmeny(*g_pProject, zmenyProjektu);
+            NastavStavUlozeni(!g_pProject->MaNeulozeneZmeny());
             return;
         }
         if (sit->GetPocet() > 1)
@@ -794,10 +810,12 @@ void CVxcDlgMain::OnSpoj()
     if (!objekt || objekt->GetDruh() != ccTrasa)
         return;
     auto* trasa = static_cast<CVyxTrasa*>(objekt);
-    // The joined route goes: the trees let go of their pointers first.
+    // The joined route goes, the selected one too when the chosen route leads into it: the
+    // trees let go of their pointers first, and the route left becomes current.
     ui::send(this, WWVC_CLEAR_TREES);
-    if (trasa->VyberASpojTrasy())
-        NastavAktualniObjekt(trasa, true);
+    CVyxTrasa* zbyla = nullptr;
+    if (trasa->VyberASpojTrasy(&zbyla) && zbyla)
+        NastavAktualniObjekt(zbyla, true);
     else
         NaplnStrom();
 }

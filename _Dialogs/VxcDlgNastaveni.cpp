@@ -439,7 +439,15 @@ void CVxcDlgNastaveni::onOk()
 {
     if (!m_pPredpona->IsValid())
         return;
-    Bezpecne([this] {
+    // An OK that fails half way (the registry or the drawing refuses the prefix) puts back
+    // what it had applied, so that Cancel afterwards leaves the settings as they were.
+    const int32_t prepinace = m_Nastaveni.Glob_prepinace;
+    const int32_t jednotky = m_Nastaveni.TypJednotek;
+    const auto povrchy = m_Nastaveni.m_Povrchy;
+    const std::wstring globalni = m_pPredpony->m_strGlobalni;
+    bool predponaZapsana = false;
+    bool hotovo = false;
+    Bezpecne([&] {
         if (!updateData(true))
             return;
         m_Nastaveni.TypJednotek = m_pJednotky->currentIndex();
@@ -448,12 +456,28 @@ void CVxcDlgNastaveni::onOk()
             m_Nastaveni.m_Povrchy.insert(p);
         m_pPredpony->m_strGlobalni = m_strPredpona;
         m_pPredpony->UlozGlobalniPredponu();
+        predponaZapsana = true;
         ZapisPredponuDoVykresu(m_pPredpony->m_strVykresu);
-        double interval = 0;
-        if (m_pInterval->GetValue(interval))
-            m_nInterval = static_cast<int32_t>(interval);
-        endDialog(ui::ResultOk);
+        hotovo = true;
     });
+    if (!hotovo) {
+        m_Nastaveni.Glob_prepinace = prepinace;
+        m_Nastaveni.TypJednotek = jednotky;
+        m_Nastaveni.m_Povrchy = povrchy;
+        m_pPredpony->m_strGlobalni = globalni;
+        if (predponaZapsana) {
+            try {
+                m_pPredpony->UlozGlobalniPredponu();
+            } catch (const std::exception&) {
+                // The failure was shown already; the stored prefix is the one just written.
+            }
+        }
+        return;
+    }
+    double interval = 0;
+    if (m_pInterval->GetValue(interval))
+        m_nInterval = static_cast<int32_t>(interval);
+    endDialog(ui::ResultOk);
 }
 
 void CVxcDlgNastaveni::OnAbout()

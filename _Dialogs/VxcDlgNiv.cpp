@@ -875,7 +875,7 @@ void CVxcDlgNiv::OnSetInfoStromu(NmHdr& hlavicka)
     case 2:
     case 3:
         // A typed height is the height: the added constant is for drawing texts (Space).
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
+        if (ZadejTerenZTextu(*bod, sloupec - 2, text, 0))
             PrekresliStrom();
         break;
     case 8:
@@ -1877,8 +1877,13 @@ void CVxcDlgNiv::hideEvent(QHideEvent* event)
 bool CVxcDlgNiv::ProfilVykreslen(CVyxTrasa* trasa)
 {
     cad::BlockReference* reference = nullptr;
-    if (trasa->KontrolujPolohuRezu(reference))
+    const CVyxTrasa::StavRezu poloha = trasa->OverPolohuRezu(reference);
+    if (poloha == CVyxTrasa::StavRezu::VPoradku)
         return true;
+    // "Zrušit vykreslování" to the question about a moved profile stops the command; the
+    // profile stands in the drawing, and nothing may call it not drawn.
+    if (poloha == CVyxTrasa::StavRezu::Zruseno)
+        return false;
     ui::messageBox(this, kNeniRez, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
     trasa->SetRezVykreslen(false);
     NastavOvladace(VybranyObjekt());
@@ -1904,7 +1909,7 @@ void CVxcDlgNiv::OnVykresliRez()
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
     // One batch: the answers "pro všechny" of this drawing decide only its own questions.
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (!PripravVykres())
         return;
     CVyxTrasa* trasa = TrasaObjektu(objekt);
@@ -1938,7 +1943,7 @@ void CVxcDlgNiv::OnSmazRez()
         return;
     CVyxObj* objekt = nullptr;
     GetItemObject(polozka, objekt);
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (CVyxTrasa* trasa = TrasaObjektu(objekt))
         trasa->SmazRez();
     else if (auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt))
@@ -2091,7 +2096,7 @@ void CVxcDlgNiv::OnSpadVRezu()
     if (dlg.DoModal() != ui::ResultOk)
         return;
     if (niv::NastavSklon(*trasa, navrh, dlg.m_dSpad, dlg.m_bSpadiste)) {
-        ZahajVykresleniRezu();
+        const VykresleniRezu akce;
         if (!(trasa->GetRez().m_uPriznaky & 0x8000u))
             trasa->VykresliRez(1, 1);
         if (host::Host* h = host::Host::instanceOrNull())

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
 #include "_Dialogs/VxcZpravy.h"
@@ -161,8 +162,7 @@ CVxcDlgNovaSit::CVxcDlgNovaSit(const std::wstring& zahlavi, QWidget* rodic)
     int radek = 0;
     for (const auto& s : kSo) {
         auto* l = new QLabel(QString::fromUtf8(s.popisek));
-        auto* e = ui::withControlId(new QLineEdit, s.idTextu);
-        e->setMaxLength(MAX_SO);
+        auto* e = ui::withControlId(NovyTextSDelkou(MAX_SO), s.idTextu);
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("SO 000-00AB")) + 12);
         l->setBuddy(e);
         auto* b = ui::withControlId(new QPushButton(QStringLiteral("Všem...")), s.idTlacitka);
@@ -422,11 +422,25 @@ bool CVxcDlgNovaSit::initDialog()
 
 void CVxcDlgNovaSit::exchangeData(ui::DataExchange& dx)
 {
-    dx.text(IDC_NAZEV, m_strNazev, MAX_NAZEV);
+    auto textPole = [this](int id) {
+        auto* e = control<QLineEdit>(id);
+        return e ? e->text().toStdWString() : std::wstring();
+    };
+    const bool ukladani = dx.saving();
+    // A network's name longer than a typed one may be (a rename in the project tree) is
+    // shown whole, not cut to a name that OK would take: editing keeps it, a new network
+    // is refused under it as under any taken name; a name typed keeps the limit.
+    int mezNazvu = std::max(MAX_NAZEV, static_cast<int>(m_strNazev.size()));
+    if (ukladani)
+        mezNazvu = NajdiSit(OriznutaKopie(textPole(IDC_NAZEV))) ? 0 : MAX_NAZEV;
+    else
+        m_pNazev->NastavMaxDelku(mezNazvu);
+    dx.text(IDC_NAZEV, m_strNazev, mezNazvu);
     dx.text(IDC_PREDPONA_TRAS, m_strPredponaTras, MAX_PREDPONA_TRAS);
     dx.text(IDC_PREDPONA_PRIPOJEK, m_strPredponaPripojek, MAX_PREDPONA_PRIPOJEK);
-    dx.text(IDC_SO_TRASY, m_strSOTras, MAX_SO);
-    dx.text(IDC_SO_PRIPOJKY, m_strSOPripojek, MAX_SO);
+    // So are SO texts of another program's file while left as they are.
+    dx.text(IDC_SO_TRASY, m_strSOTras, MezTextu(ukladani, m_strSOTras, textPole(IDC_SO_TRASY), MAX_SO));
+    dx.text(IDC_SO_PRIPOJKY, m_strSOPripojek, MezTextu(ukladani, m_strSOPripojek, textPole(IDC_SO_PRIPOJKY), MAX_SO));
     DDX_Bit(dx, IDC_KOTY, m_iPopisKrizeni, POPIS_XIS_KOTY);
     DDX_Bit(dx, IDC_KACENA, m_iPopisKrizeni, POPIS_XIS_KACENA);
     if (dx.failed())

@@ -1,8 +1,10 @@
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/KonstantyDialogu.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -177,8 +179,8 @@ CVxcDlgNovaTrasa::CVxcDlgNovaTrasa(QWidget* rodic)
     m_pPosledniSlovo->setReadOnly(true);
     m_pPosledniSlovo->setFocusPolicy(Qt::ClickFocus);
     m_pPosledniSlovo->setFixedWidth(sirkaZnaku * 10);
-    auto* popis = ui::withControlId(new QLineEdit, IDC_POPIS);
-    auto* so = ui::withControlId(new QLineEdit, IDC_SO);
+    auto* popis = ui::withControlId(NovyTextSDelkou(MAX_POPIS), IDC_POPIS);
+    auto* so = ui::withControlId(NovyTextSDelkou(MAX_SO), IDC_SO);
     so->setFixedWidth(sirkaZnaku * 14);
     m_pPredpona = ui::withControlId(new CCheckedEdit(IsValidFileName, IsValidFileName, nullptr, HINT_PREDPONY_TRASY,
                                                      TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),
@@ -272,9 +274,15 @@ CVxcDlgNovaTrasa::~CVxcDlgNovaTrasa() = default;
 int CVxcDlgNovaTrasa::Run(CVyxSit* sit)
 {
     m_pSit = sit;
+    const int32_t citac = m_pSit ? m_pSit->GetCitacTras() : 0;
     if (m_pSit)
         m_pSit->NovyNazevTrasy(m_strNazev, m_strPredpona, false);
-    return runModal();
+    const int vysledek = runModal();
+    // Kept after Cancel, a counter the user gave up was the network's without a mark: the
+    // next open had the old one.
+    if (m_pSit && vysledek != VYSLEDEK_ZADEJ_BODY && vysledek != VYSLEDEK_VYBER)
+        m_pSit->SetCitacTras(citac);
+    return vysledek;
 }
 
 bool CVxcDlgNovaTrasa::initDialog()
@@ -302,8 +310,14 @@ void CVxcDlgNovaTrasa::exchangeData(ui::DataExchange& dx)
     }
     dx.text(IDC_NAZEV, m_strNazev);
     dx.text(IDC_PREDPONA_LOMU, m_strPredpona);
-    dx.text(IDC_POPIS, m_strPopis, MAX_POPIS);
-    dx.text(IDC_SO, m_strSO, MAX_SO);
+    // The selected route's SO text (or a description the caller gives) longer than the
+    // edits take is shown whole and taken as it is while the user leaves it alone.
+    auto textPole = [this](int id) {
+        auto* e = control<QLineEdit>(id);
+        return e ? e->text().toStdWString() : std::wstring();
+    };
+    dx.text(IDC_POPIS, m_strPopis, MezTextu(dx.saving(), m_strPopis, textPole(IDC_POPIS), MAX_POPIS));
+    dx.text(IDC_SO, m_strSO, MezTextu(dx.saving(), m_strSO, textPole(IDC_SO), MAX_SO));
 }
 
 void CVxcDlgNovaTrasa::ZobrazPosledniSlovo(const std::wstring& nazev)
@@ -331,8 +345,18 @@ void CVxcDlgNovaTrasa::Validate(int vysledek)
         // the edit's balloon, and the dialog stays open.
         if (!m_pNazev->IsValid() || !m_pPredpona->IsValid())
             return;
-        if (os::cz::isDigit(m_strPredpona.back()))
-            m_strPredpona += L".";
+        std::wstring predpona = m_strPredpona;
+        if (os::cz::isDigit(predpona.back()))
+            predpona += L".";
+        // Its names would not fit from the hundred and first point on ("Vodovod1."): the
+        // route is not made with it.
+        if (!CVyxTrasa::PredponaPojmenujeLomy(predpona)) {
+            ui::messageBox(this, CVyxTrasa::ChybaPredponyLomu(predpona, m_strNazev), s_strTitulekZprav,
+                           ui::Buttons::Ok, ui::Icon::Warning);
+            m_pPredpona->setFocus();
+            return;
+        }
+        m_strPredpona = predpona;
         endDialog(vysledek);
     } catch (const std::exception& e) {
         UkazVyjimku(e, this);

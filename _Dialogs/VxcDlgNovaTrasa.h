@@ -125,7 +125,8 @@ public:
     ~CVxcDlgNovaTrasa() override;
 
     // Stores the network, lets it propose the next free name and prefix (without
-    // advancing its counter) and runs the dialog modally; the dialog's result.
+    // advancing its counter) and runs the dialog modally; the dialog's result. The counter
+    // the arrows moved is the network's while the dialog is open; Cancel puts it back.
     int Run(CVyxSit* sit);
 
     // Set by the caller before the dialog runs (Run proposes name and prefix itself), read
@@ -139,7 +140,8 @@ public:
     CVyxSit* m_pSit = nullptr; // not owned
 
     // "Zadej body..." (1) and "Vyber...." (3): read and check the controls; end with the
-    // result when they pass, else the warning and the dialog stays open.
+    // result when they pass, else the warning and the dialog stays open. A prefix whose
+    // break names would not fit their field is refused as the routes page refuses it.
     void Validate(int vysledek);
     // The counter spin's step: true refuses it.
     bool OnCounterSpin(int pozice, int krok);

@@ -8,6 +8,7 @@
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
@@ -581,7 +582,7 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
     case 2:
     case 3:
         // A typed height is the height: the added constant is for drawing texts (Space).
-        if (bod->NastavTerenZTextu(sloupec - 2, text, 4, 0))
+        if (ZadejTerenZTextu(*bod, sloupec - 2, text, 0))
             PrekresliStrom();
         break;
     case 4:
@@ -1068,9 +1069,14 @@ void CVxcDlgPrip::OnVykresliRez()
     CVyxObj* objekt = VybranyObjekt();
     if (!objekt)
         return;
-    g_PosledniOdpoved = 0;
+    // A drawing of its own: the answers and the crossing routes of an earlier one (a route
+    // since deleted among them) do not carry over.
+    ZahajVykresleniRezu();
     if (!PripravVykres())
         return;
+    // One action: its answers "pro všechny" hold for its own questions, the crossing
+    // routes it redraws are its own.
+    const VykresleniRezu akce;
     if (objekt->JeDruhu(0xF4)) {
         CVyxTrasa* trasa = objekt->GetTrasa();
         if (trasa) {
@@ -1124,11 +1130,19 @@ void CVxcDlgPrip::OnExport(int prikaz)
     ExportujCsv();
 }
 
+uint32_t CVxcDlgPrip::SloupceTabulky()
+{
+    return g_pSettings && g_pSettings->m_SloupceTabulkyPripojek ? *g_pSettings->m_SloupceTabulkyPripojek
+                                                                  : VYCHOZI_SLOUPCE;
+}
+
 void CVxcDlgPrip::OnFormat()
 {
-    CVxcDlgFmtTblPrip dlg(m_uSloupceTabulky, this);
-    if (dlg.runModal() == ui::ResultOk)
-        m_uSloupceTabulky = dlg.m_uSloupce;
+    CVxcDlgFmtTblPrip dlg(SloupceTabulky(), this);
+    // Kept by the page, the choice went with the page at the end of VC, and the next
+    // export wrote the columns the user had removed.
+    if (dlg.runModal() == ui::ResultOk && g_pSettings)
+        g_pSettings->m_SloupceTabulkyPripojek = dlg.m_uSloupce;
 }
 
 void CVxcDlgPrip::ExportujCsv()
@@ -1142,7 +1156,7 @@ void CVxcDlgPrip::ExportujCsv()
         return;
     try {
         std::unique_ptr<CVyxCsvVystup> csv = OtevriCsv(L"Přípojky", sit->GetNazev());
-        TabulkaDoCsv(*sit, csv->Proud(), m_uSloupceTabulky);
+        TabulkaDoCsv(*sit, csv->Proud(), SloupceTabulky());
         csv->Zavri();
         m_strPosledniCsv = csv->Cesta();
     } catch (const std::exception&) {

@@ -90,7 +90,8 @@ public:
     // The connections table of the network into the file: the header, then one line per
     // connection in the network's order; a value that is not set leaves its cell empty.
     static void TabulkaDoCsv(CVyxSit& sit, std::wostream& proud, uint32_t sloupce = VYCHOZI_SLOUPCE);
-    uint32_t SloupceTabulky() const { return m_uSloupceTabulky; }
+    // The columns chosen with "Formát..." while the module is loaded, else the default.
+    static uint32_t SloupceTabulky();
 
     // The height dialog of "Relativní výška": the value (in and out), the ±0.00 level (in
     // and out), the caption and whether the value may change; true after OK. The height
@@ -159,5 +160,4 @@ private:
     CVyxProfCombo* m_pDimenze = nullptr;
     CVyxMatCombo* m_pMaterial = nullptr;
     std::wstring m_strPosledniCsv;
-    uint32_t m_uSloupceTabulky = VYCHOZI_SLOUPCE;
 };

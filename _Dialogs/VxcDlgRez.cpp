@@ -463,8 +463,15 @@ bool CVxcDlgRez::initDialog()
 
 void CVxcDlgRez::Povol(int id, bool povolit)
 {
-    if (QWidget* w = control(id))
-        w->setEnabled(povolit);
+    QWidget* w = control(id);
+    if (!w)
+        return;
+    w->setEnabled(povolit);
+    // A control enabled inside a disabled group box would stay grey: the boxes around it
+    // are enabled too (their other controls keep their own disabled state).
+    if (povolit)
+        for (QWidget* rodic = w->parentWidget(); rodic && rodic != this; rodic = rodic->parentWidget())
+            rodic->setEnabled(true);
 }
 
 void CVxcDlgRez::Zobraz(int id, bool zobrazit)
@@ -541,8 +548,18 @@ bool CVxcDlgRez::UlozOvladace()
 
 void CVxcDlgRez::exchangeData(ui::DataExchange& dx)
 {
-    dx.text(IDC_POPIS, m_strPopis, CVxcDlgTrs::MAX_POPIS);
-    dx.text(IDC_SO, m_strSO, CVxcDlgTrs::MAX_SO);
+    // A description or SO text longer than the edits take (another program's file) is shown
+    // whole and written back as it is while the user leaves it alone.
+    auto textPole = [this](int id) {
+        auto* e = control<QLineEdit>(id);
+        return e ? e->text().toStdWString() : std::wstring();
+    };
+    const auto* trasaRezu = dynamic_cast<const CVyxTrasa*>(vlastnikRezu(m_pRez));
+    const bool ukladani = dx.saving();
+    const std::wstring& popis = ukladani && trasaRezu ? trasaRezu->GetPopis() : m_strPopis;
+    const std::wstring& so = ukladani && trasaRezu ? trasaRezu->GetSO() : m_strSO;
+    dx.text(IDC_POPIS, m_strPopis, MezTextu(ukladani, popis, textPole(IDC_POPIS), CVxcDlgTrs::MAX_POPIS));
+    dx.text(IDC_SO, m_strSO, MezTextu(ukladani, so, textPole(IDC_SO), CVxcDlgTrs::MAX_SO));
     if (!dx.saving())
         dx.text(IDC_PREDPONA, m_strPredpona);
     for (const VolbaRezu& v : kKopie) {
@@ -968,7 +985,7 @@ void CVxcDlgRez::OnVykresli()
     g_PosledniOdpoved = 0;
     if (!PripravVykres())
         return;
-    ZahajVykresleniRezu();
+    const VykresleniRezu akce;
     if (auto* trasa = dynamic_cast<CVyxTrasa*>(vlastnik)) {
         trasa->VykresliRez(0, 1);
         if (trasa->IsRezVykreslen() && g_pSettings && (g_pSettings->Glob_prepinace & PREP_ZOOMUJ_NA_REZ))

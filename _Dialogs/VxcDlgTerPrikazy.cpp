@@ -161,6 +161,29 @@ CVyxBaseCont* rozsah(CVyxObj* objekt)
     return objekt->GetTrasa();
 }
 
+// The routes and connections of a scope: a route or connection itself, else those of its
+// networks whose kind the filter shows.
+std::vector<CVyxBaseCont*> trasyRozsahu(CVyxBaseCont* kontejner, uint32_t filtr)
+{
+    std::vector<CVyxBaseCont*> trasy;
+    if (kontejner->JeDruhu(ccTrasa | ccPripojka)) {
+        trasy.push_back(kontejner);
+        return trasy;
+    }
+    for (const auto& [nazev, potomek] : kontejner->GetPotomci()) {
+        if (!potomek)
+            continue;
+        if (potomek->JeDruhu(ccTrasa | ccPripojka)) {
+            if (potomek->GetDruh() & filtr)
+                trasy.push_back(potomek);
+        } else {
+            const std::vector<CVyxBaseCont*> dalsi = trasyRozsahu(potomek, filtr);
+            trasy.insert(trasy.end(), dalsi.begin(), dalsi.end());
+        }
+    }
+    return trasy;
+}
+
 // What the main dialog's filter shows: the word of the copy question.
 std::wstring slovoFiltru(uint32_t filtr)
 {
@@ -305,9 +328,10 @@ void CVxcDlgTer::OnVymaz()
     if (!vsechny)
         StromCtrl().DeleteItem(polozka);
     const bool smazano = usek->SmazBod(ter);
+    // The heights the point anchored follow what is left.
     if (smazano && trasa)
         for (int v = 0; v < 4; ++v)
-            trasa->InterpolujTereny(v);
+            trasa->PrepocitejTereny(v);
     if (vsechny)
         ObnovVsechnyStromy(lom);
     if (!smazano)
@@ -433,8 +457,12 @@ void CVxcDlgTer::KopirujTereny(int id)
     if (odpoved != 2 && odpoved != 4)
         return;
     cDuplikujTereny fce(zdroj, cil, odpoved == 2);
-    kontejner->ProjdiBody(fce, 0xE0);
-    kontejner->InterpolujTereny(cil);
+    // A network or the project: the routes and connections the question names, those the
+    // filter shows; the hidden ones keep their heights.
+    for (CVyxBaseCont* trasa : trasyRozsahu(kontejner, Filtr())) {
+        trasa->ProjdiBody(fce, 0xE0);
+        trasa->InterpolujTereny(cil);
+    }
     PrekresliStrom();
     NaplnNahled(m_pTrasaNahledu);
 }
@@ -630,7 +658,7 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
         SmazBodyVrstvy smaz(vrstva);
         kontejner->ProjdiUseky(smaz);
         for (int v = 0; v < 4; ++v)
-            kontejner->InterpolujTereny(v);
+            kontejner->PrepocitejTereny(v);
     } else {
         kontejner->VymazPridaneBody(typ);
     }

@@ -99,8 +99,7 @@ CVxcDlgTrs::CVxcDlgTrs() : CVyxTabsTreeMultiDialog(IDD, L"Trasy")
                                                      TEXT_NENI_PLATNY_NAZEV, false, MAX_PREDPONA),
                                     IDC_PREDPONA);
     m_pPredpona->setFixedWidth(znak * 12);
-    auto* so = ui::withControlId(new QLineEdit, IDC_SO);
-    so->setMaxLength(MAX_SO);
+    auto* so = ui::withControlId(NovyTextSDelkou(MAX_SO), IDC_SO);
     so->setFixedWidth(znak * 12);
     mrizka->addWidget(popisek("Síť:", sit), 0, 0);
     mrizka->addWidget(sit, 0, 1, 1, 2);
@@ -256,8 +255,17 @@ void CVxcDlgTrs::exchangeData(ui::DataExchange& dx)
     dx.text(IDC_SIT, m_strSit);
     dx.text(IDC_NAZEV, m_strNazev);
     dx.text(IDC_POSLEDNI_SLOVO, m_strPosledniSlovo);
-    dx.text(IDC_POPIS, m_strPopis, MAX_POPIS);
-    dx.text(IDC_SO, m_strSO, MAX_SO);
+    // A description or SO text longer than the edits take (another program's file) is shown
+    // whole and kept while the user leaves it alone.
+    auto textPole = [this](int id) {
+        auto* e = control<QLineEdit>(id);
+        return e ? e->text().toStdWString() : std::wstring();
+    };
+    const bool ukladani = dx.saving();
+    const std::wstring& popis = ukladani && m_pTrasa ? m_pTrasa->GetPopis() : m_strPopis;
+    const std::wstring& so = ukladani && m_pTrasa ? m_pTrasa->GetSO() : m_strSO;
+    dx.text(IDC_POPIS, m_strPopis, MezTextu(ukladani, popis, textPole(IDC_POPIS), MAX_POPIS));
+    dx.text(IDC_SO, m_strSO, MezTextu(ukladani, so, textPole(IDC_SO), MAX_SO));
     dx.text(IDC_PREDPONA, m_strPredpona);
     int typ = m_nTypProudeni;
     dx.radio(IDC_GRAVITACNI, typ);
@@ -393,7 +401,9 @@ bool CVxcDlgTrs::IsRouteChanged()
     if (!m_pTrasa)
         return false;
     SrovnejSModelem();
-    updateData(true);
+    // A field the exchange refuses (a description typed over its length) was changed.
+    if (!updateData(true))
+        return true;
     return m_strNazev != m_pTrasa->GetNazev() || m_strPopis != m_pTrasa->GetPopis() || m_strSO != m_pTrasa->GetSO() ||
            m_strPredpona != m_pTrasa->GetNazevLomu() || m_nTypProudeni != m_pTrasa->GetPodtypSite();
 }
@@ -547,11 +557,16 @@ void CVxcDlgTrs::UpdateContextMenu(const NmTreeListContextMenu& zaznam)
         case IDC_POSUN:
         case IDC_VLOZ:
         case ID_OBRAT:
-        case ID_SPOJ:
         case IDC_ROZDEL:
         case IDC_PRECISLUJ:
             a->setEnabled(trasa);
             break;
+        case ID_SPOJ: {
+            // Main routes are joined; a connection's rows offer no join.
+            const CVyxTrasa* jejiTrasa = trasa ? TrasaObjektu(objekt) : nullptr;
+            a->setEnabled(jejiTrasa && jejiTrasa->GetDruh() == ccTrasa);
+            break;
+        }
         case ID_VYTVOR_ODBOCKU:
             a->setEnabled(lom != nullptr);
             break;
@@ -1012,26 +1027,17 @@ void CVxcDlgTrs::OnReverse()
 void CVxcDlgTrs::OnJoin()
 {
     CVyxTrasa* trasa = TrasaObjektu(VybranyObjekt());
-    if (!trasa)
+    // Main routes only, as in the project tree.
+    if (!trasa || trasa->GetDruh() != ccTrasa)
         return;
     CVyxSit* sit = trasa->GetSitTrasy();
-    const CVyxBaseCont* puvodni = trasa;
-    // The last point goes over to the other route when this one leads into it.
-    CVyxLomBod* konec = trasa->GetLomy().size() > 1 ? trasa->GetPosledniBod() : nullptr;
-    if (!trasa->VyberASpojTrasy())
+    CVyxTrasa* zbyla = nullptr;
+    if (!trasa->VyberASpojTrasy(&zbyla))
         return;
     // One of the two routes is gone (this one too, when the other one leads into it): every
     // tree lets go of its pointers before anything is drawn, and the route that is left
     // becomes current.
-    bool zustala = false;
-    if (sit)
-        for (const auto& [nazev, potomek] : sit->GetPotomci())
-            zustala = zustala || potomek == puvodni;
-    CVyxObj* aktualni = sit;
-    if (zustala)
-        aktualni = trasa;
-    else if (konec)
-        aktualni = konec->GetTrasa();
+    CVyxObj* aktualni = zbyla ? static_cast<CVyxObj*>(zbyla) : sit;
     if (g_pMainDialog) {
         ui::send(g_pMainDialog, WWVC_CLEAR_TREES);
         if (aktualni)

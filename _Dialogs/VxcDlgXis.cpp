@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cwchar>
 
 using namespace treelist;
@@ -191,7 +192,11 @@ bool CVxcDlgXis::Kolize(const CVyxBod& bod, const CVyxXis& krizeni, bool& kolize
         return false;
     const double D = bod.GetVnejsiPrumer();
     const double d = krizeni.GetVnejsiPrumer();
-    const bool volno = (L <= H && H - L > D + MIN_ODSTUP) || (L > H && L - H > d + MIN_ODSTUP);
+    // At the millimetre: levels and sizes in metres carry binary noise, and a clearance of
+    // exactly 0.100 m must not count as more by a rounding error.
+    auto mm = [](double m) { return std::llround(m * 1000.0); };
+    const long long odstup = mm(MIN_ODSTUP);
+    const bool volno = (L <= H && mm(H - L - D) > odstup) || (L > H && mm(L - H - d) > odstup);
     kolize = !volno;
     return true;
 }

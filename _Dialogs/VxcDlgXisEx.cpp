@@ -647,7 +647,10 @@ void CVxcDlgXisEx::NaplnZeSite()
     m_pMaterialUseku->FillMaterials(sit.GetMaterial(), &profilUseku, FILTR_MATERIALU);
     m_pHloubkaSite->setText(
         sit.GetHloubka() == NEZADANO ? QString() : QString::fromStdWString(textCislaSite(L"%.3f", sit.GetHloubka())));
-    if (CVyxProfil* ustaleny = m_pDimenzeSite->VybranyProfil(); ustaleny && ustaleny != sit.GetProfil()) {
+    // A network without a material shows the list's first one: its sizes are not the network's.
+    if (CVyxProfil* ustaleny = m_pDimenzeSite->VybranyProfil(); ustaleny && sit.GetMaterial() &&
+                                                                 ustaleny->GetMaterial() == sit.GetMaterial() &&
+                                                                 ustaleny != sit.GetProfil()) {
         sit.PriradProfil(ustaleny);
         Oznac(ZMENA_HODNOTY);
     }
@@ -703,7 +706,8 @@ void CVxcDlgXisEx::PrekresliSeznamy()
         const CVyxMaterial* material = u->GetMaterial();
         radek->setText(0, QString::fromStdWString(textCislaSite(L"%.2f", delkaUseku(*u))));
         radek->setText(1, profil ? QString::fromStdWString(profil->GetPopis()) : QString());
-        radek->setText(2, QString::fromStdWString(textCislaSite(L"%.2f", u->GetHloubka())));
+        radek->setText(2, u->GetHloubka() == NEZADANO ? QString()
+                                                       : QString::fromStdWString(textCislaSite(L"%.2f", u->GetHloubka())));
         radek->setText(3, material ? QString::fromStdWString(material->GetName()) : QString());
     }
     if (Uzly())

@@ -146,7 +146,9 @@ void CVxcDlgZmenaMat::NaplnProfily()
     m_pMaterial->FillMaterials(m_Cil.GetMaterial(), &profil, Filtr());
     CVyxProfil* zobrazeny = m_pProfil->VybranyProfil();
     // The target follows what the combos settled on; showing it offers nothing for saving.
-    if (zobrazeny && zobrazeny != m_Cil.GetProfil())
+    // A target without a material shows the list's first one: its sizes are not the target's.
+    if (zobrazeny && m_Cil.GetMaterial() && zobrazeny->GetMaterial() == m_Cil.GetMaterial() &&
+        zobrazeny != m_Cil.GetProfil())
         m_Cil.PriradProfil(zobrazeny);
 }
 

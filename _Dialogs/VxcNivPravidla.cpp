@@ -442,6 +442,8 @@ bool ZadejTeren(CVyxBod& bod, int vrstva, double v)
         // Emptied where it followed its neighbours already: nothing changed.
         if (ter->GetVyska(vrstva) == stara && ter->GetPriznak(vrstva) == staryPuvod)
             return false;
+        // What the emptied height anchored follows.
+        bod.PrepocitejOkoliTerenu(vrstva);
     }
     bod.SetModified(ZMENA_BODU_TERENY);
     return true;

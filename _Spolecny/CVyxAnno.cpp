@@ -11,6 +11,22 @@
 #include <cwchar>
 #include <memory>
 
+namespace {
+
+// The objects that carry an annotative state: texts, attributes, block definitions and
+// references, dimensions, multileaders and their styles.
+bool MuzeBytAnotativni(const cad::Object* o)
+{
+    return dynamic_cast<const cad::Text*>(o) || dynamic_cast<const cad::MText*>(o) ||
+           dynamic_cast<const cad::AttributeDefinition*>(o) || dynamic_cast<const cad::Attribute*>(o) ||
+           dynamic_cast<const cad::BlockReference*>(o) || dynamic_cast<const cad::BlockTableRecord*>(o) ||
+           dynamic_cast<const cad::Dimension*>(o) || dynamic_cast<const cad::Multileader*>(o) ||
+           dynamic_cast<const cad::TextStyleRecord*>(o) || dynamic_cast<const cad::DimStyleRecord*>(o) ||
+           dynamic_cast<const cad::MultileaderStyle*>(o);
+}
+
+} // namespace
+
 bool NastavAnotativni(cad::Object* objekt, bool anotativni)
 {
     if (!objekt)
@@ -18,6 +34,11 @@ bool NastavAnotativni(cad::Object* objekt, bool anotativni)
     if (!objekt->isWriteEnabled() && objekt->database()) {
         objekt->close();
         VYX_THROW("Objekt není otevřen pro zápis!!");
+    }
+    if (!MuzeBytAnotativni(objekt)) {
+        if (objekt->database())
+            objekt->close();
+        VYX_THROW("Nepodařilo se otevřít AcDbAnnotativeObjectPE");
     }
     if (objekt->isAnnotative() == anotativni)
         return true;
@@ -29,13 +50,8 @@ bool NastavAnotativniId(cad::ObjectId id)
     cad::Object* o = nullptr;
     if (id.isNull() || !id.database() || id.database()->open(id, cad::OpenMode::Write, o) != cad::Status::Success)
         VYX_THROW("Objekt nelze otevřít pro zápis (nastavení annotative)");
-    bool ok = false;
-    try {
-        ok = NastavAnotativni(o, true);
-    } catch (...) {
-        o->close();
-        throw;
-    }
+    // A refusal closes the object itself.
+    const bool ok = NastavAnotativni(o, true);
     o->close();
     return ok;
 }

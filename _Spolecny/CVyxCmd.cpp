@@ -89,6 +89,10 @@ cad::ObjectId Nahrada(const SeznamDvojicId* dvojice, cad::ObjectId soucasne)
 
 int ZmenHladinu::operator()(cad::ObjectId idEntity)
 {
+    // An entity whose layer (and its attributes' layers) stays needs no change: one on a
+    // locked layer is no entity that could not be changed.
+    if (!PotrebujeZmenu(idEntity))
+        return 0;
     cad::Entity* e = OtevriProZapis(idEntity);
     if (!e)
         return -1;
@@ -113,6 +117,22 @@ int ZmenHladinu::operator()(cad::ObjectId idEntity)
     return vysledek;
 }
 
+bool ZmenHladinu::PotrebujeZmenu(cad::ObjectId idEntity)
+{
+    cad::Database* db = DejTransakci();
+    const auto* e = dynamic_cast<const cad::Entity*>(db->peek(idEntity));
+    if (!e)
+        return true;
+    if (!Nahrada(m_pHladiny, e->layer()).isNull())
+        return true;
+    if (const auto* reference = dynamic_cast<const cad::BlockReference*>(e))
+        for (cad::ObjectId idAtributu : reference->attributes())
+            if (const auto* a = dynamic_cast<const cad::Entity*>(db->peek(idAtributu));
+                a && !Nahrada(m_pHladiny, a->layer()).isNull())
+                return true;
+    return false;
+}
+
 int ZmenTS_DS_MLS::operator()(cad::ObjectId idEntity)
 {
     int vysledek = Zmen(idEntity);
@@ -129,6 +149,9 @@ int ZmenTS_DS_MLS::operator()(cad::ObjectId idEntity)
 int ZmenTS_DS_MLS::Zmen(cad::ObjectId idEntity)
 {
     const cad::Object* nahled = DejTransakci()->peek(idEntity);
+    // Nothing of it replaced: no change, also on a locked layer.
+    if (!PotrebujeZmenu(nahled))
+        return 0;
     cad::Entity* e = nullptr;
     int vysledek = 0;
     auto otevri = [&]() -> bool {
@@ -174,6 +197,28 @@ int ZmenTS_DS_MLS::Zmen(cad::ObjectId idEntity)
         }
     }
     return vysledek;
+}
+
+bool ZmenTS_DS_MLS::PotrebujeZmenu(const cad::Object* nahled) const
+{
+    auto nahrazuje = [](const SeznamDvojicId* dvojice, cad::ObjectId soucasne) {
+        return !Nahrada(dvojice, soucasne).isNull();
+    };
+    if (const auto* m = dynamic_cast<const cad::Multileader*>(nahled)) {
+        if (nahrazuje(m_pTS, m->textStyle()) || nahrazuje(m_pMLS, m->style()))
+            return true;
+    } else if (const auto* a = dynamic_cast<const cad::Attribute*>(nahled)) {
+        if (nahrazuje(m_pTS, a->textStyle()))
+            return true;
+    } else if (const auto* t = dynamic_cast<const cad::MText*>(nahled)) {
+        if (nahrazuje(m_pTS, t->textStyle()))
+            return true;
+    } else if (const auto* d = dynamic_cast<const cad::Dimension*>(nahled)) {
+        if (nahrazuje(m_pTS, d->textStyleOverride()) || nahrazuje(m_pDS, d->dimensionStyle()))
+            return true;
+    }
+    const auto* entita = dynamic_cast<const cad::Entity*>(nahled);
+    return entita && nahrazuje(m_pLT, entita->linetype());
 }
 
 int CNajdiBlokRefs::operator()(cad::ObjectId idEntity)

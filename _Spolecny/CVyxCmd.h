@@ -52,6 +52,10 @@ class ZmenHladinu : public ProjdiDwgFce {
 public:
     int operator()(cad::ObjectId idEntity) override;
     const SeznamDvojicId* m_pHladiny = nullptr;
+
+private:
+    // The entity or one of its attributes stands on a layer that a pair replaces.
+    bool PotrebujeZmenu(cad::ObjectId idEntity);
 };
 
 class ZmenTS_DS_MLS : public ProjdiDwgFce {
@@ -68,6 +72,8 @@ public:
 private:
     // One entity (or attribute) of its own.
     int Zmen(cad::ObjectId idEntity);
+    // A pair replaces one of its styles or its linetype.
+    bool PotrebujeZmenu(const cad::Object* nahled) const;
 };
 
 class CNajdiBlokRefs : public ProjdiDwgFce {

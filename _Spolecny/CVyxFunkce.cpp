@@ -93,6 +93,14 @@ const char* CVyxException::what() const noexcept
     return m_text.c_str();
 }
 
+std::string TextVyjimkyProUzivatele(const std::exception& vyjimka)
+{
+    if (const auto* nase = dynamic_cast<const CVyxException*>(&vyjimka))
+        return nase->Zprava();
+    const char* text = vyjimka.what();
+    return text ? text : "";
+}
+
 CVyxEasyExcept::CVyxEasyExcept(const wchar_t* text)
     : m_text(text ? text : L"")
 {

@@ -30,6 +30,10 @@ private:
     std::string m_zprava;
 };
 
+// What a user is shown of an exception: a CVyxException's message (with its code), without
+// the place of the throw, which says nothing to an engineer; another exception's text.
+std::string TextVyjimkyProUzivatele(const std::exception& vyjimka);
+
 #define VYX_THROW(message) throw CVyxException((message), __LINE__, __FILE__)
 #define VYX_THROW_CODE(message, code) throw CVyxException((message), __LINE__, __FILE__, (code))
 

@@ -257,7 +257,11 @@ int NahradStyly(const SeznamDvojicId& dvojice, cad::ObjectId& aktualni)
     int neotevreno = 0;
     for (const auto& [stary, novy] : dvojice) {
         if (stary == aktualni) {
-            db.setCurrentTextStyle(novy);
+            // A switch that fails keeps the old style: erased, it stayed the current one.
+            if (db.setCurrentTextStyle(novy) != cad::Status::Success) {
+                ++neotevreno;
+                continue;
+            }
             aktualni = novy;
         }
         cad::Object* o = nullptr;
@@ -528,9 +532,15 @@ int PrevedStareHladiny(DefiniceHladiny& definice)
     }
     tabulka->close();
     SlucHladiny(slouceni);
+    // The user's current layer merged (and erased) is followed by the layer it went into:
+    // put back as current it was refused, and "0" stayed current.
+    cad::ObjectId aktualni = puvodniAktualni;
+    for (const auto& [stara, nova] : slouceni)
+        if (stara == puvodniAktualni && stara.isErased())
+            aktualni = nova;
     slouceni.clear();
     TiskniNaRadekF(L"\nBylo převedeno %i hladin", pocet);
-    db.setCurrentLayer(puvodniAktualni);
+    db.setCurrentLayer(aktualni);
     return pocet;
 }
 

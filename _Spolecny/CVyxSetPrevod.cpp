@@ -2,6 +2,7 @@
 // current standard.
 #include "_Spolecny/CVyxSet.h"
 
+#include "_Spolecny/CVyxAnno.h"
 #include "_Spolecny/CVyxDWG.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -150,7 +151,7 @@ void PrevodniTabulkaStylu::NactiPrevodTypuCarZBajtu(std::string bajty)
         const std::wstring novy = casti.front();
         casti.pop_front();
         for (const std::wstring& stary : casti)
-            TypyCar[NormalizovanyKlic(stary)] = novy;
+            TypyCar[NormalizovanyKlic(NormalizujNazev(stary))] = novy;
     }
 }
 
@@ -195,10 +196,12 @@ void PrevedStareStandardy(int priznaky)
             if (!r || r->isDependent())
                 continue;
             const std::wstring klic = NormalizovanyKlic(r->name());
+            // An old name is compared without the separators at its ends ("-OSA-" is the old
+            // "OSA"); the standard's own names keep theirs ("_KRIZKY").
             // The table lists the current names without accents as old ones ("TECKOVANA"
             // for "TEČKOVANÁ"): a linetype under its current name is updated in place, not
             // paired with itself.
-            auto it = tabulka.TypyCar.find(klic);
+            auto it = tabulka.TypyCar.find(NormalizovanyKlic(NormalizujNazev(r->name())));
             if (it != tabulka.TypyCar.end() && stejnyNazev(r->name(), it->second))
                 it = tabulka.TypyCar.end();
             if (it != tabulka.TypyCar.end()) {
@@ -250,6 +253,8 @@ void PrevedStareStandardy(int priznaky)
                 if (db.open(id, cad::OpenMode::Write, styl) != cad::Status::Success)
                     VYX_THROW("Nelze otevřít AcDbDictionary pro čtení");
                 NastavStylMultiodkazu(*d, styl);
+                // As a style made from the standard is.
+                NastavAnotativni(styl, true);
                 styl->close();
             },
             nalezeno, prejmenovano);
@@ -267,6 +272,7 @@ void PrevedStareStandardy(int priznaky)
                 r->setName(d->Nazev);
                 NastavKotovaciStyl(*d, r);
                 r->setArrow(cad::DimVar::DIMBLK, d->Sipka);
+                NastavAnotativni(r, true);
                 r->close();
             },
             nalezenoDS, prejmenovanoDS);
@@ -282,6 +288,7 @@ void PrevedStareStandardy(int priznaky)
                     VYX_THROW("Nelze otevřít table for reading");
                 r->setName(d->Nazev);
                 NastavTextovyStyl(*d, r);
+                NastavAnotativni(r, true);
                 r->close();
             },
             nalezenoTS, prejmenovanoTS);

@@ -170,7 +170,11 @@ cad::ObjectId ZaregistrujTvarovySoubor(const std::wstring& adresar)
             t->close();
             VYX_THROW_CODE("Nelze otevřít AcDbTextStyleTableRecord pro čtení", static_cast<int>(s));
         }
-        const bool shoda = MalaPismena(ts->fontFile()) == hledane;
+        // By the file's name, as the linetype loader finds it: the style added below names
+        // the file with its folder, and the next call added another one beside it.
+        const std::wstring pismo = ts->fontFile();
+        const std::size_t lomitko = pismo.find_last_of(L"/\\");
+        const bool shoda = MalaPismena(lomitko == std::wstring::npos ? pismo : pismo.substr(lomitko + 1)) == hledane;
         ts->close();
         if (shoda) {
             t->close();
@@ -228,20 +232,26 @@ int AktualizujTypyCar(const std::map<std::wstring, cad::ObjectId>& typy, cad::Da
         throw;
     }
 
-    if (db->open(db->linetypeTable(), cad::OpenMode::Write, t) != cad::Status::Success)
+    if (db->open(db->linetypeTable(), cad::OpenMode::Write, t) != cad::Status::Success) {
+        vratNazvy(*db, typy);
         VYX_THROW("Nelze otevřít LineType table for writting");
+    }
     int pocet = 0;
+    // A stop on the way gives the names of the linetypes not yet done back, as a failed
+    // load does; those done already have theirs.
     for (const auto& [nazev, idStary] : typy) {
         cad::LinetypeRecord* novy = nullptr;
         cad::ObjectId idNovy = t->find(nazev);
         if (idNovy == idStary || db->open(idNovy, cad::OpenMode::Write, novy) != cad::Status::Success) {
             t->close();
+            vratNazvy(*db, typy);
             VYX_THROW("Ltype načtený jako vzor nejde otevřít");
         }
         CVyxLTStyl vzor(novy);
         if (novy->erase() != cad::Status::Success) {
             novy->close();
             t->close();
+            vratNazvy(*db, typy);
             VYX_THROW("Ltype načtený jako vzor nejde vymazat");
         }
         novy->close();

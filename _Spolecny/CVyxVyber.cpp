@@ -138,7 +138,10 @@ int VyberText(cad::Point2d& bod, std::wstring& text, bool opakovat, const wchar_
             p = m->location();
         } else if (auto* ml = dynamic_cast<cad::Multileader*>(zdroj)) {
             text = ml->plainText();
-            ml->firstVertex(p);
+            // Without a leader line the text's own place: the point left as it was lay at
+            // (0, 0) or at the reference's insertion point, where the drawing holds nothing.
+            if (ml->firstVertex(p) != cad::Status::Success)
+                p = ml->textLocation();
         }
         for (cad::ObjectId k : kontejnery) {
             cad::BlockReference* ref = nullptr;

@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -84,6 +85,12 @@ bool tisknutelny(const QKeyEvent* e)
 } // namespace
 
 // ---- CCheckedEdit ----
+
+CCheckedEdit* NovyTextSDelkou(int maxDelka, QWidget* parent)
+{
+    const std::wstring balonek = L"max. " + std::to_wstring(maxDelka) + L" znaků";
+    return new CCheckedEdit(nullptr, nullptr, nullptr, balonek.c_str(), nullptr, true, maxDelka, parent);
+}
 
 CCheckedEdit::CCheckedEdit(KontrolaTextu celkovaKontrola, KontrolaTextu prubeznaKontrola, FiltrZnaku filtr,
                            const wchar_t* textBalonku, const wchar_t* titulekBalonku, bool prazdnyPovolen,
@@ -235,6 +242,9 @@ std::wstring CCheckedEdit::BudouciText(const std::wstring& vkladany) const
 
 bool CCheckedEdit::Vloz(std::wstring znaky, bool psany)
 {
+    // A read-only box takes nothing, however it comes (insert() would take it).
+    if (isReadOnly())
+        return false;
     if (m_pFiltr)
         for (wchar_t& c : znaky)
             m_pFiltr(c);
@@ -280,12 +290,39 @@ void CCheckedEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!tisknutelny(event)) {
+    if (isReadOnly() || !tisknutelny(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     const std::wstring znaky = event->text().toStdWString();
     Vloz(znaky.substr(0, 1), true);
+    event->accept();
+}
+
+void CCheckedEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString slozeny = event->commitString();
+    if (slozeny.isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition ends (its pending mark goes, text it replaces is removed) without its
+    // text; each composed character then goes in as a typed one, through the filter and the
+    // checks, and a refused one beeps with the balloon. Let in whole, a composed letter passed
+    // the length limit, a whole-number box and the upper case of a prefix.
+    QInputMethodEvent konec;
+    konec.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&konec);
+    for (const wchar_t c : slozeny.toStdWString()) {
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        if (!Vloz(std::wstring(1, c), true))
+            break;
+    }
+    if (!event->preeditString().isEmpty() || !event->attributes().isEmpty()) {
+        QInputMethodEvent dalsi(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&dalsi);
+    }
     event->accept();
 }
 
@@ -523,13 +560,13 @@ CVyxDblSpinBtnCtrl::CVyxDblSpinBtnCtrl(double minimum, double maximum, double kr
     // The step is a size: a negative one steps by its magnitude (the up arrow still raises
     // the value), rather than turning into a step larger than any range.
     m_nKrok = static_cast<uint32_t>(std::llabs(skalujOrizni(krok, 1000)));
-    m_nRychlyKrok = static_cast<int32_t>(std::llabs(skalujOrizni(rychlyKrok, 1000)));
+    m_nRychlyKrok = static_cast<uint32_t>(std::llabs(skalujOrizni(rychlyKrok, 1000)));
     Vytvor();
 }
 
 CVyxDblSpinBtnCtrl::CVyxDblSpinBtnCtrl(int minimum, int maximum, int krok, int rychlyKrok, QWidget* parent)
-    : QWidget(parent), m_nMeritko(1), m_nKrok(static_cast<uint32_t>(krok)), m_nRychlyKrok(rychlyKrok), m_nMin(minimum),
-      m_nMax(maximum)
+    : QWidget(parent), m_nMeritko(1), m_nKrok(static_cast<uint32_t>(std::llabs(krok))),
+      m_nRychlyKrok(static_cast<uint32_t>(std::llabs(rychlyKrok))), m_nMin(minimum), m_nMax(maximum)
 {
     Vytvor();
 }
@@ -556,7 +593,7 @@ void CVyxDblSpinBtnCtrl::Vytvor()
 
 void CVyxDblSpinBtnCtrl::SetBuddy(QWidget* buddy) { m_pBuddy = buddy; }
 
-bool CVyxDblSpinBtnCtrl::PosunPozice(int delta)
+bool CVyxDblSpinBtnCtrl::PosunPozice(int64_t delta)
 {
     if (!m_pBuddy)
         return false;
@@ -597,7 +634,7 @@ void CVyxDblSpinBtnCtrl::Stisk(bool nahoru)
     m_bNahoru = nahoru;
     m_nStiskCas = ui::clock().nowMs();
     try {
-        PosunPozice(nahoru ? -static_cast<int>(m_nKrok) : static_cast<int>(m_nKrok));
+        PosunPozice(nahoru ? -static_cast<int64_t>(m_nKrok) : static_cast<int64_t>(m_nKrok));
     } catch (const std::exception& e) {
         UkazVyjimku(e, this);
         return;
@@ -612,7 +649,7 @@ void CVyxDblSpinBtnCtrl::Opakuj()
 {
     const int64_t drzeno = ui::clock().nowMs() - m_nStiskCas;
     const bool rychle = m_nRychlyKrok != 0 && drzeno >= static_cast<int64_t>(m_nSekundDoRychleho) * 1000;
-    const int krok = rychle ? m_nRychlyKrok : static_cast<int>(m_nKrok);
+    const int64_t krok = rychle ? m_nRychlyKrok : m_nKrok;
     try {
         PosunPozice(m_bNahoru ? -krok : krok);
     } catch (const std::exception& e) {
@@ -641,6 +678,21 @@ std::unique_ptr<QKeyEvent> zmenenaVelikost(const QKeyEvent* event, bool naVelka)
     return std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(), QString::fromWCharArray(&c, 1),
                                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
 }
+
+// A composed text with its letters turned to the other case.
+std::unique_ptr<QInputMethodEvent> slozenyJinakVelky(const QInputMethodEvent* event, bool naVelka)
+{
+    std::wstring text = event->commitString().toStdWString();
+    for (wchar_t& c : text) {
+        if (naVelka && os::cz::isLower(c))
+            c = ToUpperCz(c);
+        else if (!naVelka && os::cz::isUpper(c))
+            c = os::cz::toLower(c);
+    }
+    auto zmeneny = std::make_unique<QInputMethodEvent>(event->preeditString(), event->attributes());
+    zmeneny->setCommitString(QString::fromStdWString(text), event->replacementStart(), event->replacementLength());
+    return zmeneny;
+}
 } // namespace
 
 void CUpperCaseEdit::keyPressEvent(QKeyEvent* event)
@@ -653,4 +705,18 @@ void CLowerCaseEdit::keyPressEvent(QKeyEvent* event)
 {
     auto zmeneny = zmenenaVelikost(event, false);
     QLineEdit::keyPressEvent(zmeneny ? zmeneny.get() : event);
+}
+
+void CUpperCaseEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const auto zmeneny = slozenyJinakVelky(event, true);
+    QLineEdit::inputMethodEvent(zmeneny.get());
+    event->accept();
+}
+
+void CLowerCaseEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const auto zmeneny = slozenyJinakVelky(event, false);
+    QLineEdit::inputMethodEvent(zmeneny.get());
+    event->accept();
 }

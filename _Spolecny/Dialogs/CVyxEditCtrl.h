@@ -63,6 +63,12 @@ public:
     const std::wstring& TextBalonku() const { return m_strTextBalonku; }
     const std::wstring& TitulekBalonku() const { return m_strTitulekBalonku; }
     int MaxDelka() const { return m_nMaxDelka; }
+    // Another length limit (-1 none); the text is judged again.
+    void NastavMaxDelku(int maxDelka)
+    {
+        m_nMaxDelka = maxDelka;
+        CheckText();
+    }
     bool PrazdnyPovolen() const { return m_bPrazdnyPovolen; }
     void NastavPrazdnyPovolen(bool povolen) { m_bPrazdnyPovolen = povolen; }
     const std::wstring& PosuzovanyText() const { return m_strPosuzovany; }
@@ -80,6 +86,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A composed character (a dead key and a letter, an input method) is judged as typed.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -112,6 +120,11 @@ private:
     // The edit's own error balloon: a new one replaces it, a typed character ends it.
     QPointer<CBalloonMsgWnd> m_pBalonek;
 };
+
+// A free text of at most `maxDelka` characters: a character typed at the limit is refused
+// with a beep and the balloon "max. N znaků", as every checked edit refuses one (a plain
+// edit's length limit only swallows it).
+CCheckedEdit* NovyTextSDelkou(int maxDelka, QWidget* parent = nullptr);
 
 // A typed value that is no number, or one the parent refuses (OdmitniHodnotu), is not
 // taken: the edit shows the value it showed before, the one its dialog holds, with its
@@ -173,7 +186,7 @@ public:
 
     // The position is about to change by delta scaled units (negative: up); runs the
     // whole step. Returns the new scaled position, or nothing when nothing happened.
-    bool PosunPozice(int delta);
+    bool PosunPozice(int64_t delta);
 
     // The held-arrow timing.
     static constexpr int ZpozdeniOpakovani = 500; // ms before the first repeat
@@ -185,7 +198,7 @@ public:
 
     int Meritko() const { return m_nMeritko; }
     uint32_t Krok() const { return m_nKrok; }
-    int32_t RychlyKrok() const { return m_nRychlyKrok; }
+    uint32_t RychlyKrok() const { return m_nRychlyKrok; }
     int32_t Minimum() const { return m_nMin; }
     int32_t Maximum() const { return m_nMax; }
 
@@ -193,8 +206,10 @@ private:
     void Vytvor();
     void Opakuj();
     int16_t m_nMeritko;
+    // Sizes up to 4294967295 scaled units: an arrow's delta is formed in 64 bits, so that a
+    // step above 2147483647 does not turn round.
     uint32_t m_nKrok;
-    int32_t m_nRychlyKrok;
+    uint32_t m_nRychlyKrok;
     int32_t m_nMin;
     int32_t m_nMax;
     uint32_t m_nSekundDoRychleho = 1;
@@ -213,6 +228,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };
 
 class CLowerCaseEdit : public QLineEdit {
@@ -221,4 +237,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "_Spolecny/Dialogs/ProgressWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@
 
 struct CProgressWindow::Vlastnik {
     QPointer<QWidget> okno;
+    // The control of the owner's window that had the keyboard: disabling the owner takes it.
+    QPointer<QWidget> fokus;
     QPointer<QWidget> prubeh;
     QPointer<QProgressBar> ukazatel;
     QPointer<QLabel> text;
@@ -64,6 +67,9 @@ CProgressWindow::CProgressWindow(QWidget* vlastnik, const std::wstring& titulek,
     v.stav = new QLabel(okno);
     v.stav->setGeometry(10, 70, 580, 20);
     if (vlastnik) {
+        QWidget* fokus = QApplication::focusWidget();
+        if (fokus && fokus->window() == vlastnik->window())
+            v.fokus = fokus;
         vlastnik->setEnabled(false);
         // Only the owner is disabled: the window it owns would be greyed with it.
         okno->setEnabled(true);
@@ -77,6 +83,15 @@ CProgressWindow::~CProgressWindow()
     if (m_pVlastnik->okno)
         m_pVlastnik->okno->setEnabled(true);
     delete m_pVlastnik->prubeh.data();
+    // The keyboard goes back where the user left it: re-enabled, the owner has no focus, and
+    // keys typed next went nowhere.
+    QWidget* fokus = m_pVlastnik->fokus.data();
+    if (fokus && fokus->isVisible() && fokus->isEnabled() && QApplication::focusWidget() != fokus) {
+        // In a window the user has left meanwhile it waits for the window's activation.
+        if (QApplication::activeWindow() == nullptr)
+            fokus->window()->activateWindow();
+        fokus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QWidget* CProgressWindow::Okno() const { return m_pVlastnik->prubeh.data(); }

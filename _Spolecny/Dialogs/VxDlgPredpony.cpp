@@ -11,6 +11,10 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <set>
+#include <string>
+#include <utility>
+
 namespace {
 
 constexpr int IDC_PREDPONA_VYKRESU = 3010;
@@ -173,6 +177,12 @@ void CVxDlgPredpony::onOk()
     m_Volby.prenastavit = m_pPrenastavit->isChecked();
     m_Volby.prejmenovat = m_pPrejmenovat->isChecked();
     m_Volby.iDalsi = m_pIDalsi->checkState() != Qt::Unchecked;
+    // Only the families the user ticked are unified: an unticked one keeps its layers.
+    std::set<std::wstring> zaskrtnute;
+    for (int i = 0; i < m_pStrom->topLevelItemCount(); ++i)
+        if (m_pStrom->topLevelItem(i)->checkState(0) == Qt::Checked)
+            zaskrtnute.insert(m_pStrom->topLevelItem(i)->text(0).toStdWString());
+    m_Volby.dalsi = std::move(zaskrtnute);
     m_Volby.neptat = m_pNeptat->isChecked();
     endDialog(ui::ResultOk);
 }

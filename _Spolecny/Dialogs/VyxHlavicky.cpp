@@ -197,14 +197,25 @@ void CDblLineHeaderCtrl::Prikaz(QAction* a)
 CVyxListCtrl::CVyxListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
+    // A click or a key that moves the current row takes the mark along.
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] { m_oznaceni = QPersistentModelIndex(); });
 }
 
 void CVyxListCtrl::NastavKontextoveMenu(QMenu* menu) { m_pMenu = menu; }
 
 void CVyxListCtrl::OznacRadek(QPoint p)
 {
+    // Only the mark: the current row is the focus row, which the dialog follows (a page shows
+    // the current row's details), and the press moves no focus.
     if (QTreeWidgetItem* item = itemAt(p))
-        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        m_oznaceni = QPersistentModelIndex(indexFromItem(item));
+}
+
+QTreeWidgetItem* CVyxListCtrl::OznaceniVyberu() const
+{
+    if (m_oznaceni.isValid())
+        return itemFromIndex(m_oznaceni);
+    return currentItem();
 }
 
 void CVyxListCtrl::ZobrazKontextoveMenu(QPoint globalni)

@@ -7,6 +7,9 @@
 #include "ui/DC.h"
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -15,7 +18,6 @@
 #include <set>
 #include <string>
 
-class QMenu;
 
 namespace vxhlavicky {
 
@@ -68,7 +70,8 @@ private:
     int SloupecSipkou(QPoint p) const; // -1 when not over an arrow
     void Prikaz(QAction* a);
 
-    std::map<int, QMenu*> m_menu;
+    // Guarded: an owner may delete a menu, and the next click on its arrow finds none.
+    std::map<int, QPointer<QMenu>> m_menu;
     std::set<int> m_rozdelene;
     int m_nSirkaSipky = 16;
     int m_nOkraj = 3;
@@ -85,6 +88,9 @@ public:
     // The sub-menu shown last (null: none yet).
     QMenu* ZobrazeneMenu() const { return m_pZobrazene; }
     void ZobrazKontextoveMenu(QPoint globalni);
+    // The selection mark: the row a right or middle press marked since the current row last
+    // changed, else the current row (null: none).
+    QTreeWidgetItem* OznaceniVyberu() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -96,6 +102,7 @@ private:
     void Prikaz(QAction* volba);
     QMenu* m_pMenu = nullptr;
     QMenu* m_pZobrazene = nullptr;
+    QPersistentModelIndex m_oznaceni;
 };
 
 class CCheckHeadCtrl : public QHeaderView {

@@ -1,5 +1,6 @@
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
 
 #include "os/Text.h"
@@ -63,8 +64,8 @@ void UkazVyjimku(const std::exception& vyjimka, QWidget* rodic)
 {
     if (dynamic_cast<const ChybaRegistruJizOznamena*>(&vyjimka))
         return;
-    const char* text = vyjimka.what();
-    if (!text || !*text)
+    const std::string text = TextVyjimkyProUzivatele(vyjimka);
+    if (text.empty())
         return;
     ui::messageBox(rodic, os::fromUtf8(text), L"Program vyvolal výjimku", ui::Buttons::Ok, ui::Icon::Error);
 }

@@ -28,7 +28,7 @@ uint32_t ZpravaTaskDialog(QWidget* rodic, const wchar_t* hlavniText, const wchar
                           const wchar_t* rozsirenaInformace = nullptr, const wchar_t* titulek = nullptr,
                           const wchar_t* textZaskrtavatka = nullptr, int sirka = 0);
 
-// Shows the exception's UTF-8 text in an error box titled "Program vyvolal výjimku";
-// an empty text, and a settings write whose cause was told already
-// (ChybaRegistruJizOznamena), show nothing.
+// Shows the exception's UTF-8 text in an error box titled "Program vyvolal výjimku" (of a
+// CVyxException its message, without the place of the throw); an empty text, and a
+// settings write whose cause was told already (ChybaRegistruJizOznamena), show nothing.
 void UkazVyjimku(const std::exception& vyjimka, QWidget* rodic = nullptr);

@@ -1504,7 +1504,7 @@ void CVyxMaterial::SlucProfily(const CVyxMaterial& other, bool prepsat)
 
 bool CVyxMaterial::Vymaz()
 {
-    if (JePouzivan()) {
+    if (MaUzivatele()) {
         ZobrazHlaseniKatalogu(L"Materiál je používán, nelze jej vymazat", TitulekKatalogu(), KAT_IKONA_VAROVANI);
         return false;
     }
@@ -1709,6 +1709,16 @@ void CVyxMaterial::OdeberOdkaz(CVyxMaterial** odkaz, const uint32_t* misto)
 }
 
 void CVyxMaterial::PresmerujOdkazy() { presmerujOdkazy(m_Odkazy, this); }
+
+bool CVyxMaterial::MaUzivatele() const
+{
+    if (JePouzivan())
+        return true;
+    for (const auto& [dn, profil] : m_Profily)
+        if (profil->JePouzivan())
+            return true;
+    return false;
+}
 
 void CVyxMaterial::VymazOdkazy()
 {

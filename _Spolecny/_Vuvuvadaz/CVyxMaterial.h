@@ -536,6 +536,9 @@ public:
     void OdeberOdkaz(CVyxMaterial** odkaz, const uint32_t* misto = nullptr);
     void PresmerujOdkazy();
     bool JePouzivan() const { return !m_Odkazy.empty(); }
+    // Held by a user of the material or of one of its profiles: deleting it would free what
+    // they point at.
+    bool MaUzivatele() const;
     const std::vector<CVyxMaterial**>& DejOdkazy() const { return m_Odkazy.seznam; }
     void VymazOdkazy();   // of the material and its profiles
 

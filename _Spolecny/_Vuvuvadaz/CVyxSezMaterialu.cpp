@@ -165,7 +165,7 @@ bool CVyxSezMaterialu::PrejmenujMaterial(const std::wstring& novyNazev, CVyxMate
 bool CVyxSezMaterialu::VymazMaterial(std::wstring_view nazev)
 {
     auto it = m_Materialy.find(nazev);
-    if (it == m_Materialy.end() || it->second->JePouzivan())
+    if (it == m_Materialy.end() || it->second->MaUzivatele())
         return false;
     CVyxMaterial* material = it->second;
     m_Materialy.erase(it);
@@ -177,7 +177,7 @@ bool CVyxSezMaterialu::VymazMaterial(std::wstring_view nazev)
 void CVyxSezMaterialu::VymazVuvuvadaz(bool jenNepouzite)
 {
     for (auto& [nazev, material] : m_Materialy) {
-        if (!jenNepouzite || !material->JePouzivan())
+        if (!jenNepouzite || !material->MaUzivatele())
             delete material;
         else
             material->m_pSeznam = nullptr;   // lives on for its users, outside any catalogue

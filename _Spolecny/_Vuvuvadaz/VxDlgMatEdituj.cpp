@@ -820,11 +820,7 @@ void CVxDlgMatEdituj::OnVymazMaterial()
     auto* radekMaterialu = dynamic_cast<CVyxRadekMaterialu*>(radek);
     CVyxMaterial* material = radekMaterialu ? radekMaterialu->m_pMaterial : nullptr;
     // A material is in use also through a profile that a holder points to.
-    bool pouzivan = material && material->JePouzivan();
-    if (material)
-        for (const auto& [dn, profil] : material->GetProfily())
-            pouzivan = pouzivan || profil->JePouzivan();
-    if (material && !pouzivan) {
+    if (material && !material->MaUzivatele()) {
         // Nothing may show the material or its profiles once it is gone.
         m_Profily.DeleteAllItems();
         m_hVybranyProfil = 0;
@@ -878,7 +874,7 @@ void CVxDlgMatEdituj::VyprazdniPracovni()
     PustZobrazeneMaterialy();
     // Used materials leave the catalogue alive; they are the editor's to free.
     for (const auto& [nazev, material] : m_Pracovni.GetMaterialy())
-        if (material->JePouzivan())
+        if (material->MaUzivatele())
             m_Odebrane.emplace_back(material);
     m_Pracovni.VymazVuvuvadaz(true);
 }
@@ -889,8 +885,9 @@ void CVxDlgMatEdituj::VymazNepouzitePracovni()
     // A used material taken out would leave its sections pointing at a material that is
     // not in the caller's catalogue after OK, and without one after a save and an open.
     std::vector<std::wstring> nepouzite;
+    // A holder of one of its profiles uses it too, as for "X".
     for (const auto& [nazev, material] : m_Pracovni.GetMaterialy())
-        if (!material->JePouzivan())
+        if (!material->MaUzivatele())
             nepouzite.emplace_back(material->GetName());
     for (const std::wstring& nazev : nepouzite)
         m_Pracovni.VymazMaterial(nazev);
@@ -1036,7 +1033,7 @@ void CVxDlgMatEdituj::PredejKatalog()
     // to the copies; a material its users all left goes then.
     std::vector<CVyxMaterial*> pouzivane;
     for (const auto& [jmeno, material] : m_pVolajici->GetMaterialy())
-        if (material->JePouzivan())
+        if (material->MaUzivatele())
             pouzivane.push_back(material);
     *m_pVolajici = m_Pracovni;
     // A damaged user file not yet kept aside stays noted with the content that will replace it.
@@ -1056,8 +1053,10 @@ void CVxDlgMatEdituj::onOk()
 {
     // Codes typed for the still-selected profile reach it only on a change of selection.
     UlozKodyProfilu(m_hVybranyProfil);
-    if (!m_Pracovni.JeUlozeno())
-        m_Pracovni.UlozKatalog();
+    // A save the file refuses (shown by the catalogue) keeps the editor open: closed, the
+    // edit would be in no file.
+    if (!m_Pracovni.JeUlozeno() && !m_Pracovni.UlozKatalog())
+        return;
     PredejKatalog();
     endDialog(ui::ResultOk);
 }
@@ -1071,7 +1070,8 @@ void CVxDlgMatEdituj::onCancel()
         if (odpoved == ui::IdCancel)
             return;
         if (odpoved == ui::IdYes) {
-            m_Pracovni.UlozKatalog();
+            if (!m_Pracovni.UlozKatalog())
+                return;
             // What was saved is what the caller works with from now on: the next save of
             // the caller's catalogue would otherwise write the old content back.
             PredejKatalog();

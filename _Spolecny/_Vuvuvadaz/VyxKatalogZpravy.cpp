@@ -1,5 +1,6 @@
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
 #include "os/Text.h"
@@ -69,13 +70,13 @@ void ZobrazHlaseniKatalogu(const std::wstring& text, const std::wstring& t, int3
 
 void ZobrazVyjimkuKatalogu(const std::exception& e)
 {
-    const char* what = e.what();
-    if (!what || !*what)
+    const std::string text = TextVyjimkyProUzivatele(e);
+    if (text.empty())
         return;
     ZpravaKatalogu z;
     z.druh = ZpravaKatalogu::Druh::Vyjimka;
     z.titulek = L"Program vyvolal výjimku";
-    z.text = os::fromUtf8(what);
+    z.text = os::fromUtf8(text);
     z.ikona = KAT_IKONA_CHYBA;
     if (odpovedni()) {
         odpovedni()(z);

@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
+
 #ifdef VX_HAVE_XCB
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -23,6 +26,7 @@ namespace ui {
 
 namespace {
 constexpr int kStem = 14;   // stem height
+constexpr int kStemTip = 20; // where the stem leaves the body, from its left edge
 constexpr int kPad = 8;
 constexpr int kIcon = 16;
 
@@ -90,7 +94,7 @@ void setScreenCanBlend(std::optional<bool> answer) { g_canBlend = answer; }
 BalloonWindow::BalloonWindow(const QString& title, const QString& text, int icon, int maxWidth)
     : QWidget(nullptr,
               Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
-      title_(title), text_(text), icon_(icon), maxWidth_(maxWidth), translucent_(screenCanBlend())
+      title_(title), text_(text), icon_(icon), maxWidth_(maxWidth), translucent_(screenCanBlend()), stemX_(kStemTip)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -106,37 +110,71 @@ BalloonWindow::BalloonWindow(const QString& title, const QString& text, int icon
     const int titleH = title_.isEmpty() ? 0 : std::max(fmBold.height(), icon_ ? kIcon : 0) + 4;
     const int h = titleH + (text_.isEmpty() ? 0 : textRect.height()) + 2 * kPad + kStem;
     resize(std::max(w, 60), h);
-    if (!translucent_) {
-        // Opaque, and nothing of the window outside its outline.
-        QBitmap shape(size());
-        shape.fill(Qt::color0);
-        QPainter p(&shape);
-        p.setPen(Qt::color1);
-        p.setBrush(Qt::color1);
-        p.drawPath(outline());
-        p.end();
-        setMask(shape);
-    }
+    applyShape();
 }
+
+void BalloonWindow::applyShape()
+{
+    if (translucent_)
+        return;
+    // Opaque, and nothing of the window outside its outline.
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter p(&shape);
+    p.setPen(Qt::color1);
+    p.setBrush(Qt::color1);
+    p.drawPath(outline());
+    p.end();
+    setMask(shape);
+}
+
+QRectF BalloonWindow::body() const
+{
+    if (stemDown_)
+        return QRectF(0.5, 0.5, width() - 1.0, height() - kStem - 1.0);
+    return QRectF(0.5, kStem + 0.5, width() - 1.0, height() - kStem - 1.0);
+}
+
+QPoint BalloonWindow::tip() const { return QPoint(stemX_, stemDown_ ? height() - 1 : 0); }
 
 QPainterPath BalloonWindow::outline() const
 {
-    const QRectF body(0.5, kStem + 0.5, width() - 1.0, height() - kStem - 1.0);
     QPainterPath path;
-    path.addRoundedRect(body, 6, 6);
+    path.addRoundedRect(body(), 6, 6);
+    // The stem's base runs from 6 px left of the tip to 12 px right of it, kept on the body
+    // (6 px from its ends): a tip near an end of the balloon slants the stem.
+    double right = std::min(stemX_ + 12.0, width() - 6.0);
+    double left = std::max(6.0, std::min(stemX_ - 6.0, right - 18.0));
+    right = std::max(right, left + 18.0);
+    const double base = stemDown_ ? height() - kStem - 1.0 : kStem + 1.0;
+    const double point = stemDown_ ? height() - 0.5 : 0.5;
     QPainterPath stem;
-    stem.moveTo(14, kStem + 1);
-    stem.lineTo(20, 0.5);
-    stem.lineTo(32, kStem + 1);
+    stem.moveTo(left, base);
+    stem.lineTo(stemX_, point);
+    stem.lineTo(right, base);
     stem.closeSubpath();
     return path.united(stem);
 }
 
 void BalloonWindow::showAt(const QPoint& p)
 {
-    // The stem leaves the body 20 px from its left edge and points up at p.
-    move(p.x() - 20, p.y());
+    // The stem leaves the body 20 px from its left edge and points up at p, unless the
+    // balloon would then leave the screen: a notice cut off at the edge is not read.
+    const QScreen* screen = QGuiApplication::screenAt(p);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(p - QPoint(kStemTip, 0), size());
+    int x = p.x() - kStemTip;
+    x = std::max(area.left(), std::min(x, area.right() + 1 - width()));
+    int y = p.y();
+    stemDown_ = y + height() > area.bottom() + 1 && p.y() - height() + 1 >= area.top();
+    if (stemDown_)
+        y = p.y() - height() + 1;
+    stemX_ = std::clamp(p.x() - x, 0, width() - 1);
+    applyShape();
+    move(x, y);
     show();
+    update();
 }
 
 void BalloonWindow::paintEvent(QPaintEvent*)
@@ -149,7 +187,7 @@ void BalloonWindow::paintEvent(QPaintEvent*)
     p.setBrush(QColor(255, 255, 225));
     p.drawPath(path);
 
-    int y = kStem + kPad;
+    int y = (stemDown_ ? 0 : kStem) + kPad;
     int x = kPad;
     QFont bold = font();
     bold.setBold(true);
@@ -167,7 +205,8 @@ void BalloonWindow::paintEvent(QPaintEvent*)
     }
     p.setFont(font());
     p.setPen(Qt::black);
-    p.drawText(QRect(kPad, y, width() - 2 * kPad, height() - y - kPad), Qt::TextWordWrap, text_);
+    const int bottom = height() - kPad - (stemDown_ ? kStem : 0);
+    p.drawText(QRect(kPad, y, width() - 2 * kPad, bottom - y), Qt::TextWordWrap, text_);
 }
 
 void BalloonWindow::mousePressEvent(QMouseEvent*) { pop(); }

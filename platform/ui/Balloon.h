@@ -19,7 +19,11 @@ public:
     // icon: 0 none, 1 information, 2 warning, 3 error
     BalloonWindow(const QString& title, const QString& text, int icon, int maxWidth = 250);
     // Places the stem's tip at a screen point and shows the balloon without activating it.
+    // The balloon stays on the point's screen: below and right of the point where it fits,
+    // else moved left and, at the bottom, above the point with the stem pointing down.
     void showAt(const QPoint& screenPoint);
+    // Where the stem's tip is, in its own coordinates.
+    QPoint tip() const;
     QString title() const { return title_; }
     QString text() const { return text_; }
     int icon() const { return icon_; }
@@ -40,10 +44,16 @@ protected:
 
 private:
     void pop();
+    // Cuts an opaque balloon to its outline.
+    void applyShape();
+    // The body's rectangle: below the stem, or above it when the stem points down.
+    QRectF body() const;
     QString title_, text_;
     int icon_;
     int maxWidth_;
     bool translucent_;
+    int stemX_;             // x of the stem's tip
+    bool stemDown_ = false; // the balloon stands above its point
 };
 
 // Whether windows of this screen can be translucent: a compositor blends them with what

@@ -62,7 +62,9 @@ protected:
 
 // ---------------------------------------------------------------- merging
 
-TEST_F(AutoTrasaTest, MergingLooksFromTheLaterLinesStart)
+// Collinear lines that share a stretch or meet end to end become one, in either order of
+// the list; lines a gap apart stay apart, in either order too.
+TEST_F(AutoTrasaTest, MergingJoinsCollinearLinesThatShareAStretchOrTouch)
 {
     struct Pripad {
         const char* co;
@@ -72,12 +74,20 @@ TEST_F(AutoTrasaTest, MergingLooksFromTheLaterLinesStart)
     const std::vector<Pripad> pripady = {
         {"later starts where the earlier ends: one line from the earlier start",
          {cara(0, 0, 10, 0), cara(10, 0, 20, 0)}, {{0, 0, 20, 0}}},
-        {"the opposite order meets at the later one's end: both stay",
-         {cara(10, 0, 20, 0), cara(0, 0, 10, 0)}, {{10, 0, 20, 0}, {0, 0, 10, 0}}},
+        {"the opposite order meets at the later one's end: one line as well",
+         {cara(10, 0, 20, 0), cara(0, 0, 10, 0)}, {{0, 0, 20, 0}}},
+        {"meeting within 20 mm", {cara(0, 0, 4, 0), cara(4.01, 0, 15, 0)}, {{0, 0, 15, 0}}},
         {"an earlier line inside a later longer one disappears into it",
          {cara(2, 0, 3, 0), cara(0, 0, 10, 0)}, {{0, 0, 10, 0}}},
-        {"a later line inside a longer earlier one: both stay",
-         {cara(0, 0, 10, 0), cara(2, 0, 3, 0)}, {{0, 0, 10, 0}, {2, 0, 3, 0}}},
+        {"a later line inside a longer earlier one takes it in",
+         {cara(0, 0, 10, 0), cara(2, 0, 3, 0)}, {{0, 0, 10, 0}}},
+        {"a gap of 1 m before the later line", {cara(0, 0, 4, 0), cara(5, 0, 15, 0)},
+         {{0, 0, 4, 0}, {5, 0, 15, 0}}},
+        {"a gap of 1 m, the other order", {cara(5, 0, 15, 0), cara(0, 0, 4, 0)}, {{5, 0, 15, 0}, {0, 0, 4, 0}}},
+        {"a short line 8 m before the later one", {cara(-9, 0, -8, 0), cara(0, 0, 10, 0)},
+         {{-9, 0, -8, 0}, {0, 0, 10, 0}}},
+        {"a short line 8 m before, the other order", {cara(0, 0, 10, 0), cara(-9, 0, -8, 0)},
+         {{0, 0, 10, 0}, {-9, 0, -8, 0}}},
         {"a later line drawn the other way is turned and extended",
          {cara(0, 0, 10, 0), cara(15, 0, 5, 0)}, {{0, 0, 15, 0}}},
         {"parallel lines 1 m apart are not collinear",
@@ -258,7 +268,7 @@ TEST_F(AutoTrasaTest, RulesTogetherOnOneDrawnNetwork)
     a.m_Zaznam.m_Cary = {
         cara(0, 0, 10, 0),    // absorbed by the next, which the next absorbs too: 0..30
         cara(10, 0, 20, 0),
-        cara(30, 0, 40, 0),   // the earlier of two meeting at the later's end: both stay
+        cara(30, 0, 40, 0),   // the earlier of two meeting at the later's end: merged too
         cara(20, 0, 30, 0),
         cara(15, 0, 15, 8),   // a T on the merged line
         cara(12, 5, 18, 5),   // crosses the T's stem: asked, Yes
@@ -273,8 +283,8 @@ TEST_F(AutoTrasaTest, RulesTogetherOnOneDrawnNetwork)
     EXPECT_EQ(prompter->asked().size(), 1u);
     const auto t = trasyPodlePoradi(s);
     ASSERT_EQ(t.size(), 4u);
-    // No break point at 10 or 20 (merged); one at 30, where two lines met at the later's end.
-    EXPECT_EQ(polohy(t[0]), (Body{{0, 0}, {15, 0}, {30, 0}, {40, 0}}));
+    // No break point at 10, 20 or 30: merged, also where two lines met at the later's end.
+    EXPECT_EQ(polohy(t[0]), (Body{{0, 0}, {15, 0}, {40, 0}}));
     EXPECT_EQ(polohy(t[1]), (Body{{15, 0}, {15, 5}, {15, 8}}));
     EXPECT_EQ(polohy(t[2]), (Body{{15, 5}, {12, 5}}));
     // The fork (15, 5) is met again as the start of its route: its last way is one more route.
@@ -296,7 +306,10 @@ TEST_F(AutoTrasaTest, CancellingTheStartKeepsBuiltRoutesAndDropsTheRest)
     EXPECT_TRUE(a.m_Zaznam.m_Cary.empty());
 }
 
-TEST_F(AutoTrasaTest, AForkWhoseWaysWereUsedYieldsARouteOfOnePoint)
+// A fork whose ways were all used before its turn came makes no route: a route of its one
+// point, flagged as a mouth, flowed into nothing, and the linking of route ends afterwards
+// reported a fault of the branches' integrity.
+TEST_F(AutoTrasaTest, AForkWhoseWaysWereUsedMakesNoRoute)
 {
     CVyxSit* s = vodovod();
     CVyxAutoTrasa a;
@@ -307,10 +320,10 @@ TEST_F(AutoTrasaTest, AForkWhoseWaysWereUsedYieldsARouteOfOnePoint)
     a.TrasyZCar(*s);
     EXPECT_TRUE(vstup().empty());
     const auto t = trasyPodlePoradi(s);
-    ASSERT_EQ(t.size(), 2u);
+    ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(polohy(t[0]), (Body{{0, 0}, {10, 0}, {10, 10}, {20, 0}, {10, 0}}));
-    EXPECT_EQ(polohy(t[1]), (Body{{10, 0}}));
-    EXPECT_TRUE(t[1]->PrvniLomBod()->MaPriznak(LOM_KONEC));
+    s->UpravVyskuNapojeni();
+    EXPECT_TRUE(prompter->asked().empty());
 }
 
 // A cancelled fork choice ends the route there; the fork's own route asks once more and,
@@ -328,16 +341,15 @@ TEST_F(AutoTrasaTest, CancellingTheForkChoiceEndsTheRouteThere)
     a.TrasyZCar(*s);
     EXPECT_TRUE(vstup().empty());
     const auto t = trasyPodlePoradi(s);
-    ASSERT_EQ(t.size(), 3u);
+    ASSERT_EQ(t.size(), 2u) << "the fork's own route took no line";
     EXPECT_EQ(polohy(t[0]), (Body{{0, 0}, {10, 0}}));
-    EXPECT_EQ(polohy(t[1]), (Body{{10, 0}}));
-    EXPECT_EQ(polohy(t[2]), (Body{{20, 0}, {10, 0}, {10, 10}}));
+    EXPECT_EQ(polohy(t[1]), (Body{{20, 0}, {10, 0}, {10, 10}}));
     EXPECT_TRUE(a.m_Zaznam.m_Cary.empty());
 }
 
 // Closed rings have no free end: every line's start can start the route. The start is a
 // fork (both ways round); the walk goes round and ends where it began, and the fork's
-// own route finds no way left.
+// own route finds no way left, so it is not made.
 TEST_F(AutoTrasaTest, AClosedRingStartsAtAnyCorner)
 {
     CVyxSit* s = vodovod();
@@ -348,9 +360,10 @@ TEST_F(AutoTrasaTest, AClosedRingStartsAtAnyCorner)
     a.TrasyZCar(*s);
     EXPECT_TRUE(vstup().empty());
     const auto t = trasyPodlePoradi(s);
-    ASSERT_EQ(t.size(), 2u);
+    ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(polohy(t[0]), (Body{{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}));
-    EXPECT_EQ(polohy(t[1]), (Body{{10, 10}}));
+    s->UpravVyskuNapojeni();
+    EXPECT_TRUE(prompter->asked().empty());
 }
 
 TEST_F(AutoTrasaTest, EndsCloserThanTheToleranceThatDoNotCoincideAreTwoRoutes)

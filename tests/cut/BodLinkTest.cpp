@@ -388,9 +388,11 @@ TEST_F(BodLink, TakingOverConnectionsAndCasings)
     CVyxPripojka* p = pripojka(s, L"P1");
     ter->PridejPripojku(p);
     sLomy(p, {{10, 0}, {10, 8}});
-    auto* dobra = new CVyxChranicka(hlavni, ter, bod(hlavni, 1));
+    // The casing's other end at the route's start: taken over, it keeps its length.
+    auto* dobra = new CVyxChranicka(hlavni, bod(hlavni, 0), ter);
     auto* spatna = new CVyxChranicka(hlavni, bod(hlavni, 0), bod(hlavni, 1));
     hlavni->GetChranicky() = {dobra, spatna};
+    bod(hlavni, 0)->ZaregistrujChranicku(dobra);
     ter->ZaregistrujChranicku(dobra);
     ter->ZaregistrujChranicku(spatna);
 
@@ -400,7 +402,7 @@ TEST_F(BodLink, TakingOverConnectionsAndCasings)
     EXPECT_EQ(p->GetBodNapojeni(), lom);
     EXPECT_EQ(lom->GetPripojky().count(p), 1u);
     EXPECT_TRUE(ter->GetPripojky().empty());
-    EXPECT_EQ(dobra->GetZacatek(), lom);
+    EXPECT_EQ(dobra->GetKonec(), lom);
     EXPECT_EQ(lom->GetChranicky().count(dobra), 1u);
     EXPECT_TRUE(ter->GetChranicky().empty());
     EXPECT_EQ(hlavni->GetChranicky(), std::vector<CVyxChranicka*>{dobra});

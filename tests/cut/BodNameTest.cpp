@@ -1,5 +1,9 @@
 // Break-point names and numbering, and the order numbers that key the plan labels.
 #include "BodyFixture.h"
+#include "FakeHlavniDialog.h"
+
+#include <functional>
+#include <set>
 
 using namespace bodytest;
 
@@ -192,4 +196,102 @@ TEST_F(BodName, OrderNumbersWrapAndNeverRepeat)
     const uint64_t id = c->GetId();
     EXPECT_EQ(uint16_t(id >> 48), uint16_t(int16_t(-127)));
     EXPECT_EQ(uint16_t((id >> 32) & 0xFFFF), t->GetCisloTrasy());
+}
+
+// A renumbering after an earlier one that started at a later point, after a name cleared, or
+// beside a point the user named like an automatic one: no two points of the route share a
+// name, and the names the user gave stay. A number fixed as one renumbering's start stayed
+// through every later one, and the count ran into it.
+TEST_F(BodName, NamesNeverRepeatThroughLaterRenumberings)
+{
+    struct Pripad {
+        const char* co;
+        std::function<void(CVyxTrasa*)> kroky;
+        std::vector<std::wstring> jmena;
+    };
+    modeltest::FakeHlavniDialog dialog;
+    const std::wstring x = L"X";
+    dialog.odpovedJmeno = &x;
+    const Pripad pripady[] = {
+        {"renumbered from the third point, then the second removed",
+         [](CVyxTrasa* t) {
+             t->PrecislujLomy(bod(t, 2));
+             ASSERT_TRUE(t->OdstranLom(bod(t, 1)));
+         },
+         {L"Ša0", L"Ša1", L"Ša2"}},
+        {"a point inserted by stationing named X, then its name cleared",
+         [this](CVyxTrasa* t) {
+             t->VlozLomNaStaniceni(bod(t, 0), 5.0);
+             ASSERT_EQ(bod(t, 1)->GetJmeno(), L"X");
+             prompter->answer(ui::IdNo, false, L"Zadat lomový bod beze jména?");
+             bod(t, 1)->SetName(L"");
+         },
+         {L"Ša0", L"Ša1", L"Ša2", L"Ša3", L"Ša4"}},
+        {"a point the user named as a later one is named automatically",
+         [](CVyxTrasa* t) {
+             bod(t, 1)->SetName(L"Ša3");
+             t->PrecislujLomy();
+         },
+         {L"Ša0", L"Ša3", L"Ša2", L"Ša4"}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = sLomy(trasa(sit(1, 0, L"Síť " + std::to_wstring(++n)), L"A"),
+                             {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+        t->PrecislujLomy();
+        p.kroky(t);
+        EXPECT_EQ(nazvyLomu(t), p.jmena);
+        const std::vector<std::wstring> jmena = nazvyLomu(t);
+        EXPECT_EQ(std::set<std::wstring>(jmena.begin(), jmena.end()).size(), jmena.size());
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    }
+}
+
+// Past the counter's 256 values every point still gets a number of its own (the counter
+// gave up after 255 tries, and on a 300-point route only 256 keys were distinct), and the
+// file keeps it.
+TEST_F(BodName, OrderNumbersStayDistinctPastTheCountersValues)
+{
+    CVyxTrasa* t = trasa(sit(8, 0, L"Síť"), L"A");
+    for (int i = 0; i < 300; ++i)
+        t->PridejLom(cad::Point2d(10.0 * i, 0.0));
+    auto klice = [](CVyxTrasa* trasa) {
+        std::set<uint64_t> v;
+        for (const CVyxLomBod* bod : trasa->GetLomy())
+            v.insert(bod->GetId());
+        return v;
+    };
+    const std::set<uint64_t> pred = klice(t);
+    EXPECT_EQ(pred.size(), 300u);
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* nacteny = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(nacteny, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(nacteny->NajdiPotomka(L"A"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_EQ(klice(nova), pred);
+    nova->PridejLom(cad::Point2d(3000.0, 0.0));
+    EXPECT_EQ(klice(nova).size(), 301u);
+}
+
+// A file saved while a join or a split left two points of a route with one number opens
+// with a number of its own for the later one: the first keeps its number and its labels.
+TEST_F(BodName, AFileWithRepeatedOrderNumbersOpensWithDistinctOnes)
+{
+    CVyxTrasa* t = sLomy(trasa(sit(8, 0, L"Síť"), L"A"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    bod(t, 2)->SetPoradi(bod(t, 1)->GetPoradi());
+    bod(t, 3)->SetPoradi(bod(t, 1)->GetPoradi());
+    const int16_t prvni = bod(t, 1)->GetPoradi();
+
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* nacteny = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Síť"));
+    ASSERT_NE(nacteny, nullptr);
+    auto* nova = dynamic_cast<CVyxTrasa*>(nacteny->NajdiPotomka(L"A"));
+    ASSERT_NE(nova, nullptr);
+    std::set<int16_t> cisla;
+    for (const CVyxLomBod* b : nova->GetLomy())
+        cisla.insert(b->GetPoradi());
+    EXPECT_EQ(cisla.size(), 4u);
+    EXPECT_EQ(bod(nova, 1)->GetPoradi(), prvni);
 }

@@ -111,10 +111,13 @@ TEST_F(ModelHelpers, LinesTurnedAndCompared)
         {cara(0, 0, 10, 0), cara(2, 0, 5, 0), true, "inside"},
         {cara(0, 0, 10, 0), cara(15, 0, 5, 0), true, "reversed, overlapping"},
         {cara(0, 0, 10, 0), cara(0, 1, 10, 1), false, "parallel"},
-        // The rule measures from A's start only: a collinear line behind it, nearer than
-        // A's length, counts too.
-        {cara(0, 0, 10, 0), cara(-5, 0, -1, 0), true, "behind the start, within A's length"},
+        // A collinear line lying wholly behind A's start shares no stretch with it, however
+        // near it lies; one ending at A's start only touches it.
+        {cara(0, 0, 10, 0), cara(-5, 0, -1, 0), false, "behind the start, within A's length"},
         {cara(0, 0, 10, 0), cara(-25, 0, -11, 0), false, "behind the start, farther than A's length"},
+        {cara(0, 0, 10, 0), cara(-5, 0, 0, 0), false, "ending at A's start"},
+        {cara(2, 0, 3, 0), cara(0, 0, 10, 0), true, "A inside B"},
+        {cara(5, 0, 15, 0), cara(0, 0, 4, 0), false, "B a gap before A"},
         {cara(0, 0, 10, 0), cara(5, 0.01, 12, 0.01), true, "within 20 mm"},
     };
     for (const Case& k : cases)

@@ -5,6 +5,7 @@
 // monitors drew; and a cancel at any prompt leaving the project as it was.
 #include "EditaceFixture.h"
 
+#include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxPointMonitor.h"
 
 #include <cmath>
@@ -165,6 +166,71 @@ TEST_F(EditaceVeVykresu, MovingAConnectionsFirstNodeMovesItsJoint)
     EXPECT_EQ(p->GetBodNapojeni(), a->GetLomy().back());
     EXPECT_TRUE(stejne(p->PrvniLomBod()->GetPoloha(), {20, 0}));
     EXPECT_TRUE(xTerBodu((*std::next(a->GetLomy().begin()))->GetVlastniUsek()).empty());
+}
+
+// The old automatic joint that carries something of the user's (a note, fittings, a typed
+// height, the point left out of the bands) stays as his terrain point when the connection
+// lets go of it, moved away or deleted; a bare one goes. It went with the note or the
+// fittings, and the typed height was left in a record no point showed.
+TEST_F(EditaceVeVykresu, AReleasedJointKeepsWhatTheUserSetOnIt)
+{
+    struct Co {
+        const char* nazev;
+        std::function<void(CVyxTerBod*)> nastav;
+        bool zustava;
+    };
+    const Co co[] = {
+        {"a note", [](CVyxTerBod* b) { b->NastavPopis(L"šoupě"); }, true},
+        {"fittings", [](CVyxTerBod* b) { b->VytvorKovani()->m_nArmatura = ARMATURA_VZDUSNIK; }, true},
+        {"a typed height", [](CVyxTerBod* b) { b->NastavTeren(1, 249.5, TER_UZIVATEL); }, true},
+        {"out of the bands", [](CVyxTerBod* b) { b->SetVPasech(false); }, true},
+        {"an interpolated height only", [](CVyxTerBod* b) { b->NastavTeren(0, 250.0, TER_INTERPOLACE); }, false},
+    };
+    struct Cesta {
+        const char* nazev;
+        std::function<void(CVyxPripojka*)> uvolni;
+    };
+    const Cesta cesty[] = {
+        {"the joint moved",
+         [this](CVyxPripojka* p) {
+             const cad::Point2d kloub = p->GetBodNapojeni()->GetPoloha();
+             vstup().point(kloub.x + 0.2, 0.3).point(13, 0.4).cancel();
+             CVyxLomBod* uzel = nullptr;
+             EXPECT_TRUE(VeVykresu([&] { return p->PosunUzel(uzel); }));
+         }},
+        {"the connection deleted", [this](CVyxPripojka* p) { s->SmazPotomka(p); }},
+    };
+    // Each case at a place of its own: the terrain records stay in the project.
+    double x = 0.5;
+    for (const Cesta& cesta : cesty)
+        for (const Co& c : co) {
+            SCOPED_TRACE(std::string(cesta.nazev) + ", " + c.nazev);
+            x += 0.8;
+            CVyxPripojka* p = pripojkaZ(x, 8);
+            auto* stary = static_cast<CVyxTerBod*>(p->GetBodNapojeni());
+            ASSERT_EQ(stary->GetTypBodu(), TYP_BODU_AUTOMATICKY);
+            c.nastav(stary);
+            CVyxUsek* usek = a->GetLomy().front()->GetVlastniUsek();
+
+            cesta.uvolni(p);
+            ASSERT_EQ(xTerBodu(usek), c.zustava ? std::vector<double>{x} : std::vector<double>{});
+            if (c.zustava) {
+                EXPECT_EQ(*usek->GetBody().begin(), stary);
+                EXPECT_EQ(stary->GetTypBodu(), TYP_BODU_UZIVATEL);
+                EXPECT_TRUE(stary->GetPripojky().empty());
+            }
+            // The next case starts from a bare main route.
+            std::vector<CVyxBaseCont*> pripojky;
+            for (const auto& [nazev, potomek] : s->GetPotomci())
+                if (potomek->JeDruhu(ccPripojka))
+                    pripojky.push_back(potomek);
+            for (CVyxBaseCont* pripojka : pripojky)
+                s->SmazPotomka(pripojka);
+            for (CVyxLomBod* lom : a->GetLomy())
+                if (CVyxUsek* u = lom->GetVlastniUsek())
+                    for (CVyxTerBod* b : std::vector<CVyxTerBod*>(u->GetBody().begin(), u->GetBody().end()))
+                        u->SmazBod(b);
+        }
 }
 
 TEST_F(EditaceVeVykresu, DeletingBreakPointsKeepsTwoAndMovesTheCurrentNode)
@@ -504,7 +570,7 @@ TEST_F(EditaceVeVykresu, BreakPointsInsertedInTheDrawnProfile)
     ASSERT_NE(posledni, nullptr);
     EXPECT_NEAR(posledni->GetStaniceni(), 7.0, 1e-9);
     EXPECT_EQ(a->GetLomy().size(), 4u);
-    EXPECT_EQ(pocetVyzev(L"/nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: "), 3u);
+    EXPECT_EQ(pocetVyzev(L"\nZadej polohu nového lomového bodu <Enter - zadat vzdáleností>: "), 3u);
 }
 
 TEST_F(EditaceVeVykresu, GradeLineBreakSnapsToNearbyPoints)
@@ -527,4 +593,6 @@ TEST_F(EditaceVeVykresu, GradeLineBreakSnapsToNearbyPoints)
     double staniceni = -1;
     EXPECT_FALSE(a->VlozLomNivelety(staniceni));
     EXPECT_EQ(staniceni, -1);
+    // Each pick asked on a line of its own.
+    EXPECT_EQ(pocetVyzev(L"\nZadej polohu nového lomu nivelety: "), std::size(pripady) + 1);
 }

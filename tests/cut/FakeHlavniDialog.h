@@ -96,15 +96,20 @@ public:
     bool odpovedZaskrtnuto = false;
     CVyxTrasa* odpovedTrasa = nullptr;
 
-    // The material chooser: records "material <usage mask> <network-kind mask>" and
-    // answers odpovedMaterial (none: cancelled).
-    bool VyberMaterial(CVyxSezMaterialu&, uint32_t maskaPouziti, uint32_t maskaSiti, CVyxMaterial*& vybrany) override
+    // The material chooser: records "material <usage mask> <network-kind mask>", lets
+    // vChooseru act on the list (what its editor does), and answers odpovedMaterial (none:
+    // cancelled).
+    bool VyberMaterial(CVyxSezMaterialu& seznam, uint32_t maskaPouziti, uint32_t maskaSiti,
+                       CVyxMaterial*& vybrany) override
     {
         zapis(L"material " + std::to_wstring(maskaPouziti) + L" " + std::to_wstring(maskaSiti));
+        if (vChooseru)
+            vChooseru(seznam);
         vybrany = odpovedMaterial;
         return odpovedMaterial != nullptr;
     }
     CVyxMaterial* odpovedMaterial = nullptr;
+    std::function<void(CVyxSezMaterialu&)> vChooseru;
 
 protected:
     bool OtevriVyberTrasy(const std::vector<CVyxTrasa*>&, CVyxSit*, CVyxTrasa*& vybrana) override

@@ -203,14 +203,16 @@ TEST_F(Niveleta, DepthLeavesAPointWithoutTerrainUnsetAndKeepsDrops)
 }
 
 // A branch route's first point is a mouth: its level is its main route's, and the point
-// asks before changing it there.
+// asks before changing it there. "Ne" does what the question says: the main route keeps
+// its level and the mouth gets a drop at the level asked, from which the branch starts.
 TEST_F(Niveleta, DepthAtABranchMouthAsksAboutTheMainRoute)
 {
     struct Pripad {
         int odpoved;
         double hlavni;
+        bool spadiste;
     };
-    const Pripad pripady[] = {{ui::IdYes, 208.0}, {ui::IdNo, 205.0}};
+    const Pripad pripady[] = {{ui::IdYes, 208.0, false}, {ui::IdNo, 205.0, true}};
     int i = 0;
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.odpoved);
@@ -230,6 +232,8 @@ TEST_F(Niveleta, DepthAtABranchMouthAsksAboutTheMainRoute)
         EXPECT_EQ(prompter->pendingAnswers(), 0u);
         EXPECT_EQ(bod(a, 1)->GetNiveleta(true), p.hlavni);
         EXPECT_EQ(bod(b, 0)->GetNiveleta(true), p.hlavni);
+        EXPECT_EQ(bod(b, 0)->MaPriznak(LOM_SPADISTE), p.spadiste);
+        EXPECT_EQ(bod(b, 0)->GetNiveletaOdtoku(true), 208.0);
         EXPECT_EQ(bod(b, 1)->GetNiveleta(true), 209.0);
     }
 }

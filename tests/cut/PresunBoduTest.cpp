@@ -261,7 +261,9 @@ TEST_F(PresunBodu, EndsOfTheRouteTrimOrKeepTheirSection)
 // the section that goes.
 TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
 {
-    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12).
+    // A connection joined at t4 (or t16) and a casing from there to t8 (or t12); where the
+    // point is removed, the casing reaches over the break point that stays (to t12 or from
+    // t8), so that it keeps its length when its end merges into that point.
     struct Pripad {
         const char* nazev;
         bool naZacatku;   // joint and casing on the first section
@@ -282,7 +284,10 @@ TEST_F(PresunBodu, ConnectionsWhereTheRouteNoLongerRunsGoToTheBreakPoint)
         CVyxPripojka* pr = pripojka(s, L"P1");
         sLomy(pr, {{kloub->GetPoloha().x, 0}, {kloub->GetPoloha().x, -10}});
         kloub->PridejPripojku(pr);
-        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, t8) : a->VytvorChranicku(t12, t16);
+        const bool odstraneni = p.lom() == a1;
+        CVyxChranicka* chranicka = p.naZacatku ? a->VytvorChranicku(t4, odstraneni ? t12 : t8)
+                                               : a->VytvorChranicku(odstraneni ? t8 : t12, t16);
+        ASSERT_NE(chranicka, nullptr);
         projekt->ClearModified(0xFFFFFFFF);
         host.commandLine().clear();
 
@@ -645,6 +650,46 @@ TEST_F(UzelTrasy, RemovalWithConnections)
     EXPECT_EQ(h->GetLomy().size(), 2u);
 }
 
+// A casing whose two ends merge into one break point has no length: it goes with a word on
+// the command line, and no point keeps it. A casing that keeps its length stays.
+TEST_F(PresunBodu, ACasingWhoseEndsMergeIntoOnePointGoesWithAWord)
+{
+    struct Pripad {
+        const char* nazev;
+        std::function<CVyxChranicka*()> chranicka;
+        std::function<void()> zmena;
+        std::function<CVyxLomBod*()> lom;   // the point both ends merge into
+        bool naPrvnim;                       // the casing that stays: on the first section
+    };
+    const Pripad pripady[] = {
+        {"the last point removed", [&] { return a->VytvorChranicku(t12, t16); },
+         [&] { EXPECT_TRUE(a->OdstranLom(a2)); }, [&] { return a1; }, true},
+        {"the first point removed", [&] { return a->VytvorChranicku(t4, t8); },
+         [&] { EXPECT_TRUE(a->OdstranLom(a0)); }, [&] { return a1; }, false},
+        {"the end moved onto the casing's start", [&] { return a->VytvorChranicku(t16, a2); },
+         [&] { EXPECT_TRUE(a2->Posun({16, 0})); }, [&] { return a2; }, true},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        SetUp();
+        ASSERT_NE(p.chranicka(), nullptr);
+        // One on the section that stays, which keeps its length.
+        CVyxChranicka* zustava = p.naPrvnim ? a->VytvorChranicku(t4, t8) : a->VytvorChranicku(t12, t16);
+        ASSERT_NE(zustava, nullptr);
+        host.commandLine().clear();
+        p.zmena();
+        EXPECT_TRUE(prompter->asked().empty());
+        CVyxLomBod* lom = p.lom();
+        EXPECT_EQ(a->GetChranicky(), std::vector<CVyxChranicka*>{zustava});
+        EXPECT_TRUE(lom->GetChranicky().empty());
+        const std::wstring radek = host.commandLine().text();
+        EXPECT_NE(radek.find(L"Chránička chr. trasy A má po sloučení bodů oba konce v lomovém bodě " +
+                             std::wstring(lom->GetName()) + L", nemá délku a byla vymazána."),
+                  std::wstring::npos)
+            << os::toUtf8(radek);
+    }
+}
+
 TEST_F(PresunBodu, RemovingTheLastPointMakesThePreviousTheEnd)
 {
     EXPECT_TRUE(a->OdstranLom(a2));
@@ -659,6 +704,163 @@ TEST_F(PresunBodu, RemovingTheLastPointMakesThePreviousTheEnd)
     prompter->answer(ui::IdOk, false, L"Trasa musí mít alespoň 2 lomy, již nelze nic smazat");
     EXPECT_FALSE(a->OdstranLom(a1));
     EXPECT_EQ(a->GetLomy().size(), 2u);
+}
+
+// The point that becomes the route's end keeps no drop: an end has no outgoing pipe, and
+// the profile wrote the drop level in brackets and drew the last manhole down to it, also
+// after the file was written and read.
+TEST_F(PresunBodu, ThePointThatBecomesTheEndLosesItsDrop)
+{
+    a1->NastavNiveletu(250.0, false, false, true);
+    a1->NastavSpadiste(249.0, false, true, true);
+    ASSERT_TRUE(a1->MaPriznak(LOM_SPADISTE));
+    projekt->ClearModified(0xFFFFFFFF);
+
+    EXPECT_TRUE(a->OdstranLom(a2));
+    EXPECT_TRUE(a1->MaPriznak(LOM_KONEC));
+    EXPECT_FALSE(a1->MaPriznak(LOM_SPADISTE));
+    EXPECT_EQ(a1->GetSpadiste(true), NEZADANO);
+    EXPECT_DOUBLE_EQ(a1->GetNiveleta(true), 250.0);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_HODNOTY, 0u);
+
+    const std::wstring nazevSite = s->GetNazev();
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+    ASSERT_NE(sit, nullptr);
+    auto* zpet = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
+    ASSERT_NE(zpet, nullptr);
+    CVyxLomBod* konec = zpet->GetLomy().back();
+    EXPECT_FALSE(konec->MaPriznak(LOM_SPADISTE));
+    EXPECT_EQ(konec->GetSpadiste(true), NEZADANO);
+}
+
+// A break point in line where a casing ends: the route still passes its place, and a
+// terrain point there takes the casing's end, which the command line says. The casing went
+// with the point without a word.
+TEST_F(PresunBodu, RemovingAPointInLineHandsItsCasingEndToATerrainPointThere)
+{
+    CVyxChranicka* chranicka = a->VytvorChranicku(t8, a1);
+    CVyxChranicka* dalsi = a->VytvorChranicku(a1, t16);
+    a1->NastavTeren(0, 251.0, TER_UZIVATEL);
+    projekt->ClearModified(0xFFFFFFFF);
+    host.commandLine().clear();
+
+    EXPECT_TRUE(a->OdstranLom(a1));
+    EXPECT_TRUE(prompter->asked().empty());
+    EXPECT_EQ(a->GetChranicky(), (std::vector<CVyxChranicka*>{chranicka, dalsi}));
+    CVyxUsek* usek = a0->GetVlastniUsek();
+    EXPECT_EQ(xBodu(usek), (std::vector<double>{4, 8, 10, 12, 16}));
+    CVyxBod* naMiste = chranicka->GetKonec();
+    ASSERT_TRUE(naMiste && naMiste->JeDruhu(ccTerBod));
+    EXPECT_EQ(naMiste->GetParent(), usek);
+    EXPECT_TRUE(stejne(naMiste->GetPoloha(), {10, 0}));
+    EXPECT_EQ(dalsi->GetZacatek(), naMiste);
+    EXPECT_EQ(naMiste->GetChranicky().size(), 2u);
+    EXPECT_DOUBLE_EQ(naMiste->GetVyskaTerenu(0), 251.0) << "the place keeps its typed height";
+    EXPECT_DOUBLE_EQ(chranicka->GetDelka(), 2.0);
+    EXPECT_DOUBLE_EQ(dalsi->GetDelka(), 6.0);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_HODNOTY, 0u);
+    EXPECT_NE(host.commandLine().text().find(L"\nChráničky trasy A, které začínaly nebo končily v odstraněném lomovém "
+                                             L"bodě Ša1, převzal terénní bod v jeho místě."),
+              std::wstring::npos)
+        << os::toUtf8(host.commandLine().text());
+
+    const std::wstring nazevSite = s->GetNazev();
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    auto* sit = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+    ASSERT_NE(sit, nullptr);
+    auto* zpet = dynamic_cast<CVyxTrasa*>(sit->NajdiPotomka(L"A"));
+    ASSERT_NE(zpet, nullptr);
+    ASSERT_EQ(zpet->GetChranicky().size(), 2u);
+    EXPECT_DOUBLE_EQ(zpet->GetChranicky()[0]->GetDelka(), 2.0);
+    EXPECT_DOUBLE_EQ(zpet->GetChranicky()[1]->GetDelka(), 6.0);
+}
+
+// Where the route no longer passes the removed point's place (a bend, its first or its last
+// point), the casings starting or ending there are asked about as the connections are: "Ne"
+// changes nothing, "Ano" removes the point and the casings.
+TEST_F(PresunBodu, RemovingAPointWhereACasingEndsAsksFirst)
+{
+    struct Pripad {
+        const char* co;
+        std::function<CVyxLomBod*(CVyxTrasa*)> bod;
+        std::function<CVyxChranicka*(CVyxTrasa*)> chranicka;
+    };
+    const Pripad pripady[] = {
+        {"a bend", [](CVyxTrasa* t) { return bod(t, 1); },
+         [](CVyxTrasa* t) { return t->VytvorChranicku(terBod(bod(t, 0), 5, 0), bod(t, 1)); }},
+        {"the last point", [](CVyxTrasa* t) { return bod(t, 2); },
+         [](CVyxTrasa* t) { return t->VytvorChranicku(terBod(bod(t, 1), 10, 5), bod(t, 2)); }},
+        {"the first point", [](CVyxTrasa* t) { return bod(t, 0); },
+         [](CVyxTrasa* t) { return t->VytvorChranicku(bod(t, 0), terBod(bod(t, 0), 5, 0)); }},
+    };
+    const std::wstring otazka = L"V odstraňovaném bodě začínají nebo končí chráničky,\npřesto vymazat bod a zrušit "
+                                L"chráničky?";
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = sLomy(trasa(s, L"B" + std::to_wstring(++n)), {{0, 0}, {10, 0}, {10, 10}});
+        CVyxChranicka* chranicka = p.chranicka(t);
+        ASSERT_NE(chranicka, nullptr);
+        projekt->ClearModified(0xFFFFFFFF);
+
+        prompter->answer(ui::IdNo, false, otazka);
+        EXPECT_FALSE(t->OdstranLom(p.bod(t)));
+        EXPECT_EQ(t->GetLomy().size(), 3u);
+        EXPECT_EQ(t->GetChranicky(), std::vector<CVyxChranicka*>{chranicka});
+        EXPECT_EQ(projekt->GetZmeny(), 0u);
+
+        prompter->answer(ui::IdYes, false, otazka);
+        EXPECT_TRUE(t->OdstranLom(p.bod(t)));
+        EXPECT_EQ(t->GetLomy().size(), 2u);
+        EXPECT_TRUE(t->GetChranicky().empty());
+        for (const CVyxLomBod* lom : t->GetLomy())
+            EXPECT_TRUE(lom->GetChranicky().empty());
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
+    }
+}
+
+// Heights interpolated from a removed anchor, or along a stretch whose length the removal
+// changed, are interpolated again from the anchors that stay, on every section between
+// them. Only the previous section's terrain points were: the next break point and the
+// points beyond it kept heights from a point that was gone.
+TEST_F(PresunBodu, RemovingAPointInterpolatesAgainWhatItsNeighboursGave)
+{
+    struct Pripad {
+        const char* co;
+        std::vector<cad::Point2d> lomy;
+        double typovana;         // the height typed at the removed point, or none
+        double predtim, potom;   // at the break point after it
+    };
+    // T0 typed 100, T3 typed 130, T2 interpolated, a terrain point halfway on T2's section.
+    const Pripad pripady[] = {
+        {"an anchor in line", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, 150.0, 140.0, 120.0},
+        {"a bend without a height", {{0, 0}, {10, 10}, {20, 0}, {30, 0}}, N,
+         100.0 + 30.0 * 2.0 * std::sqrt(200.0) / (2.0 * std::sqrt(200.0) + 10.0), 120.0},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = trasa(s, L"T" + std::to_wstring(++n));
+        for (const cad::Point2d& bod : p.lomy)
+            lom(t, bod.x, bod.y);
+        t->PrepocitejStaniceni();
+        bod(t, 0)->NastavTeren(0, 100.0, TER_UZIVATEL);
+        bod(t, 3)->NastavTeren(0, 130.0, TER_UZIVATEL);
+        if (p.typovana != N)
+            bod(t, 1)->NastavTeren(0, p.typovana, TER_UZIVATEL);
+        CVyxTerBod* pulka = terBod(bod(t, 2), 25, 0);
+        t->InterpolujTereny(0);
+        ASSERT_NEAR(bod(t, 2)->GetVyskaTerenu(0), p.predtim, 1e-9);
+        CVyxLomBod* druhy = bod(t, 2);
+
+        EXPECT_TRUE(t->OdstranLom(bod(t, 1)));
+        EXPECT_NEAR(druhy->GetVyskaTerenu(0), p.potom, 1e-9);
+        EXPECT_EQ(druhy->GetPriznakTerenu(0), TER_INTERPOLACE);
+        EXPECT_NEAR(pulka->GetVyskaTerenu(0), 125.0, 1e-9);
+        EXPECT_DOUBLE_EQ(bod(t, 0)->GetVyskaTerenu(0), 100.0);
+        EXPECT_DOUBLE_EQ(bod(t, 2)->GetVyskaTerenu(0), 130.0);
+    }
 }
 
 // A removed route end: its section's terrain points merge into the break point that ends
@@ -1031,16 +1233,54 @@ TEST_F(PresunBodu, LabelBoundariesFollowTheChangeOfLength)
     EXPECT_EQ(staniceniBodu(c), (std::vector<double>{0, 3, 6, 16}));
     // Inside the changed stretch: kept at the same share of its length (7 of 10 m, now 4.2
     // of 6 m); behind it: moved by the change. Those at C2, the point after the stretch, move
-    // with it (a datum break snapped to it stays at it).
+    // with it (a datum break snapped to it stays at it). The datum changes keep their order.
     EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 4.2, 6, 8, 14}));
     EXPECT_EQ(hranice(c, 1), (std::vector<double>{0}));
-    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{6.0, 3.0}, {7.0, 1.0}, {8.0, 2.0}}));
+    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{4.2, 1.0}, {6.0, 3.0}, {8.0, 2.0}}));
 
-    // A removal at the end drops the boundaries of the last stretch, which is gone; the one
-    // at C2, where the route now ends, is not inside it.
+    // A removal at the end drops the boundaries and the datum changes of the last stretch,
+    // which is gone; those at C2, where the route now ends, are not inside it.
     pas.emplace(10.0, nullptr);
     EXPECT_TRUE(c->OdstranLom(bod(c, 3)));
     EXPECT_EQ(hranice(c, 0), (std::vector<double>{0, 4.2, 6}));
+    EXPECT_EQ(c->GetRez().m_LomySR, (std::map<double, double>{{4.2, 1.0}, {6.0, 3.0}}));
+}
+
+// Datum changes inside a stretch that gets shorter keep their order and stay on the route
+// (each keeps its share of the stretch); the datum in force at every place after it is the
+// one it had. Left at their stations, the change before the next point came after it and
+// the one in a shortened last stretch lay beyond the route's end, lost from the drawing.
+TEST_F(PresunBodu, DatumChangesInsideAChangedStretchKeepTheirShare)
+{
+    struct Pripad {
+        const char* co;
+        std::function<bool(CVyxTrasa*)> krok;
+        std::map<double, double> zlomy;
+    };
+    const Pripad pripady[] = {
+        // D0 (0,0) D1 (10,5) D2 (20,0) D3 (40,0): the first stretch 2 x sqrt(125) long, now 20.
+        {"a bend straightened", [](CVyxTrasa* d) { return bod(d, 1)->Posun(cad::Point2d(10, 0)); },
+         {{5.0 * 20.0 / (2.0 * std::sqrt(125.0)), 1.0}, {20.0, 3.0}, {35.0, 2.0}}},
+        {"a bend removed", [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 1)); },
+         {{5.0 * 20.0 / (2.0 * std::sqrt(125.0)), 1.0}, {20.0, 3.0}, {35.0, 2.0}}},
+        {"the last point moved back", [](CVyxTrasa* d) { return bod(d, 3)->Posun(cad::Point2d(30, 0)); },
+         {{5.0, 1.0}, {2.0 * std::sqrt(125.0), 3.0}, {2.0 * std::sqrt(125.0) + 7.5, 2.0}}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* d = sLomy(trasa(s, L"D" + std::to_wstring(++n)), {{0, 0}, {10, 5}, {20, 0}, {40, 0}});
+        const double d2 = bod(d, 2)->GetStaniceni();
+        d->GetRez().m_LomySR = {{5.0, 1.0}, {d2, 3.0}, {d2 + 15.0, 2.0}};
+        ASSERT_TRUE(p.krok(d));
+        const auto& zlomy = d->GetRez().m_LomySR;
+        ASSERT_EQ(zlomy.size(), p.zlomy.size());
+        for (auto it = zlomy.begin(), ot = p.zlomy.begin(); it != zlomy.end(); ++it, ++ot) {
+            EXPECT_NEAR(it->first, ot->first, 1e-9);
+            EXPECT_EQ(it->second, ot->second);
+            EXPECT_LE(it->first, d->GetKonecneStaniceni());
+        }
+    }
 }
 
 // A point moved aside lengthens or shortens the stretch between its neighbours: the texts
@@ -1115,10 +1355,8 @@ TEST_F(PresunBodu, RemovingTheFirstPointKeepsOneBoundaryOfAListWithoutAStart)
 TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
 {
     modeltest::FakeHlavniDialog dialog;
-    // What stands at the target already is overwritten by the point's heights.
     CVyxTer* cil = projekt->GetTer(cad::Point2d(10, 5));
-    cil->SetVyska(0, 50, TER_UZIVATEL);
-    cil->SetVyska(2, 70, TER_UZIVATEL);
+    cil->SetVyska(1, 95, TER_INTERPOLACE);
 
     CVyxTer* ter = a1->GetTer();
     ter->SetVyska(0, 100, TER_UZIVATEL);
@@ -1140,6 +1378,42 @@ TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
     ASSERT_FALSE(dotazy.empty());
     EXPECT_EQ(dotazy.back().prompt,
               L"\nZadej novou polohu bodu pro trasu A, lomový bod Ša1 (Esc - ponechat tak, jak je): ");
+}
+
+// Heights typed at the picked place already (a user terrain point there, another route's
+// break point on the record) stay: a layer the moved point has no height in leaves them, and
+// where both differ the place keeps its own and the command line names the moved point's
+// value dropped. The design wrote every layer, -1000 included, over them without a word.
+TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeightsTypedThere)
+{
+    modeltest::FakeHlavniDialog dialog;
+    CVyxTrasa* jina = sLomy(trasa(s, L"J"), {{10, 5}, {10, 15}});
+    CVyxTer* cil = bod(jina, 0)->GetTer();
+    cil->SetVyska(0, 250, TER_UZIVATEL);
+    cil->SetVyska(1, 249, TER_UZIVATEL);
+    cil->SetVyska(2, 248, TER_UZIVATEL);
+    cil->SetVyska(3, 90, TER_INTERPOLACE);
+
+    CVyxTer* ter = a1->GetTer();
+    ter->SetVyska(0, 251, TER_UZIVATEL);   // differs: dropped, named
+    ter->SetVyska(1, 249, TER_UZIVATEL);   // the same: nothing to say
+    ter->SetVyska(2, -1000, TER_ZADNA);    // none: the place's stays
+    ter->SetVyska(3, 88, TER_UZIVATEL);    // over an interpolated one: written
+    host.commandLine().clear();
+
+    host.editor().script().point(10, 5);
+    ASSERT_EQ(a1->ZadejNovouPolohu(), cil);
+    const std::pair<double, int32_t> ocekavane[] = {{250, 4}, {249, 4}, {248, 4}, {88, 4}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(cil->GetVyska(i), ocekavane[i].first) << i;
+        EXPECT_EQ(cil->GetPriznak(i), ocekavane[i].second) << i;
+    }
+    EXPECT_DOUBLE_EQ(bod(jina, 0)->GetVyskaTerenu(0), 250.0);
+    const std::wstring radek = host.commandLine().text();
+    EXPECT_NE(radek.find(L"\nLomový bod Ša1 trasy A byl posunut na místo s vlastními výškami terénu, které zůstaly; "
+                         L"tyto výšky posunutého bodu byly zrušeny: výška terénu PT 251.00."),
+              std::wstring::npos)
+        << os::toUtf8(radek);
 }
 
 TEST_F(PresunBodu, ThePointIsShownWhileItsNewPositionIsPicked)

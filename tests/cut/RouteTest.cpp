@@ -225,6 +225,17 @@ TEST_F(Route, APrefixTooLongForTheBreakNamesIsRefused)
     bod(t, 0)->SetName(L"abcdefgh997");
     t->PrecislujLomy();
     EXPECT_EQ(jmenaLomu(*t), (std::vector<std::wstring>{L"abcdefgh997", L"abcdefgh998", L"abcdefgh999"}));
+
+    // A new route is not made with such a prefix (its hundred and first point could not be
+    // named): the network gives no route number for it.
+    const int16_t cislo = s->GetPosledniCisloTrasy();
+    EXPECT_EQ(zpravaVyjimky([&] { delete new CVyxTrasa(s, L"Řad V1", L"Vodovod1.", 0, s->GetRez(), L"", L""); }),
+              "Předpona lomů Vodovod1. je pro trasu Řad V1 příliš dlouhá: název lomu i s číslem smí mít nejvýše 11 "
+              "znaků, předpona tedy nejvýše 8");
+    EXPECT_EQ(s->GetPosledniCisloTrasy(), cislo);
+    auto* v1 = new CVyxTrasa(s, L"Řad V1", L"Vodovod.", 0, s->GetRez(), L"", L"");
+    EXPECT_EQ(v1->GetCisloTrasy(), uint16_t(cislo + 1));
+    delete v1;
 }
 
 // A prefix too long that came from an older file fails the renumbering: the names stay as
@@ -606,11 +617,11 @@ TEST_F(Route, RepairRemovesDuplicatesAndRelinks)
     CVyxTrasa* kruh = sBody(trasa(s, L"Kruh", L"Š"), {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
     kruh->Regeneruj(0);
     EXPECT_EQ(staniceniLomu(*kruh), (std::vector<double>{0, 10, 20, 20 + std::sqrt(200.0)}));
+    // A route that comes back to a place it passed has no duplicate there: only a point at
+    // the place of the next one is one.
     CVyxTrasa* osma = sBody(trasa(s, L"Osma", L"Š"), {{0, 0}, {10, 0}, {0, 0}, {0, 10}, {0, 0}});
-    CVyxLomBod* konec = bod(osma, 4);
     osma->Regeneruj(0);
-    ASSERT_EQ(osma->GetLomy().size(), 3u);
-    EXPECT_EQ(bod(osma, 2), konec);
+    EXPECT_EQ(staniceniLomu(*osma), (std::vector<double>{0, 10, 20, 30, 40}));
 
     // A connection begins at its joint: one that comes back there later keeps its start and
     // its first sections (removed, it began at its second point, away from its joint).
@@ -676,22 +687,27 @@ TEST_F(Route, RepairKeepsTheMouthAndTheBranchesOfARemovedDuplicate)
 }
 
 // The terrain points of a removed duplicate's section and of the section before it stay
-// where the route as it now runs passes them, and are laid onto it at their share of the old
-// way where it no longer does: with their typed heights and the connections joined at them,
-// and the command line says so. No question either way, none after the repair's own check.
+// where the route as it now runs passes them, with their typed heights and the connections
+// joined at them. Where the route comes back to a place it passed, nothing is removed and
+// they stay on their own sections. No question, no word on the command line.
 TEST_F(Route, RepairKeepsTheTerrainPointsOfARemovedDuplicateOnTheRoute)
 {
     struct Case {
         const char* co;
         std::vector<cad::Point2d> body;
+        std::size_t usek;   // the break point whose section holds the terrain point
         cad::Point2d ter;
         uint32_t volby;
-        cad::Point2d potom;   // where the point stands afterwards
+        std::size_t lomu;   // break points afterwards
+        double staniceni;   // the terrain point's station afterwards
     };
     const Case cases[] = {
-        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0, {7.5, 7.5}},
-        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, {10, 5}, 0x1, {7.5, 7.5}},
-        {"on the section that now runs past", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, {7, 0}, 0x1, {7, 0}},
+        {"a duplicate behind the section", {{0, 0}, {10, 0}, {10, 0}, {20, 0}}, 0, {5, 0}, 0, 3, 5},
+        {"a duplicate behind the section, points checked", {{0, 0}, {10, 0}, {10, 0}, {20, 0}}, 0, {5, 0}, 0x1, 3, 5},
+        {"a duplicate at a bend", {{0, 0}, {10, 0}, {10, 10}, {10, 10}, {20, 0}}, 1, {10, 5}, 0x1, 4, 15},
+        {"doubling back", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, 1, {10, 5}, 0, 5, 15},
+        {"doubling back, points checked", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}}, 1, {10, 5}, 0x1, 5, 15},
+        {"passing one place twice", {{0, 0}, {5, 0}, {10, 0}, {5, 0}, {20, 0}}, 1, {7, 0}, 0x1, 5, 7},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -699,7 +715,7 @@ TEST_F(Route, RepairKeepsTheTerrainPointsOfARemovedDuplicateOnTheRoute)
         CVyxTrasa* t = trasa(s, L"A");
         for (const cad::Point2d& p : c.body)
             t->PridejLom(p);
-        CVyxTerBod* ter = terBod(bod(t, 1), c.ter.x, c.ter.y);
+        CVyxTerBod* ter = terBod(bod(t, c.usek), c.ter.x, c.ter.y);
         ter->GetTer()->SetVyska(0, 251.5, TER_UZIVATEL);
         CVyxPripojka* p = pripojka(s, L"Přípojka 1");
         p->PridejLom(c.ter);
@@ -709,7 +725,7 @@ TEST_F(Route, RepairKeepsTheTerrainPointsOfARemovedDuplicateOnTheRoute)
 
         ASSERT_EQ(zpravaVyjimky([&] { t->Regeneruj(c.volby); }), "(nothing thrown)") << c.co;
         EXPECT_TRUE(prompter->asked().empty()) << c.co;
-        ASSERT_EQ(t->GetLomy().size(), 4u) << c.co;
+        ASSERT_EQ(t->GetLomy().size(), c.lomu) << c.co;
         std::vector<const CVyxTerBod*> zbyle;
         for (CVyxLomBod* b : t->GetLomy())
             if (const CVyxUsek* u = b->GetVlastniUsek())
@@ -717,18 +733,36 @@ TEST_F(Route, RepairKeepsTheTerrainPointsOfARemovedDuplicateOnTheRoute)
                     zbyle.push_back(tb);
         ASSERT_EQ(zbyle.size(), 1u) << c.co;
         EXPECT_EQ(zbyle[0], ter) << c.co;
-        EXPECT_EQ(ter->GetParent(), bod(t, 0)->GetVlastniUsek()) << c.co;
-        EXPECT_NEAR(ter->GetPoloha().distanceTo(c.potom), 0.0, 1e-9) << c.co;
-        EXPECT_NEAR(ter->GetStaniceni(), c.potom.distanceTo({0, 0}), 1e-9) << c.co;
+        EXPECT_EQ(ter->GetParent(), bod(t, c.usek)->GetVlastniUsek()) << c.co;
+        EXPECT_EQ(ter->GetPoloha(), c.ter) << c.co;
+        EXPECT_NEAR(ter->GetStaniceni(), c.staniceni, 1e-9) << c.co;
         EXPECT_EQ(ter->GetVyskaTerenu(0), 251.5) << c.co;
         EXPECT_EQ(s->NajdiPotomka(L"Přípojka 1"), p) << c.co;
         EXPECT_EQ(p->GetBodNapojeni(), ter) << c.co;
-        EXPECT_NEAR(p->GetLomy().front()->GetPoloha().distanceTo(c.potom), 0.0, 1e-9) << c.co;
-        const bool presunut = c.potom.distanceTo(c.ter) > 0.0;
-        EXPECT_EQ(host.commandLine().takeNew().find(L"byly přeneseny na nový průběh úseku") != std::wstring::npos,
-                  presunut)
+        EXPECT_EQ(p->GetLomy().front()->GetPoloha(), c.ter) << c.co;
+        EXPECT_EQ(host.commandLine().takeNew().find(L"byly přeneseny na nový průběh úseku"), std::wstring::npos)
             << c.co;
     }
+}
+
+// A route that comes back to a break point it passed (the regeneration after an open, and
+// "Regenerovat data") keeps that visit: removed as a duplicate of the later one, the route
+// ran a diagonal nobody drew, and a casing anchored at the visit moved to the later one.
+TEST_F(Route, RepairKeepsAPlaceTheRouteComesBackTo)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"A"), {{0, 0}, {10, 0}, {10, 10}, {20, 0}, {10, 0}});
+    CVyxChranicka* ch = t->VytvorChranicku(bod(t, 1), bod(t, 2));
+    ASSERT_NE(ch, nullptr);
+    const std::vector<CVyxLomBod*> body(t->GetLomy().begin(), t->GetLomy().end());
+    s->RegenerujSit(1);
+    ASSERT_EQ(s->NajdiPotomka(L"A"), t);
+    EXPECT_EQ(std::vector<CVyxLomBod*>(t->GetLomy().begin(), t->GetLomy().end()), body);
+    EXPECT_NEAR(t->GetKonecneStaniceni(), 30.0 + std::sqrt(200.0), 1e-9);
+    EXPECT_EQ(ch->GetZacatek(), body[1]);
+    EXPECT_EQ(ch->GetKonec(), body[2]);
+    EXPECT_NEAR(ch->GetStaniceniOd(), 10.0, 1e-9);
+    EXPECT_NEAR(ch->GetStaniceniDo(), 20.0, 1e-9);
 }
 
 TEST_F(Route, RepairMarksLinkedTerrainPointsAndFillsMaterial)
@@ -805,6 +839,39 @@ TEST_F(Route, RenamingConnectionsThatSwapNames)
         nazvy.push_back(p->GetNazev());
     std::sort(nazvy.begin(), nazvy.end());
     EXPECT_EQ(nazvy, (std::vector<std::wstring>{L"Přípojka A5", L"Přípojka A6", L"Přípojka A7"}));
+}
+
+// The names a renaming keeps are compared as the network's map compares names ("přípojka
+// x2" is "Přípojka X2"): the first connection's new name is the second's old one, the
+// second's new name is held by the third, which keeps its own. Compared exactly, the second
+// moved aside, could neither take its new name nor go back to its old one (the first had
+// it by then) and was left with a temporary name.
+TEST_F(Route, RenamingConnectionsComparesTheNamesAsTheMapDoes)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sBody(trasa(s, L"Hlavní"), {{0, 0}, {10, 0}});
+    std::vector<CVyxPripojka*> pripojky;
+    for (int i = 0; i < 3; ++i) {
+        CVyxPripojka* p = pripojka(s, L"Přípojka y" + std::to_wstring(i));
+        p->PridejLom({0, 0});
+        p->PridejLom({0, double(i + 1)});
+        bod(t, 0)->PridejPripojku(p);
+        pripojky.push_back(p);
+    }
+    // In the order of the joint's map: X1, X2 and X3 are their new names.
+    std::sort(pripojky.begin(), pripojky.end(), std::less<CVyxPripojka*>());
+    const std::vector<std::wstring> puvodni{L"Přípojka A", L"Přípojka X1", L"přípojka x2"};
+    for (std::size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(pripojky[i]->SetName(puvodni[i]));
+    pripojka(s, L"Přípojka X3");
+    host.commandLine().takeNew();
+    t->PrejmenujPripojky(-1, L"X", 1);
+    EXPECT_NE(host.commandLine().takeNew().find(L"\nBylo přejmenováno 0 přípojek, 3 se nepodařilo přejmenovat"),
+              std::wstring::npos);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pripojky[i]->GetNazev(), puvodni[i]) << i;
+        EXPECT_EQ(s->NajdiPotomka(puvodni[i]), pripojky[i]) << i;
+    }
 }
 
 TEST_F(Route, NewConnectionsAndRoutesTakeTheNetworksSOText)
@@ -898,7 +965,7 @@ TEST_F(Route, DeletedConnectionReleasesItsJointTerrainPoint)
 // Label boundaries follow the length: an inserted bend lengthens the stretch to the old
 // neighbour, whose boundaries go, and moves the later ones; an insertion on the straight
 // line changes no length and keeps every boundary. Repair closes up the same way.
-TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
+TEST_F(Route, InsertingShiftsTheLabelBoundariesARepairKeepsThem)
 {
     auto hranice = [](CVyxTrasa* t) {
         std::vector<double> v;
@@ -927,15 +994,15 @@ TEST_F(Route, InsertingAndRepairShiftTheLabelBoundaries)
     EXPECT_NEAR(hranice(lomena)[1], 5.0 * (10.0 + ohyb) / 10.0, 1e-9);
     EXPECT_NEAR(hranice(lomena)[2], 15.0 + ohyb, 1e-9);
 
-    // The duplicate at (10, 0) goes: the route skips the detour to (10, 10) and back.
+    // The repair removes only a point at the place of the next one, which takes no length:
+    // the boundaries stay. A route that comes back to (10, 0) keeps its detour.
     CVyxTrasa* oprava = sHranicemi(L"Oprava", {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}});
     oprava->GetSeznamUseku(0).PridejUsek(35.0, nullptr);
     oprava->Regeneruj(0);
-    EXPECT_EQ(staniceniLomu(*oprava), (std::vector<double>{0, std::sqrt(200.0), std::sqrt(200.0) + 10, std::sqrt(200.0) + 20}));
-    const double zmena = std::sqrt(200.0) - 20.0;
-    ASSERT_EQ(hranice(oprava).size(), 4u) << "5 and 15 keep their shares of the stretch that changed";
-    EXPECT_EQ(hranice(oprava)[0], 0.0);
-    EXPECT_NEAR(hranice(oprava)[1], 5.0 * std::sqrt(200.0) / 20.0, 1e-9);
-    EXPECT_NEAR(hranice(oprava)[2], 15.0 * std::sqrt(200.0) / 20.0, 1e-9);
-    EXPECT_NEAR(hranice(oprava)[3], 35.0 + zmena, 1e-9);
+    EXPECT_EQ(staniceniLomu(*oprava), (std::vector<double>{0, 10, 20, 30, 40}));
+    EXPECT_EQ(hranice(oprava), (std::vector<double>{0, 5, 15, 35}));
+    CVyxTrasa* dvojnik = sHranicemi(L"Dvojník", {{0, 0}, {10, 0}, {10, 0}, {20, 0}});
+    dvojnik->Regeneruj(0);
+    EXPECT_EQ(staniceniLomu(*dvojnik), (std::vector<double>{0, 10, 20}));
+    EXPECT_EQ(hranice(dvojnik), (std::vector<double>{0, 5, 15}));
 }

@@ -5,6 +5,7 @@
 #include "_Base/VyxCutDef.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,40 @@ TEST_F(SitOperaceTest, RegenerationDeletingAShortRouteNamesTheConnectionThatWent
         EXPECT_EQ(s->GetPotomci().size(), 1u) << p.kratka;
         EXPECT_NE(host.commandLine().text().find(nazevPripojky), std::wstring::npos)
             << p.kratka << ": " << host.commandLine().text();
+    }
+}
+
+// A route that keeps its two points but loses a terrain point off its section, and with it
+// the connection joined there: the command line names the connection and the route it was
+// joined to, and does not say that route was deleted.
+TEST_F(SitOperaceTest, RegenerationNamesAConnectionThatWentWithAPointOffItsSection)
+{
+    for (const wchar_t* nazevTrasy : {L"A", L"Z"}) {
+        SCOPED_TRACE(os::toUtf8(nazevTrasy));
+        CVyxSit* s = sit(1, 0, std::wstring(L"Splašková ") + nazevTrasy);
+        CVyxTrasa* t = sLomy(trasa(s, nazevTrasy), {{0, 0}, {20, 0}});
+        CVyxTerBod* mimo = terBod(t->GetLomy().front(), 10, 0);
+        std::list<cad::Point2d> body{{10, 0}, {10, 10}};
+        CVyxPripojka* pripojka = s->PridejPripojku(mimo, body);
+        ASSERT_NE(pripojka, nullptr);
+        const std::wstring nazevPripojky = pripojka->GetNazev();
+        // The point stands 3 m off the section, as a damaged file gives it.
+        mimo->GetTer()->SetPoloha(cad::Point2d(10, 3));
+        host.commandLine().clear();
+        prompter->answer(ui::IdOk, false, L"Bod neleží na úseku");
+
+        s->RegenerujSit(0x1);
+
+        EXPECT_EQ(s->NajdiPotomka(nazevTrasy), t);
+        EXPECT_EQ(t->GetLomy().size(), 2u);
+        EXPECT_EQ(s->NajdiPotomka(nazevPripojky), nullptr);
+        const std::wstring radek = host.commandLine().text();
+        EXPECT_EQ(radek.find(L"neměla dva různé lomové body"), std::wstring::npos) << os::toUtf8(radek);
+        EXPECT_NE(radek.find(L"\nPři opravě trasy " + std::wstring(nazevTrasy) +
+                             L" byla vymazána napojená přípojka: " + nazevPripojky),
+                  std::wstring::npos)
+            << os::toUtf8(radek);
+        EXPECT_EQ(prompter->pendingAnswers(), 0u);
     }
 }
 

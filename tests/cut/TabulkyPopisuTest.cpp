@@ -299,19 +299,26 @@ TEST_F(TabulkyTest, IntervalListRecordsRefuseNewerVersionsAndTruncation)
     EXPECT_THROW(SerializujSeznamyUseku(s, ar), os::ArchiveError);
 }
 
+// A parcel's municipality is written and read back whatever "K.ú. podle pozemku" says (it
+// only locks the municipality list on the tables page): the record's byte says whether the
+// municipality's text follows.
 TEST_F(TabulkyTest, TablesRecordByteForByteAndBack)
 {
-    for (bool prepinac : {false, true}) {
-        SCOPED_TRACE(prepinac);
+    struct Pripad {
+        bool prepinac;
+        bool sObci;
+    };
+    for (const Pripad p : {Pripad{false, true}, Pripad{true, true}, Pripad{false, false}, Pripad{true, false}}) {
+        SCOPED_TRACE(testing::Message() << "switch " << p.prepinac << ", municipality " << p.sObci);
         tabulky().Vymaz();
-        tabulky().bObecPodlePozemku = prepinac;
+        tabulky().bObecPodlePozemku = p.prepinac;
         STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
-        auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
-        p->SetObec(obec);
-        p->SetVymera(0x01020304);
-        p->SetDalsiText(L"d");
-        p->SetDruhPozemku(0x10E);   // only the low byte is kept
-        p->SetDalsiCislo(-1);
+        auto* pozemek = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
+        pozemek->SetObec(p.sObci ? obec : nullptr);
+        pozemek->SetVymera(0x01020304);
+        pozemek->SetDalsiText(L"d");
+        pozemek->SetDruhPozemku(0x10E);   // only the low byte is kept
+        pozemek->SetDalsiCislo(-1);
         PridejPolozkuTabulky(tabulky()[0], L"tráva");
 
         os::Archive ar(os::Archive::Mode::Store);
@@ -320,22 +327,22 @@ TEST_F(TabulkyTest, TablesRecordByteForByteAndBack)
         z.b(2);
         z.b(2).qw(1).s("Brno").b(1);
         // The parcel's record: version 2, whether a municipality follows, then the fields.
-        z.b(2).qw(1).s("12").b(2).b(prepinac ? 1 : 0);
-        if (prepinac)
+        z.b(2).qw(1).s("12").b(2).b(p.sObci ? 1 : 0);
+        if (p.sObci)
             z.s("Brno");
         z.dw(0x01020304).s("d").b(0x0E).dw(-1);
         z.b(2).qw(1).b(0xFF).b(0xFE).b(0xFF).b(5).w('t').w('r').w(0xE1).w('v').w('a').b(1);
-        z.b(prepinac ? 1 : 0);
+        z.b(p.prepinac ? 1 : 0);
         EXPECT_EQ(ar.memory(), z.data());
 
         tabulky().Vymaz();
-        tabulky().bObecPodlePozemku = prepinac;
+        tabulky().bObecPodlePozemku = p.prepinac;
         os::Archive cti(os::Archive::Mode::Load, ar.memory());
         SerializujTabulkyPopisu(tabulky(), cti);
-        EXPECT_EQ(tabulky().bObecPodlePozemku, prepinac);
+        EXPECT_EQ(tabulky().bObecPodlePozemku, p.prepinac);
         auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
         ASSERT_NE(zpet, nullptr);
-        EXPECT_EQ(zpet->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
+        EXPECT_EQ(zpet->GetObec(), p.sObci ? tabulky()[2].Najdi(L"Brno") : nullptr);
         EXPECT_EQ(zpet->GetVymera(), 0x01020304);
         EXPECT_EQ(zpet->GetDruhPozemku(), 0x0E);
         EXPECT_EQ(zpet->GetDalsiCislo(), -1);
@@ -406,42 +413,44 @@ TEST_F(TabulkyTest, EveryAreaReadsBackAsItselfWithTheSwitchOnOrOff)
     const int32_t plochy[] = {0, 1, -1, -257, 16776959, 0x7FFFFEFF, std::numeric_limits<int32_t>::min(),
                               std::numeric_limits<int32_t>::max()};
     for (bool prepinac : {false, true})
-        for (int32_t vymera : plochy) {
-            SCOPED_TRACE(std::to_string(vymera) + (prepinac ? " switch on" : " switch off"));
-            tabulky().Vymaz();
-            tabulky().bObecPodlePozemku = prepinac;
-            STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
-            auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
-            p->SetObec(obec);
-            p->SetVymera(vymera);
-            p->SetDalsiText(L"vlastnik");
-            p->SetDalsiCislo(7);
-            os::Archive ar(os::Archive::Mode::Store);
-            SerializujTabulkyPopisu(tabulky(), ar);
-            ar.writeByte(0x5A);
-            Zaznam z;
-            z.b(2);
-            z.b(2).qw(1).s("Brno").b(1);
-            z.b(2).qw(1).s("12").b(2).b(prepinac ? 1 : 0);
-            if (prepinac)
-                z.s("Brno");
-            z.dw(vymera).s("vlastnik").b(2).dw(7);
-            z.b(2).qw(0).b(prepinac ? 1 : 0).b(0x5A);
-            EXPECT_EQ(ar.memory(), z.data());
+        for (bool sObci : {false, true})
+            for (int32_t vymera : plochy) {
+                SCOPED_TRACE(std::to_string(vymera) + (prepinac ? " switch on" : " switch off") +
+                             (sObci ? ", municipality" : ", none"));
+                tabulky().Vymaz();
+                tabulky().bObecPodlePozemku = prepinac;
+                STblItem* obec = PridejPolozkuTabulky(tabulky()[2], L"Brno").first;
+                auto* p = static_cast<STblPozItem*>(PridejPolozkuTabulky(tabulky()[1], L"12").first);
+                p->SetObec(sObci ? obec : nullptr);
+                p->SetVymera(vymera);
+                p->SetDalsiText(L"vlastnik");
+                p->SetDalsiCislo(7);
+                os::Archive ar(os::Archive::Mode::Store);
+                SerializujTabulkyPopisu(tabulky(), ar);
+                ar.writeByte(0x5A);
+                Zaznam z;
+                z.b(2);
+                z.b(2).qw(1).s("Brno").b(1);
+                z.b(2).qw(1).s("12").b(2).b(sObci ? 1 : 0);
+                if (sObci)
+                    z.s("Brno");
+                z.dw(vymera).s("vlastnik").b(2).dw(7);
+                z.b(2).qw(0).b(prepinac ? 1 : 0).b(0x5A);
+                EXPECT_EQ(ar.memory(), z.data());
 
-            // Read by a project whose switch is the other one.
-            tabulky().Vymaz();
-            tabulky().bObecPodlePozemku = !prepinac;
-            os::Archive cti(os::Archive::Mode::Load, ar.memory());
-            SerializujTabulkyPopisu(tabulky(), cti);
-            EXPECT_EQ(cti.readByte(), 0x5A) << "the record was read past its end";
-            auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
-            ASSERT_NE(zpet, nullptr);
-            EXPECT_EQ(zpet->GetVymera(), vymera);
-            EXPECT_EQ(zpet->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
-            EXPECT_EQ(zpet->GetDalsiText(), L"vlastnik");
-            EXPECT_EQ(zpet->GetDalsiCislo(), 7);
-        }
+                // Read by a project whose switch is the other one.
+                tabulky().Vymaz();
+                tabulky().bObecPodlePozemku = !prepinac;
+                os::Archive cti(os::Archive::Mode::Load, ar.memory());
+                SerializujTabulkyPopisu(tabulky(), cti);
+                EXPECT_EQ(cti.readByte(), 0x5A) << "the record was read past its end";
+                auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
+                ASSERT_NE(zpet, nullptr);
+                EXPECT_EQ(zpet->GetVymera(), vymera);
+                EXPECT_EQ(zpet->GetObec(), sObci ? tabulky()[2].Najdi(L"Brno") : nullptr);
+                EXPECT_EQ(zpet->GetDalsiText(), L"vlastnik");
+                EXPECT_EQ(zpet->GetDalsiCislo(), 7);
+            }
 }
 
 // Parcel records of version 1 (no word on the municipality: a text with the Unicode tag
@@ -525,7 +534,7 @@ TEST_F(TabulkyTest, TablesReadWhateverTheReadersSwitch)
         auto* zpet = static_cast<STblPozItem*>(tabulky()[1].Najdi(L"12"));
         ASSERT_NE(zpet, nullptr);
         EXPECT_EQ(zpet->GetVymera(), 250);
-        EXPECT_EQ(zpet->GetObec(), prepinac ? tabulky()[2].Najdi(L"Brno") : nullptr);
+        EXPECT_EQ(zpet->GetObec(), tabulky()[2].Najdi(L"Brno"));
         EXPECT_NE(tabulky()[0].Najdi(L"tráva"), nullptr);
     }
 }

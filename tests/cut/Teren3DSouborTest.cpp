@@ -655,6 +655,38 @@ TEST_F(Teren3DSouborTest, PointsAndSectionsTakeHeightsFromTheLoadedTerrains)
     EXPECT_EQ(l->GetTer()->GetPriznak(0), 2);
 }
 
+// A contour terrain first in name order on PT gives no height: a new point and a cleared PT
+// cell take the triangle terrain's height where it covers them, and none where nothing does.
+TEST_F(Teren3DSouborTest, AContourTerrainGivesNoHeightToPointsOrCells)
+{
+    std::unique_ptr<Ter3D::Base3dTer> vrstevnice = Ter3D::VytvorTeren(0, &tereny(), L"A vrstevnice");
+    ASSERT_TRUE(tereny().Vloz(vrstevnice));
+    pridejTeren(L"B trojúhelníky", 0, 200.0);
+    tereny().SetNacteno(true);
+    CVyxTrasa* tr = sLomy(trasa(sit(SIT_KAN_SPL, 0, L"Kanalizace"), L"A"), {{5.0, 2.0}, {50.0, 2.0}});
+    struct Pripad {
+        const char* co;
+        std::size_t bod;
+        double vyska;
+        int32_t priznak;
+    };
+    const Pripad pripady[] = {
+        {"under the triangles", 0, 200.0, TER_3D},
+        {"under no terrain", 1, BEZ_VYSKY, 0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxLomBod* l = bod(tr, p.bod);
+        EXPECT_EQ(tereny().VyskaVrstvy(0, l->GetPoloha()), p.vyska);
+        EXPECT_EQ(l->GetTer()->GetVyska(0), p.vyska) << "the new point";
+        EXPECT_EQ(l->GetTer()->GetPriznak(0), p.priznak);
+        l->NastavTerenZTextu(0, L"55", 4, 0);
+        l->NastavTerenZTextu(0, L"", 4, 0);
+        EXPECT_EQ(l->GetTer()->GetVyska(0), p.vyska) << "the cleared cell";
+        EXPECT_EQ(l->GetTer()->GetPriznak(0), p.priznak);
+    }
+}
+
 // A record that arrives with heights of its own (a merged file's) takes a loaded terrain's
 // height only where its own is weaker, as records meeting at one position merge; a record
 // made empty takes them all.

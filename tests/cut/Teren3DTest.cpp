@@ -192,10 +192,11 @@ TEST(Teren3D, DamagedCoordinatesGiveNoHeights)
     EXPECT_EQ(k.at(Point2d(10, 5)), 3.0);
 }
 
-TEST(Teren3D, AContourTerrainAnswersZeroAndNoPoints)
+// A contour terrain holds no data: it has no height anywhere (0.0 would be a height).
+TEST(Teren3D, AContourTerrainAnswersNoHeightAndNoPoints)
 {
     Ter3D::TerenZVrstevnic v(nullptr, L"V");
-    EXPECT_EQ(v.VyskaVBode({1, 2}), 0.0);
+    EXPECT_EQ(v.VyskaVBode({1, 2}), BEZ_VYSKY);
     KontejnerRezu k;
     EXPECT_EQ(v.RezTerenem({0, 0}, {10, 10}, k), 0u);
     EXPECT_TRUE(k.empty());

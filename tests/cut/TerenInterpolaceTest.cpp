@@ -3,7 +3,10 @@
 // clearing heights by their origin.
 #include "BodyFixture.h"
 
+#include "_Cut/CVyx3DTer.h"
 #include "os/Text.h"
+
+#include <array>
 
 #include <limits>
 
@@ -51,16 +54,73 @@ TEST_F(TerenInterpolace, TypedHeightsKeepTheStretchBetweenFixedPointsInterpolate
     EXPECT_TRUE(b[1]->NastavTerenZTextu(PT, L"105", 4, 0));
     ocekavej(PT, {{100, 4}, {105, 4}, {117.5, 1}, {130, 4}});
 
-    // Clearing it gives that point an interpolated height again; the point after it keeps
-    // the height derived from the cleared one until the layer is interpolated anew.
+    // Clearing it gives that point an interpolated height again, and the point after it,
+    // derived from the cleared one, follows at once.
     EXPECT_TRUE(b[1]->NastavTerenZTextu(PT, L"", 4, 0));
-    ocekavej(PT, {{100, 4}, {110, 1}, {117.5, 1}, {130, 4}});
-    t->InterpolujTereny(PT);
     ocekavej(PT, {{100, 4}, {110, 1}, {120, 1}, {130, 4}});
 
     // The other layers were never touched.
     for (CVyxLomBod* bod : b)
         EXPECT_EQ(bod->GetPriznakTerenu(UT), 0);
+}
+
+// A fixed height cleared re-derives what it anchored: the stretch between the anchors left
+// follows them; a height left with an anchor on one side only is none; a cleared height a
+// 3D terrain gives anew anchors the stretches on both sides.
+TEST_F(TerenInterpolace, ClearingAFixedHeightReDerivesWhatItAnchored)
+{
+    using H = std::pair<double, int32_t>;
+    struct Pripad {
+        const char* nazev;
+        std::array<H, 4> pred;   // fixed heights, derived ones interpolated from them
+        int vymazany;
+        bool teren3D;            // a 3D terrain of 108 under the point at 10
+        std::array<H, 4> po;
+    };
+    const Pripad pripady[] = {
+        {"between two anchors", {{{100, 4}, {105, 4}, {-1000, 0}, {130, 4}}}, 1, false,
+         {{{100, 4}, {110, 1}, {120, 1}, {130, 4}}}},
+        {"the last anchor", {{{100, 4}, {-1000, 0}, {130, 4}, {-1000, 0}}}, 2, false,
+         {{{100, 4}, {-1000, 0}, {-1000, 0}, {-1000, 0}}}},
+        {"the first anchor", {{{100, 4}, {-1000, 0}, {-1000, 0}, {130, 4}}}, 0, false,
+         {{{-1000, 0}, {-1000, 0}, {-1000, 0}, {130, 4}}}},
+        {"a 3D terrain under it", {{{100, 4}, {105, 4}, {-1000, 0}, {130, 4}}}, 1, true,
+         {{{100, 4}, {108, 2}, {119, 1}, {130, 4}}}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        for (int i = 0; i < 4; ++i)
+            b[i]->NastavTeren(PT, p.pred[std::size_t(i)].first, p.pred[std::size_t(i)].second);
+        t->InterpolujTereny(PT);
+        if (p.teren3D) {
+            std::unique_ptr<Ter3D::Base3dTer> teren = Ter3D::VytvorTeren(1, &projekt->GetTereny3d(), L"T");
+            static_cast<Ter3D::Teren3d*>(teren.get())->PridejTrojuhelnik({5, -5, 108}, {15, -5, 108}, {10, 5, 108});
+            ASSERT_TRUE(projekt->GetTereny3d().Vloz(teren));
+            projekt->GetTereny3d().SetNacteno(true);
+        }
+        EXPECT_TRUE(b[p.vymazany]->NastavTerenZTextu(PT, L"", 4, 0));
+        std::initializer_list<H> po = {p.po[0], p.po[1], p.po[2], p.po[3]};
+        ocekavej(PT, po);
+    }
+}
+
+// A break point removed with its typed height: the heights derived from it, on the sections
+// after its own too, follow the anchors left.
+TEST_F(TerenInterpolace, RemovingABreakPointWithATypedHeightReDerivesTheRoute)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[1]->NastavTeren(PT, 105, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    CVyxTerBod* t5 = terBod(b[0], 5, 0);
+    CVyxTerBod* t25 = terBod(b[2], 25, 0);
+    t->InterpolujTereny(PT);
+    ASSERT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 117.5);
+    ASSERT_DOUBLE_EQ(t25->GetVyskaTerenu(PT), 123.75);
+    ASSERT_TRUE(t->OdstranLom(b[1]));
+    EXPECT_DOUBLE_EQ(t5->GetVyskaTerenu(PT), 105.0);
+    EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 120.0);
+    EXPECT_EQ(b[2]->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    EXPECT_DOUBLE_EQ(t25->GetVyskaTerenu(PT), 125.0);
 }
 
 TEST_F(TerenInterpolace, AHeightADamagedFileLostIsNoAnchor)

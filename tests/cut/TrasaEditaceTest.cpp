@@ -252,6 +252,26 @@ TEST_F(TrasaEditace, NewSectionTakesTheNeighboursMaterialAndProfile)
     EXPECT_EQ(novy->GetProfil(), jiny->NajdiProfil(12));
 }
 
+// A main route that comes back to a break point it passed: a pick that the monitor takes to
+// the later visit's section end joins the connection there, as the marker showed, not at
+// the first point standing at that place (60 m along the route earlier).
+TEST_F(TrasaEditace, AJointMovedOntoALaterVisitOfAPlaceJoinsThatVisit)
+{
+    CVyxTrasa* m = sLomy(trasa(s, L"M"), {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 0}, {10, 0}, {10, -10}});
+    CVyxPripojka* p = pripojka(s, L"P");
+    sLomy(p, {{20, 10}, {25, 15}});
+    bod(m, 3)->PridejPripojku(p);
+    projekt->ClearModified(0xFFFFFFFF);
+    // Beside the later visit's way out, 0.05 from the place: on its section within the
+    // point tolerance of the place.
+    vstup().point(10.03, -0.039);
+    EXPECT_TRUE(VeVykresu([&] { return p->PosunNapojeni(); }));
+    EXPECT_EQ(p->GetBodNapojeni(), bod(m, 5));
+    EXPECT_EQ(bod(m, 5)->GetPripojky().count(p), 1u);
+    EXPECT_EQ(bod(m, 1)->GetPripojky().count(p), 0u);
+    EXPECT_TRUE(stejne(p->GetLomy().front()->GetPoloha(), cad::Point2d(10, 0)));
+}
+
 // The joint of a connection moved onto the place of the connection's second point: its
 // first point may not go there, so the connection stays joined where it starts, and the
 // terrain point made for the new joint goes again. Joined there, it started away from its

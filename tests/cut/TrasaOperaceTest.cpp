@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace bodytest;
 
@@ -133,9 +134,11 @@ TEST_F(TrasaOperaceTest, ReversingAFreeRouteTurnsEverythingThatHasADirection)
     // Names follow the new order.
     EXPECT_EQ(d->GetJmeno(), L"Ša0");
     EXPECT_EQ(a->GetJmeno(), L"Ša3");
-    // Levels and drops stay with their points.
+    // Levels stay with their points; at the drop point the pipe from 30 to 70, which
+    // ended at the level, now starts there: level and drop change places.
     EXPECT_EQ(a->GetNiveleta(true), 200.0);
-    EXPECT_EQ(c->GetSpadiste(true), 201.5);
+    EXPECT_EQ(c->GetUlozenaNiveleta(), 201.5);
+    EXPECT_EQ(c->GetSpadiste(true), 201.0);
     // Intervals: the items that started at 0, 30 and 70 start at 70, 30 and 0.
     EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{
                                  {0.0, L"tráva"}, {30.0, L"dlažba"}, {70.0, L"asfalt"}}));
@@ -169,6 +172,113 @@ TEST_F(TrasaOperaceTest, ReversingAFreeRouteTurnsEverythingThatHasADirection)
     EXPECT_DOUBLE_EQ(t->GetRez().GetSR(20.0), srPred[1]);
     EXPECT_DOUBLE_EQ(t->GetRez().GetSR(90.0), srPred[0]);
     EXPECT_EQ(b->GetVyskaTerenu(0), 250.0);
+}
+
+// Every pipe keeps the levels at its two ends. At a point with a drop the incoming pipe
+// ends at the level and the outgoing one starts at the drop; reversed, the two pipes
+// change sides, and kept with the point the pipe (30,0)-(70,0) had 201.0 at the drop
+// point before and 201.5 after. At the ends: the pipe from a start with a drop ends at
+// that drop, and the new start leaves at the level the pipe ended at. A side route or a
+// connection joined where the level changes reads the level: its pipe keeps its start.
+TEST_F(TrasaOperaceTest, ReversingKeepsTheLevelsOfEveryPipe)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {70, 0}, {100, 0}});
+    CVyxTrasa* naZacatku = sLomy(trasa(s, L"Stoka B"), {{0, 0}, {0, -30}});
+    CVyxTrasa* uSpadiste = sLomy(trasa(s, L"Stoka C"), {{70, 0}, {70, 30}});
+    CVyxPripojka* pripojkaSpadiste = pripojka(s, L"Přípojka 1");
+    sLomy(pripojkaSpadiste, {{70, 0}, {80, 10}});
+    ASSERT_TRUE(bod(t, 0)->PridejOdbocku(bod(naZacatku, 0)));
+    ASSERT_TRUE(bod(t, 2)->PridejOdbocku(bod(uSpadiste, 0)));
+    bod(t, 2)->PridejPripojku(pripojkaSpadiste);
+    ASSERT_EQ(pripojkaSpadiste->GetBodNapojeni(), bod(t, 2));
+    // A drop at the start, as a split leaves one at the new route's start.
+    bod(t, 0)->NastavUlozeneVysky(200.0, 199.7);
+    bod(t, 1)->NastavUlozeneVysky(200.5, NEZADANO);
+    bod(t, 2)->NastavUlozeneVysky(201.0, 201.5);
+    bod(t, 3)->NastavUlozeneVysky(202.0, NEZADANO);
+    for (CVyxTrasa* jina : {naZacatku, uSpadiste, static_cast<CVyxTrasa*>(pripojkaSpadiste)})
+        bod(jina, 1)->NastavUlozeneVysky(203.0, NEZADANO);
+    ASSERT_TRUE(bod(t, 0)->MaPriznak(LOM_SPADISTE));
+    ASSERT_TRUE(bod(t, 2)->MaPriznak(LOM_SPADISTE));
+    struct Trubka {
+        cad::Point2d od, po;
+        double zacatek, konec;
+        bool operator==(const Trubka& o) const
+        {
+            return stejne(od, o.od) && stejne(po, o.po) && zacatek == o.zacatek && konec == o.konec;
+        }
+    };
+    // Each pipe from its lower end to its upper one, in the route's order.
+    auto trubky = [](CVyxTrasa* trasa) {
+        std::vector<Trubka> v;
+        for (CVyxLomBod* b : trasa->GetLomy())
+            if (CVyxLomBod* dalsi = b->GetDalsi())
+                v.push_back({b->GetPoloha(), dalsi->GetPoloha(), b->GetNiveletaOdtoku(true), dalsi->GetNiveleta(true)});
+        return v;
+    };
+    auto obracene = [](std::vector<Trubka> v) {
+        std::reverse(v.begin(), v.end());
+        for (Trubka& t : v) {
+            std::swap(t.od, t.po);
+            std::swap(t.zacatek, t.konec);
+        }
+        return v;
+    };
+    const std::vector<Trubka> pred = trubky(t);
+    std::vector<Trubka> jine;
+    for (CVyxTrasa* jina : {naZacatku, uSpadiste, static_cast<CVyxTrasa*>(pripojkaSpadiste)})
+        jine.push_back(trubky(jina).at(0));
+    auto stejneJine = [&] {
+        return trubky(naZacatku).at(0) == jine[0] && trubky(uSpadiste).at(0) == jine[1] &&
+               trubky(pripojkaSpadiste).at(0) == jine[2];
+    };
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_TRUE(trubky(t) == obracene(pred));
+    EXPECT_TRUE(stejneJine());
+    EXPECT_FALSE(t->GetPosledniBod()->MaPriznak(LOM_SPADISTE)) << "a route's end has no drop";
+    EXPECT_EQ(t->GetPosledniBod()->GetSpadiste(true), NEZADANO);
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_TRUE(trubky(t) == pred);
+    EXPECT_TRUE(stejneJine());
+}
+
+// A reversal exchanges the heights of a point with those of its second terrain point at
+// every point, the new end included (skipped there, the ends of a route reversed twice
+// had their heights the other way round). A place another point shares keeps its heights
+// (another route's start there stays as it was), and the point's second terrain point
+// keeps its own.
+TEST_F(TrasaOperaceTest, ReversingTwiceGivesBackTheTerrainAndChangesNoOtherRoute)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* jina = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {50, 40}});
+    ASSERT_EQ(bod(jina, 0)->GetTer(), bod(t, 1)->GetTer());
+    const std::vector<CVyxLomBod*> body(t->GetLomy().begin(), t->GetLomy().end());
+    const double typ[3][2] = {{250.0, 251.0}, {248.0, 249.0}, {252.0, 253.0}};
+    for (int i = 0; i < 3; ++i) {
+        body[std::size_t(i)]->NastavTeren(0, typ[i][0], TER_UZIVATEL);
+        body[std::size_t(i)]->VytvorDruhyTerBod()->NastavTeren(0, typ[i][1], TER_UZIVATEL);
+    }
+    auto vysky = [&body] {
+        std::vector<std::pair<double, double>> v;
+        for (CVyxLomBod* b : body)
+            v.emplace_back(b->GetVyskaTerenu(0), b->GetDruhyTerBod()->GetVyskaTerenu(0));
+        return v;
+    };
+    const auto pred = vysky();
+    t->PrecislujLomy(nullptr);
+    host.commandLine().clear();
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(vysky(), (std::vector<std::pair<double, double>>{{251.0, 250.0}, {248.0, 249.0}, {253.0, 252.0}}));
+    EXPECT_EQ(bod(jina, 0)->GetVyskaTerenu(0), 248.0);
+    EXPECT_EQ(host.commandLine().text(), L"\nObrácení trasy Stoka A: výšky terénu se s druhým terénním bodem "
+                                         L"nevyměnily v místech, která sdílí i jiné body: Ša1.");
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(vysky(), pred);
+    EXPECT_EQ(bod(jina, 0)->GetVyskaTerenu(0), 248.0);
 }
 
 // A last stretch shorter than 5 cm meets the one before it at the new start: the one
@@ -763,6 +873,12 @@ TEST_F(TrasaOperaceTest, ChoosingTheRouteToJoinInThePicker)
     EXPECT_TRUE(dialog.volani.empty());
 
     CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {100, 0}});
+    // A service connection that ends where the routes meet joins nothing: no picker, no
+    // question, the routes stay.
+    EXPECT_FALSE(p->VyberASpojTrasy());
+    EXPECT_TRUE(dialog.volani.empty());
+    EXPECT_EQ(prompter->asked().size(), 1u);
+    EXPECT_EQ(s->GetPocet(), 4);
     // Cancel: nothing joined.
     EXPECT_FALSE(a->VyberASpojTrasy());
     EXPECT_EQ(dialog.volani, std::vector<std::wstring>{L"vyber trasy"});
@@ -773,6 +889,109 @@ TEST_F(TrasaOperaceTest, ChoosingTheRouteToJoinInThePicker)
     EXPECT_EQ(s->GetPocet(), 3);
     EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {50, 0}, {100, 0}}));
     EXPECT_EQ(prompter->pendingAnswers(), 0u);
+}
+
+// ---------------------------------------------------------------- what follows the points
+
+// A gate valve lies on a pipe: "before" a point on the incoming one, "after" it on the
+// outgoing one. A reversal turns which is which at every point (left as they were, each
+// valve was drawn on the other pipe); a split hands the split point's valve after it to
+// the new route's start, where that pipe now starts (the split point is an end, and the
+// valve was drawn nowhere); a join gives the joint the valve after the second route's
+// start beside its own before it.
+TEST_F(TrasaOperaceTest, GateValvesStayOnTheirPipes)
+{
+    CVyxSit* s = sit(SIT_VODA, 0, L"Vodovod");
+    CVyxTrasa* t = sLomy(trasa(s, L"Řad A"), {{0, 0}, {40, 0}, {100, 0}});
+    CVyxLomBod* a = bod(t, 0);
+    CVyxLomBod* m = bod(t, 1);
+    CVyxLomBod* c = bod(t, 2);
+    CVyxTerBod* t70 = terBod(m, 70, 0);
+    auto nastav = [](CVyxBod* b, bool pred, bool za) {
+        CVyxKovani* k = b->VytvorKovani();
+        k->m_bSoupePred = pred;
+        k->m_bSoupeZa = za;
+    };
+    // The valves of a point: "P" before it, "Z" after it.
+    auto soupata = [](const CVyxBod* b) {
+        const CVyxKovani* k = b->GetKovani();
+        return std::wstring(k && k->m_bSoupePred ? L"P" : L"") + (k && k->m_bSoupeZa ? L"Z" : L"");
+    };
+    nastav(a, false, true);
+    nastav(m, true, false);
+    m->GetKovani()->m_nArmatura = ARMATURA_HYDRANT_PODZEMNI;
+    nastav(t70, false, true);
+    nastav(c, true, false);
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(soupata(a), L"P");
+    EXPECT_EQ(soupata(m), L"Z");
+    EXPECT_EQ(soupata(t70), L"P");
+    EXPECT_EQ(soupata(c), L"Z");
+    EXPECT_EQ(m->GetKovani()->m_nArmatura, uint32_t(ARMATURA_HYDRANT_PODZEMNI));
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(soupata(a), L"Z");
+    EXPECT_EQ(soupata(m), L"P");
+
+    // Split at the hydrant with a valve on either side.
+    m->GetKovani()->m_bSoupeZa = true;
+    CVyxTrasa* n = t->RozdelTrasu(m, true);
+    ASSERT_NE(n, nullptr);
+    CVyxLomBod* q = n->PrvniLomBod();
+    EXPECT_EQ(soupata(m), L"P");
+    EXPECT_EQ(soupata(q), L"Z");
+    EXPECT_EQ(m->GetKovani()->m_nArmatura, uint32_t(ARMATURA_HYDRANT_PODZEMNI));
+    EXPECT_EQ(soupata(t70), L"Z");
+
+    // Joined again: the joint has both, and its hydrant; nothing was dropped.
+    m->GetKovani()->m_bSoupeZa = false;
+    q->VytvorKovani()->m_bSoupeZa = true;
+    host.commandLine().clear();
+    ASSERT_TRUE(SpojTrasy(t, n));
+    ASSERT_EQ(t->GetLomy().size(), 3u);
+    EXPECT_EQ(bod(t, 1), m);
+    EXPECT_EQ(soupata(m), L"PZ");
+    EXPECT_EQ(m->GetKovani()->m_nArmatura, uint32_t(ARMATURA_HYDRANT_PODZEMNI));
+    EXPECT_EQ(host.commandLine().text(), L"");
+}
+
+// Points that move into another route take order numbers no point of it holds: the plan
+// labels of a route are keyed by them, and two points of one number shared one label
+// (joined: B's points kept B's numbers beside A's; split after a reversal: the part split
+// off kept numbers that run against the new route's counter).
+TEST_F(TrasaOperaceTest, PointsMovedIntoARouteTakeOrderNumbersNoneOfItsPointsHolds)
+{
+    auto poradi = [](CVyxTrasa* trasa) {
+        std::vector<int16_t> v;
+        for (const CVyxLomBod* b : trasa->GetLomy())
+            v.push_back(b->GetPoradi());
+        return v;
+    };
+    auto ruzna = [&poradi](CVyxTrasa* trasa) {
+        const std::vector<int16_t> v = poradi(trasa);
+        return std::set<int16_t>(v.begin(), v.end()).size() == v.size();
+    };
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{50, 0}, {80, 0}, {100, 0}});
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ASSERT_EQ(a->GetLomy().size(), 4u);
+    EXPECT_TRUE(ruzna(a)) << testing::PrintToString(poradi(a));
+
+    CVyxTrasa* c = sLomy(trasa(s, L"Stoka C", L"Šc"), {{0, 50}, {20, 50}, {40, 50}, {60, 50}});
+    ASSERT_TRUE(c->ObratStoku());
+    CVyxTrasa* n = c->RozdelTrasu(bod(c, 1), true);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->GetLomy().size(), 3u);
+    EXPECT_TRUE(ruzna(n)) << testing::PrintToString(poradi(n));
+    EXPECT_TRUE(ruzna(c)) << testing::PrintToString(poradi(c));
+    // Points added later still take numbers of their own.
+    for (int i = 0; i < 3; ++i) {
+        n->PridejLom(cad::Point2d(-20.0 * (i + 1), 50));
+        a->PridejLom(cad::Point2d(100.0 + 20.0 * (i + 1), 0));
+    }
+    EXPECT_TRUE(ruzna(n)) << testing::PrintToString(poradi(n));
+    EXPECT_TRUE(ruzna(a)) << testing::PrintToString(poradi(a));
 }
 
 // ---------------------------------------------------------------- linking route ends

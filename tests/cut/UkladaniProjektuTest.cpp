@@ -478,7 +478,7 @@ TEST_F(UkladaniTest, AParcelOfAnyAreaOpensAgainWithTheWholeProject)
             ASSERT_NE(zpet, nullptr);
             EXPECT_EQ(zpet->GetVymera(), vymera);
             EXPECT_EQ(zpet->GetDruhPozemku(), 5);
-            EXPECT_EQ(zpet->GetObec(), prepinac ? nactene[2].Najdi(L"Bochoř") : nullptr);
+            EXPECT_EQ(zpet->GetObec(), nactene[2].Najdi(L"Bochoř")) << "the link stays whatever the switch";
             EXPECT_EQ(nactene[2].GetPocet(), 1u);
         }
 }

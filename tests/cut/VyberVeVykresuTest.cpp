@@ -448,6 +448,25 @@ TEST_F(VyberVeVykresu, PointOnRouteMonitorDrawsMarkerAndPartBetweenPicks)
     EXPECT_EQ(kresbaV(m, 15, 12).primitives().size(), 1u);
 }
 
+// A route that passes one place twice: the first pick's break point is the one the casing
+// entry names, not the first point standing at its place. Found by position, the part drawn
+// from a pick on the last section ran back over three other sections.
+TEST_F(VyberVeVykresu, PointOnRouteMonitorTakesTheFirstPicksPointItself)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sLomy(trasa(s, L"A", L"V"), {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {10, 0}, {10, -10}});
+    Zaznam z(t);
+    CVyxPointOnTrasyMonitor m(&z.seznam, true, true);
+    ASSERT_TRUE(m.NastavPrvniBod(cad::Point2d(10, -5), bod(t, 4), t));
+    host::DrawContext k = kresbaV(m, 10.5, -8);
+    ASSERT_EQ(k.primitives().size(), 2u);
+    EXPECT_EQ(k.primitives()[1].points, (std::vector<cad::Point3d>{{10, -5, 0}, {10, -8, 0}}));
+    // The first visit of the place is a point of its own.
+    ASSERT_TRUE(m.NastavPrvniBod(cad::Point2d(5, 0), bod(t, 0), t));
+    k = kresbaV(m, 10.5, 4);
+    EXPECT_EQ(k.primitives().back().points, (std::vector<cad::Point3d>{{5, 0, 0}, {10, 0, 0}, {10, 4, 0}}));
+}
+
 TEST_F(VyberVeVykresu, OnSectionMonitors)
 {
     const double u = JednotkaZnacky();

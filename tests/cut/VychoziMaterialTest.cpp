@@ -94,7 +94,8 @@ TEST_F(VychoziMaterialTest, RouteBeingReadAsksNothingAndTakesNoInventedMaterial)
 
 // A default material that the project's list lacks: the question, then "Ne" adds it,
 // "Ano" opens the chooser (confirmed: the kinds that defaulted to the missing name take the
-// chosen one; cancelled: added as for "Ne").
+// chosen one; cancelled: added as for "Ne", or taken as it is when the chooser's editor
+// added that name meanwhile).
 TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
 {
     CVyxMaterial* jiny = material(L"Jiný materiál", {100, 150});
@@ -105,11 +106,13 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
         CVyxMaterial* zvoleny;
         std::vector<std::wstring> volani;   // of the main dialog
         bool pridan;
+        bool editorPrida = false;   // the chooser's editor adds the missing name
     };
     const Pripad pripady[] = {
         {"Ne adds", L"Chybí A", int(TL_NE), nullptr, {}, true},
         {"Ano, chosen", L"Chybí B", int(TL_ANO), jiny, {L"material 3 4"}, false},
         {"Ano, cancelled", L"Chybí C", int(TL_ANO), nullptr, {L"material 3 4"}, true},
+        {"Ano, added in the editor, cancelled", L"Chybí D", int(TL_ANO), nullptr, {L"material 3 4"}, true, true},
     };
     int cislo = 0;
     for (const Pripad& p : pripady) {
@@ -119,6 +122,12 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
         NastavVychoziMaterialSite(SIT_PLYN, p.chybi);
         dialog.volani.clear();
         dialog.odpovedMaterial = p.zvoleny;
+        CVyxMaterial* zEditoru = nullptr;
+        dialog.vChooseru = [&](CVyxSezMaterialu& seznam) {
+            if (p.editorPrida) {
+                ASSERT_TRUE(seznam.PridejMaterial(p.chybi, zEditoru));
+            }
+        };
         ui::ScriptedPrompter prompter;
         prompter.answer(p.odpoved, false, L"Nenalezen defaultní materiál pro síť, vybrat jiný?");
 
@@ -139,6 +148,9 @@ TEST_F(VychoziMaterialTest, MissingDefaultMaterialIsAskedFor)
             EXPECT_EQ(pridany->GetMaskaPouziti(), 3u);
             EXPECT_EQ(pridany->GetMaskaSiti(), 31u);
             EXPECT_EQ(*GetVychoziMaterialSite(SIT_PLYN), p.chybi);
+            if (p.editorPrida) {
+                EXPECT_EQ(pridany, zEditoru) << "the editor's material, not a second one";
+            }
         } else {
             EXPECT_EQ(pridany, nullptr);
             EXPECT_EQ(s->GetMaterial(), jiny);

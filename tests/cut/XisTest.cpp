@@ -189,21 +189,26 @@ TEST_F(XisTest, ExistingRecordLevelsAtTheCrossing)
         const char* nazev;
         double hS, hE;
         int32_t typ;
+        double hloubka;
         const CVyxTer* teren;
         double vyska;
         const wchar_t* hlaseni;
     } pripady[] = {
-        {"both node heights, middle", 200.0, 201.0, 1, &stred, 200.5, L""},
-        {"one node height: depth to the axis", 200.0, NEZADANO, 1, &stred, 250.0 - 1.2 - 0.17, L""},
-        {"depth to the top", NEZADANO, NEZADANO, 0, &stred, 250.0 - 1.2 - 0.34, L""},
-        {"depth to the invert", NEZADANO, NEZADANO, 2, &stred, 250.0 - 1.2, L""},
-        {"no terrain", NEZADANO, 201.0, 1, &prazdny, NEZADANO,
+        {"both node heights, middle", 200.0, 201.0, 1, 1.2, &stred, 200.5, L""},
+        {"one node height: depth to the axis", 200.0, NEZADANO, 1, 1.2, &stred, 250.0 - 1.2 - 0.17, L""},
+        {"depth to the top", NEZADANO, NEZADANO, 0, 1.2, &stred, 250.0 - 1.2 - 0.34, L""},
+        {"depth to the invert", NEZADANO, NEZADANO, 2, 1.2, &stred, 250.0 - 1.2, L""},
+        {"no terrain", NEZADANO, 201.0, 1, 1.2, &prazdny, NEZADANO,
          L"Nelze spočíst výšku stávající sítě - není definován terén"},
+        // A depth never entered is no depth: terrain + 1000 m is no level.
+        {"no depth", NEZADANO, NEZADANO, 2, NEZADANO, &stred, NEZADANO, L""},
+        {"no depth, both node heights", 200.0, 201.0, 2, NEZADANO, &stred, 200.5, L""},
     };
     for (const auto& c : pripady) {
         u->GetZacatek()->SetVyska(c.hS);
         u->GetKonec()->SetVyska(c.hE);
         u->SetTypHloubky(c.typ);
+        u->SetHloubka(c.hloubka);
         host.commandLine().takeNew();
         EXPECT_NEAR(x->GetVyska(c.teren), c.vyska, 1e-6) << c.nazev;
         EXPECT_EQ(host.commandLine().takeNew(), std::wstring(c.hlaseni)) << c.nazev;

@@ -6,9 +6,11 @@
 #include "ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,6 +67,47 @@ TEST_F(Balloon, PointsAtTheCentreOfTheControlAndDoesNotTakeTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), first);
     ASSERT_EQ(prompter.balloons().size(), 1u);
     EXPECT_EQ(prompter.balloons()[0].text, L"/data/Projekt.vxc");
+}
+
+// A dialog at the bottom or the right edge of the screen: the balloon moves left or stands
+// above its point, wholly on the screen, its stem still on the point.
+TEST_F(Balloon, StaysOnTheScreenWithItsStemOnThePoint)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* where;
+        QPoint point;
+        bool above;
+    } cases[] = {
+        {"middle", screen.center(), false},
+        {"right edge", QPoint(screen.right() - 5, screen.center().y()), false},
+        {"bottom edge", QPoint(screen.center().x(), screen.bottom() - 5), true},
+        {"bottom right corner", screen.bottomRight() - QPoint(5, 5), true},
+        {"top left corner", screen.topLeft() + QPoint(2, 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ZobrazBalonek(L"Projekt byl uložen do souboru", L"/data/Projekty/Vodovod Horní Lhota/Projekt.vxc", &c.point,
+                      BALONEK_INFORMACE);
+        ASSERT_EQ(live(), 1u);
+        ui::BalloonWindow* b = CBalloonMsgWnd::Vsechny()[0]->Okno();
+        EXPECT_TRUE(screen.contains(b->geometry())) << b->geometry().x() << "," << b->geometry().y() << " "
+                                                    << b->width() << "x" << b->height();
+        EXPECT_EQ(b->pos() + b->tip(), c.point);
+        EXPECT_EQ(b->tip().y() > 0, c.above);
+        // The stem reaches the tip.
+        const QPointF tip(b->tip());
+        EXPECT_TRUE(b->outline().intersects(QRectF(tip.x() - 1.5, c.above ? tip.y() - 3 : tip.y(), 3, 3)));
+        CBalloonMsgWnd::ZavriVsechny();
+    }
+    // The dialog's control at the screen's bottom right corner.
+    window.move(screen.right() - window.frameGeometry().width(), screen.bottom() - window.frameGeometry().height());
+    QApplication::processEvents();
+    ZobrazBalonek(L"Projekt byl uložen do souboru", L"/data/Projekt.vxc", second, BALONEK_INFORMACE);
+    ASSERT_EQ(live(), 1u);
+    ui::BalloonWindow* b = CBalloonMsgWnd::Vsechny()[0]->Okno();
+    EXPECT_TRUE(screen.contains(b->geometry()));
+    EXPECT_EQ(b->pos() + b->tip(), second->mapToGlobal(QPoint(second->width() / 2, second->height() / 2)));
 }
 
 TEST_F(Balloon, StaysWhileTheUserWorksInTheSameControlAndClosesWhenTheFocusMoves)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSignalSpy>
@@ -32,6 +33,16 @@ protected:
         return e;
     }
     static void type(QWidget* w, const QString& s) { vxtest::typeText(w, s); }
+    // A letter composed with a dead key, as the input method delivers it: the accent shown
+    // pending, then the letter committed.
+    static void compose(QWidget* w, const QString& accent, const QString& letter)
+    {
+        QInputMethodEvent pending(accent, {});
+        QApplication::sendEvent(w, &pending);
+        QInputMethodEvent commit;
+        commit.setCommitString(letter);
+        QApplication::sendEvent(w, &commit);
+    }
     static void loseFocus(QWidget* w)
     {
         QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
@@ -91,6 +102,45 @@ TEST_F(CheckedEdit, ALongerTextSetByTheProgramTakesAReplacementTypedOverItsSelec
     EXPECT_EQ(e->text(), QString("7"));
     EXPECT_EQ(prompter.balloons().size(), balonky);
     EXPECT_TRUE(e->IsValid());
+}
+
+// "ˇ" then "d" gives "ď": the composed letter passes the filter and the checks a typed one
+// passes, and a refused one beeps with the balloon.
+TEST_F(CheckedEdit, AComposedLetterIsJudgedAsATypedOne)
+{
+    const struct {
+        const char* name;
+        std::function<CCheckedEdit*()> edit;
+        QString before;
+        QString letter;
+        QString after;
+        std::wstring balloon; // none when empty
+    } cases[] = {
+        {"whole number", [this] { return make(KONTROLA_CELE_CISLO); }, "12", "ď", "12", L"Zadejte celé číslo"},
+        {"a full box of 3", [this] { return make(KONTROLA_ZADNA, 3); }, "abc", "ď", "abc", L"\nmax. 3 znaků"},
+        {"layer prefix in upper case",
+         [this] {
+             return new CCheckedEdit(IsValidPrefix, IsWordText, UpperCaseCharCallback, nullptr, nullptr, false, -1,
+                                     &host);
+         },
+         "A", "ď", "AĎ", L""},
+        {"a name", [this] { return make(KONTROLA_CISLICE_PISMENA, 10); }, "Ko", "ň", "Koň", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCheckedEdit* e = c.edit();
+        type(e, c.before);
+        const std::size_t before = prompter.balloons().size();
+        compose(e, "ˇ", c.letter);
+        EXPECT_EQ(e->text(), c.after);
+        if (c.balloon.empty()) {
+            EXPECT_EQ(prompter.balloons().size(), before);
+        } else {
+            ASSERT_EQ(prompter.balloons().size(), before + 1);
+            EXPECT_EQ(prompter.balloons().back().text, c.balloon);
+        }
+        delete e;
+    }
 }
 
 TEST_F(CheckedEdit, InvalidTextTurnsRedOnYellowAndIsNotPassedOn)
@@ -370,6 +420,16 @@ TEST(CaseEdits, TypedLettersChangeCaseByCzechRules)
     CLowerCaseEdit down;
     vxtest::typeText(&down, "ŘEKA Č1");
     EXPECT_EQ(down.text(), QString("řeka č1"));
+    // Composed letters too.
+    for (QLineEdit* e : {static_cast<QLineEdit*>(&up), static_cast<QLineEdit*>(&down)}) {
+        QInputMethodEvent pending("ˇ", {});
+        QApplication::sendEvent(e, &pending);
+        QInputMethodEvent commit;
+        commit.setCommitString(e == &up ? "ď" : "Ď");
+        QApplication::sendEvent(e, &commit);
+    }
+    EXPECT_EQ(up.text(), QString("ŽLUŤOUČKÝ 1Ď"));
+    EXPECT_EQ(down.text(), QString("řeka č1ď"));
 }
 
 } // namespace

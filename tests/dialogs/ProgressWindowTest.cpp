@@ -4,7 +4,9 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 
 namespace {
 
@@ -67,6 +69,42 @@ TEST(ProgressWindow, CentredOnAnOwnerInsideAWindow)
     CProgressWindow w(page, L"Generování 3D terénů", L"Generuji 3D terény, prosím čekejte...", 30000, 2000);
     EXPECT_EQ(w.Okno()->pos(), onScreen + QPoint((800 - 600) / 2, (400 - 140) / 2));
     EXPECT_FALSE(page->isEnabled());
+}
+
+// Disabling the owner takes the keyboard from the control that had it; when the window goes,
+// the control has it again, so that the next key the user types goes where it went before.
+TEST(ProgressWindow, GivesTheKeyboardBackToTheControlThatHadIt)
+{
+    struct Case {
+        const char* owner;
+        bool page;
+    } cases[] = {{"the dialog", false}, {"a page of the dialog", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        QWidget dialog;
+        dialog.setGeometry(100, 100, 900, 600);
+        auto* page = new QWidget(&dialog);
+        page->setGeometry(0, 0, 900, 500);
+        auto* first = new QLineEdit(page);
+        auto* second = new QLineEdit(page);
+        second->move(0, 40);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        second->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        {
+            CProgressWindow w(c.page ? page : &dialog, L"Načítám entity 3D terénu", L"Probíhá načítání – čekejte prosím...",
+                              1200, 500);
+            w.Step(600);
+            EXPECT_NE(QApplication::focusWidget(), second);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        QTest::keyClicks(QApplication::focusWidget(), "12");
+        EXPECT_EQ(second->text(), QString("12"));
+        EXPECT_TRUE(first->text().isEmpty());
+    }
 }
 
 TEST(ProgressWindow, ManyStepsAtOnceShowWhatTheLastOfThemWould)

@@ -201,7 +201,7 @@ TEST_F(Spin, ANegativeStepStepsByItsSize)
     CVyxDblSpinBtnCtrl zaporny(0.0, 2000.0, -0.5, 0.0, &host);
     zaporny.SetBuddy(&buddy);
     EXPECT_EQ(zaporny.Krok(), 500u);
-    EXPECT_EQ(zaporny.RychlyKrok(), 0);
+    EXPECT_EQ(zaporny.RychlyKrok(), 0u);
     buddy.setText("240.0");
     QTest::mouseClick(zaporny.TlacitkoNahoru(), Qt::LeftButton);
     EXPECT_EQ(buddy.text(), QString("240.5"));
@@ -209,6 +209,37 @@ TEST_F(Spin, ANegativeStepStepsByItsSize)
     QTest::mouseClick(zaporny.TlacitkoDolu(), Qt::LeftButton);
     EXPECT_EQ(buddy.text(), QString("239.5"));
     EXPECT_THROW(CVyxDblSpinBtnCtrl(0.0, 1.0, -4294967.296, 0.0), CVyxException);
+}
+
+// Steps up to 4294967.295 are allowed: one above 2147483.647 keeps its direction (the up arrow
+// raises the value to the maximum, not down to 0), the fast one after a second too.
+TEST_F(Spin, AStepAboveTwoMillionKeepsTheArrowsDirection)
+{
+    CDoubleEdit buddy(3, false, 0.0, nullptr, nullptr, &host);
+    CVyxDblSpinBtnCtrl velky(0.0, 2000000.0, 3000000.0, 0.0, &host);
+    velky.SetBuddy(&buddy);
+    const struct {
+        const char* start;
+        bool up;
+        const char* expected;
+    } cases[] = {
+        {"5", true, "2000000.000"},
+        {"5", false, "0.000"},
+        {"0", true, "2000000.000"},
+        {"2000000", false, "0.000"},
+    };
+    for (const auto& c : cases) {
+        buddy.setText(c.start);
+        QTest::mouseClick(c.up ? velky.TlacitkoNahoru() : velky.TlacitkoDolu(), Qt::LeftButton);
+        EXPECT_EQ(buddy.text(), QString(c.expected)) << c.start << (c.up ? " up" : " down");
+    }
+    CVyxDblSpinBtnCtrl rychly(0.0, 2000000.0, 1.0, 3000000.0, &host);
+    rychly.SetBuddy(&buddy);
+    buddy.setText("5");
+    QTest::mousePress(rychly.TlacitkoNahoru(), Qt::LeftButton);
+    clock.advance(1000); // the fast step
+    QTest::mouseRelease(rychly.TlacitkoNahoru(), Qt::LeftButton);
+    EXPECT_EQ(buddy.text(), QString("2000000.000"));
 }
 
 TEST_F(Spin, WholeNumbersUseScaleOne)

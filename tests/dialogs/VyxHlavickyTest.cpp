@@ -186,6 +186,22 @@ TEST(DblLineHeader, ArrowWithoutMenuDoesNothingAndWithMenuSendsTheChoiceToTheDia
     EXPECT_EQ(f.host.zpravy[0].wParam, 4711u);
 }
 
+// The menus are the owner's: one it deleted is no menu, and a click on the column's arrow
+// then does what a click on an arrow without a menu does.
+TEST(DblLineHeader, AMenuTheOwnerDeletedIsNoMenu)
+{
+    ZobrazenaHlavicka f;
+    QSignalSpy stisk(&f.hlavicka, &QHeaderView::sectionPressed);
+    auto* menu = new QMenu;
+    menu->addAction("Vzestupně")->setData(4711);
+    f.hlavicka.NastavMenu(1, menu);
+    delete menu;
+    QTest::mouseClick(f.hlavicka.viewport(), Qt::LeftButton, {}, QPoint(188, 30));
+    EXPECT_EQ(stisk.count(), 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(f.host.zpravy.empty());
+}
+
 struct SeznamFixture {
     Host host;
     CVyxListCtrl seznam{&host};
@@ -210,8 +226,13 @@ TEST(VyxListCtrl, RightClickOnARowMarksItAndShowsTheFirstSubMenu)
 {
     SeznamFixture f;
     f.seznam.NastavKontextoveMenu(&f.menu);
+    QTest::mouseClick(f.seznam.viewport(), Qt::LeftButton, {}, f.radek(0));
+    ASSERT_EQ(f.seznam.currentItem(), f.seznam.topLevelItem(0));
     QTest::mouseClick(f.seznam.viewport(), Qt::RightButton, {}, f.radek(1));
-    EXPECT_EQ(f.seznam.currentItem(), f.seznam.topLevelItem(1));
+    // The mark only: the current (focus) row and the selection stay.
+    EXPECT_EQ(f.seznam.OznaceniVyberu(), f.seznam.topLevelItem(1));
+    EXPECT_EQ(f.seznam.currentItem(), f.seznam.topLevelItem(0));
+    EXPECT_EQ(f.seznam.selectedItems(), QList<QTreeWidgetItem*>{f.seznam.topLevelItem(0)});
     EXPECT_EQ(f.seznam.ZobrazeneMenu(), f.podmenu);
     EXPECT_TRUE(f.podmenu->isVisible());
     f.podmenu->actions()[0]->trigger();

@@ -4,6 +4,10 @@
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 std::vector<std::wstring> captions(const ui::Question& q)
@@ -84,20 +88,33 @@ TEST(ZpravaTaskDialog, CarriesCheckBoxFooterTitleAndWidth)
     EXPECT_EQ(q.width, 230);
 }
 
-TEST(UkazVyjimku, ShowsTheExceptionTextUnderItsTitleWithDiacriticsIntact)
+// The box shows the message (with its code), never the source line and file of the throw;
+// another exception's text as it stands.
+TEST(UkazVyjimku, ShowsTheMessageUnderItsTitleWithDiacriticsIntactAndNoPlaceOfTheThrow)
 {
-    ui::ScriptedPrompter p;
-    p.answer(ui::IdOk);
-    try {
-        VYX_THROW("Nelze otevřít pBlockTable pro zápis");
-    } catch (const std::exception& e) {
-        UkazVyjimku(e);
+    const struct {
+        std::function<void()> vyhod;
+        std::wstring text;
+    } pripady[] = {
+        {[] { VYX_THROW("Nelze otevřít pBlockTable pro zápis"); }, L"Nelze otevřít pBlockTable pro zápis"},
+        {[] { VYX_THROW_CODE("Nelze otevřít klíč", 5); }, L"Nelze otevřít klíč - 5"},
+        {[] { throw std::runtime_error("Čtení přerušeno"); }, L"Čtení přerušeno"},
+    };
+    for (const auto& pripad : pripady) {
+        ui::ScriptedPrompter p;
+        p.answer(ui::IdOk);
+        try {
+            pripad.vyhod();
+        } catch (const std::exception& e) {
+            UkazVyjimku(e);
+        }
+        ASSERT_EQ(p.asked().size(), 1u);
+        const ui::Question& q = p.asked().at(0);
+        EXPECT_EQ(q.title, L"Program vyvolal výjimku");
+        EXPECT_EQ(q.icon, ui::Icon::Error);
+        EXPECT_EQ(q.text, pripad.text);
+        EXPECT_EQ(q.buttons.size(), 1u);
     }
-    const ui::Question& q = p.asked().at(0);
-    EXPECT_EQ(q.title, L"Program vyvolal výjimku");
-    EXPECT_EQ(q.icon, ui::Icon::Error);
-    EXPECT_EQ(q.text.rfind(L"Nelze otevřít pBlockTable pro zápis, Line ", 0), 0u);
-    ASSERT_EQ(q.buttons.size(), 1u);
 }
 
 TEST(UkazVyjimku, AnEmptyTextShowsNothing)

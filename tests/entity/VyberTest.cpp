@@ -106,6 +106,35 @@ TEST_F(Picking, AMultileaderGivesItsTextAndTheFirstVertexOfItsLeader)
     EXPECT_EQ(point, cad::Point2d(40, 41));
 }
 
+// A multileader without a leader line (its leaders removed, or so read from a file) stands
+// where its text stands, in model space and inside a block; the pick was taken at (0, 0) or
+// at the reference's insertion point, a place the drawing does not hold.
+TEST_F(Picking, AMultileaderWithoutALeaderLineGivesItsTextLocation)
+{
+    auto bezOdkazu = [] {
+        auto ml = std::make_unique<cad::Multileader>();
+        ml->setContents(L"248,25");
+        ml->setTextLocation(P(1, 2));
+        return ml;
+    };
+    pick(add(bezOdkazu()));
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(picked, L"248.25");
+    EXPECT_EQ(point, cad::Point2d(1, 2));
+
+    cad::ObjectId inner;
+    const cad::ObjectId block = makeBlock(L"B", [&](cad::BlockTableRecord* b) { inner = add(bezOdkazu(), b); });
+    ParametryBloku p;
+    p.Blok = block;
+    p.Hladina = db().layerZero();
+    p.Vlozeni = P(100, 50);
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    pick(ref, inner, {ref});
+    EXPECT_EQ(choose(), VYBER_NORMAL);
+    EXPECT_EQ(point, cad::Point2d(101, 52));
+}
+
 TEST_F(Picking, ATextInsideABlockReferenceStandsWhereTheReferenceShowsIt)
 {
     cad::ObjectId inner;

@@ -11,10 +11,11 @@ export VYX_REGISTRY=$work
 printf '(vyxc_nacti_cestu "a.dwg")\nVC\n\n' > "$work/s.scr"
 out=$("$cadhost" --no-startup --load "$module" --script "$work/s.scr") || { echo "cadhost failed: $out"; exit 1; }
 box='[Program vyvolal výjimku]
-Nelze načíst Install/Data Path z registru Windows (z HKLM ani z HKCU), chyba instalace programu, Line '
+Nelze načíst Install/Data Path z registru Windows (z HKLM ani z HKCU), chyba instalace programu
+-> OK'
 case "$out" in
   *"Příkaz: (vyxc_nacti_cestu \"a.dwg\")
-$box"*"-> OK
+$box
 nil
 Příkaz: VC"*) echo ok ;;
   *) echo "unexpected output:"; echo "$out"; exit 1 ;;

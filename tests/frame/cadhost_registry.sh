@@ -46,7 +46,7 @@ $dir/HKCU.reg:4: soubor registru je poškozený: hodnota musí být text v uvozo
 $dir/soubor/registr/HKCU.reg: soubor registru nelze zapsat: $dir/soubor není složka"
     case "$last" in
       *"[Program vyvolal výjimku]
-Nelze otevřít klíč,nastavení nebude uloženo - $code$detail, Line "*"
+Nelze otevřít klíč,nastavení nebude uloženo - $code$detail
 -> OK") ;;
       *) echo "$name: no box of the unloading module at the end:"; echo "$out"; failed=1 ;;
     esac

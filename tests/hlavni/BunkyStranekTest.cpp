@@ -373,3 +373,53 @@ INSTANTIATE_TEST_SUITE_P(Edity, PlainEditsTest,
                          ::testing::Combine(::testing::Range(0, int(std::size(PlainEditsTest::kEdity))),
                                             ::testing::Range(0, 3)),
                          nazevEditu);
+
+namespace {
+
+// The cells whose terrain height is interpolated.
+const char* const kInterpolovane[] = {"tereny_UT_interpolovany", "niveleta_UT_interpolovany",
+                                      "pripojky_UT_interpolovany"};
+
+const Bunka& bunkaJmenem(const char* nazev)
+{
+    for (const Bunka& b : kBunky)
+        if (std::string(b.nazev) == nazev)
+            return b;
+    ADD_FAILURE() << "no cell " << nazev;
+    return kBunky[0];
+}
+
+class RetypedHeightTest : public StrankyBunekTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// The height an interpolated cell shows, typed again, becomes the user's own on every page
+// that lists it, and is a change to save: the status reads "Neuloženo", closing asks, and
+// "Ano" saves it.
+TEST_P(RetypedHeightTest, TheShownHeightTypedAgainIsOfferedForSaving)
+{
+    const Bunka& b = bunkaJmenem(kInterpolovane[GetParam()]);
+    const auto* objekt = dynamic_cast<const CVyxBod*>(bod(b.bod));
+    ASSERT_NE(objekt, nullptr);
+    ASSERT_EQ(objekt->GetPriznakTerenu(1), TER_INTERPOLACE);
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, objekt, b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        const QString ukazana = e->text();
+        ASSERT_EQ(ukazana, QStringLiteral("252.51"));
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, ukazana);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(objekt->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+        zavriSUlozenim(d, [&] { d.close(); });
+    });
+    EXPECT_EQ(objekt->GetPriznakTerenu(1), TER_UZIVATEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpolovane, RetypedHeightTest, ::testing::Range(0, int(std::size(kInterpolovane))),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(kInterpolovane[i.param]); });

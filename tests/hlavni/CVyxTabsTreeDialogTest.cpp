@@ -176,11 +176,10 @@ TEST_F(TabsTreeDialogTest, ExpandAndCollapseAllKeepTheStateInTheModel)
     CTreeListCtrl::SetAllItemsState zrus(const_cast<CTreeListCtrl*>(&stranka.StromCtrl()), 0, TVIS_SELECTED);
     stranka.StromCtrl().ForEachItem(zrus);
     ui::send(stranka.Strom(), TVM_SELECTITEM, TVGN_CARET, 0);
-    if (stranka.StromCtrl().GetSelectedItem() == 0) {
-        stranka.OnPrikaz(CVyxTabsTreeDialog::ID_SBALIT_VSE);
-        EXPECT_TRUE(a->IsRozbaleny());
-        EXPECT_TRUE(kan->IsRozbaleny());
-    }
+    ASSERT_EQ(stranka.StromCtrl().GetSelectedItem(), 0u);
+    stranka.OnPrikaz(CVyxTabsTreeDialog::ID_SBALIT_VSE);
+    EXPECT_TRUE(a->IsRozbaleny());
+    EXPECT_TRUE(kan->IsRozbaleny());
     // From route A: A and the later routes collapse, the network above stays open.
     klikniNaRadek(stranka, a);
     stranka.OnPrikaz(CVyxTabsTreeDialog::ID_SBALIT_VSE);

@@ -27,6 +27,7 @@
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
@@ -126,6 +127,10 @@ protected:
     // A left click on the text of the object's item.
     static void klikniVeStromu(CVxcDlgMain& d, const CVyxObj* objekt, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
+        // A click on an inactive window (a balloon took the activation) activates it first,
+        // as the window manager does.
+        if (!d.isActiveWindow())
+            QApplication::setActiveWindow(&d);
         const unsigned p = polozkaStromu(d, objekt);
         ASSERT_NE(p, 0u) << "no item of " << (objekt ? os::toUtf8(objekt->GetName()) : std::string("null"));
         treelist::Rect r;

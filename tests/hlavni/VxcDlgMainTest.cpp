@@ -247,6 +247,12 @@ TEST_F(MainDlg, ClosingAsksToSaveAModifiedProjectEveryWayItCanBeClosed)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(projekt().IsModified());
+    // The text names the button that goes back, as the button reads.
+    ASSERT_FALSE(prompter.asked().empty());
+    const ui::Question& otazka = prompter.asked().back();
+    ASSERT_EQ(otazka.buttons.size(), 3u);
+    EXPECT_EQ(otazka.buttons[2].caption, L"Zrušit");
+    EXPECT_NE(otazka.text.find(L"'Zrušit' návrat do dialogu"), std::wstring::npos);
 }
 
 TEST_F(MainDlg, EnterAndEscInTheDialogCloseNothing)
@@ -620,6 +626,40 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
         prompter.answer(4, false, kOtazkaUlozit);
         klikni(d, M::IDC_KONEC);
     });
+}
+
+// A new route given up ("Zadej body", Esc at the first prompt, "Vymazat") leaves the saved
+// project saved: its marks are what they were, so "Konec" asks nothing and the crossings do
+// not count as stale. It stayed marked changed (0x101). A project changed before keeps its
+// marks too.
+TEST_F(MainDlg, ANewRouteGivenUpLeavesTheMarksAsTheyWere)
+{
+    CVyxSit* s = kanalizace();
+    dialogy[CVxcDlgNovaTrasa::IDD] = [](ui::Dialog& d) {
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_ZADEJ_BODY), Qt::LeftButton);
+    };
+    const std::wstring vzdatSe = L"Pro trasu nebyly zadány žádné body";
+    for (const uint32_t predtim : {0u, uint32_t(ZMENA_HODNOTY)}) {
+        SCOPED_TRACE(predtim);
+        projekt().ClearModified(0xFFFFFFFF);
+        s->ClearModified(0xFFFFFFFF);
+        s->SetModified(predtim);
+        const uint32_t sit = s->GetZmeny(), cely = projekt().GetZmeny();
+        spustVC([&](M& d) {
+            klikniVeStromu(d, s);
+            vstup().cancel();
+            prompter.answer(4, false, vzdatSe);
+            klikni(d, M::IDC_NOVA_TRASA);
+            EXPECT_EQ(s->GetPotomci().size(), 2u);
+            EXPECT_EQ(s->GetZmeny(), sit);
+            EXPECT_EQ(projekt().GetZmeny(), cely);
+            EXPECT_EQ(d.TextPanelu(2), predtim ? L"Neuloženo" : L"Uloženo");
+            if (predtim)
+                prompter.answer(4, false, kOtazkaUlozit);
+            klikni(d, M::IDC_KONEC);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
 }
 
 // "Vyber...." builds routes from lines of the drawing: the first route built is the one
@@ -1179,7 +1219,8 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
         pod.show();
         QCoreApplication::processEvents();
         QWidget* zakazany = d.control(M::IDC_UKAZ_V_REZU);
-        const bool zakazanyPovolen = zakazany && zakazany->isEnabled();
+        ASSERT_NE(zakazany, nullptr);
+        const bool zakazanyPovolen = zakazany->isEnabled();
 
         ZapamatovaneVysky = {11.0, 22.0};
         d.GoToEditor(&pod);
@@ -1196,9 +1237,7 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
             EXPECT_TRUE(w->isEnabled());
         }
         EXPECT_FALSE(tlacitko->isEnabled());
-        if (zakazany) {
-            EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
-        }
+        EXPECT_EQ(zakazany->isEnabled(), zakazanyPovolen);
         EXPECT_TRUE(pod.hasFocus() || pod.isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(ZapamatovaneVysky[0], 11.0);
         EXPECT_EQ(ZapamatovaneVysky[1], 22.0);
@@ -1222,6 +1261,27 @@ TEST_F(MainDlg, TheHandOverHidesASubDialogAndTheReturnGivesItBackFirst)
         EXPECT_TRUE(stranka->isVisible() && stranka->isEnabled());
         EXPECT_TRUE(d.isVisible() && d.isEnabled());
         EXPECT_FALSE(d.JeVEditoru());
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
+// A hand-over while the CAD window is enabled hides nothing; its return restores nothing and
+// throws nothing, and the dialog is out of the editor with the CAD window as it was.
+TEST_F(MainDlg, AReturnAfterAHandOverThatHidNothingIsNoFault)
+{
+    kanalizace();
+    spustVC([&](M& d) {
+        ui::MainFrame& cad = ui::mainFrame();
+        cad.setEnabled(true);
+        d.GoToEditor();
+        EXPECT_EQ(d.PocetUlozenychOken(), 0u);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NO_THROW(d.ReturnFromEditor(2, false));
+        EXPECT_FALSE(d.JeVEditoru());
+        EXPECT_TRUE(d.isVisible() && d.isEnabled());
+        EXPECT_TRUE(cad.isEnabled());
+        cad.setEnabled(false);
         projekt().ClearModified(0xFFFFFFFF);
         klikni(d, M::IDC_KONEC);
     });
@@ -1717,6 +1777,9 @@ TEST_F(MainDlg, TheIntegrityDialogRunsTheChosenRepairsAndKeepsTheSelection)
         klikni(d, M::IDC_REGENERUJ);
         EXPECT_EQ(s->NajdiPotomka(L"Stoka C"), nullptr);
         EXPECT_LT(projekt().GetTereny().size(), terenu);
+        // The count of deleted points on the one line of its pane.
+        EXPECT_EQ(d.TextPanelu(1).rfind(L"Bylo vymazáno ", 0), 0u) << os::toUtf8(d.TextPanelu(1));
+        EXPECT_EQ(d.TextPanelu(1).find(L'\n'), std::wstring::npos);
         // What it mended is offered for saving.
         EXPECT_TRUE(projekt().MaNeulozeneZmeny());
         EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
@@ -1758,30 +1821,20 @@ TEST_F(MainDlg, AnExceptionThatEscapesTheDialogMakesTheNextVcCheckTheDataFirst)
     EXPECT_EQ(projekt().GetKontrolaIntegrity(), 0);
 }
 
-// The system's own error escaping the dialog: both boxes show the exception's whole text,
-// its source line and file too.
-TEST_F(MainDlg, AnErrorEscapingTheDialogShowsItsWholeText)
+// The system's own error escaping the dialog: both boxes show its message, and neither the
+// source line nor the file of the throw.
+TEST_F(MainDlg, AnErrorEscapingTheDialogShowsItsMessageWithoutThePlaceOfTheThrow)
 {
     projekt().ClearModified(0xFFFFFFFF);
-    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu, Line ");
-    prompter.answer(ui::IdOk, false, L"Porucha projektu, Line ");
-    int radek = 0;
-    spustVC([&](M&) {
-        radek = __LINE__ + 1;
-        VYX_THROW("Porucha projektu");
-    });
+    prompter.answer(ui::IdOk, false, L"Neošetřená výjimka typu std::exception - Porucha projektu");
+    prompter.answer(ui::IdOk, false, L"Porucha projektu");
+    spustVC([&](M&) { VYX_THROW("Porucha projektu"); });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     ASSERT_EQ(prompter.asked().size(), 2u);
-    const std::wstring text = prompter.asked()[0].text;
-    EXPECT_EQ(text.rfind(L"Neošetřená výjimka typu std::exception - Porucha projektu, Line " +
-                             std::to_wstring(radek) + L",\n",
-                         0),
-              0u)
-        << text;
-    EXPECT_NE(text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);
+    EXPECT_EQ(prompter.asked()[0].text, L"Neošetřená výjimka typu std::exception - Porucha projektu");
     EXPECT_EQ(prompter.asked()[0].title, L"VyxCut pro BricsCad");
     EXPECT_EQ(prompter.asked()[1].title, L"Program vyvolal výjimku");
-    EXPECT_NE(prompter.asked()[1].text.find(L"VxcDlgMainTest.cpp"), std::wstring::npos);
+    EXPECT_EQ(prompter.asked()[1].text, L"Porucha projektu");
 }
 
 TEST_F(MainDlg, PickingThePlanAreaBeforeTheDialogShowsNeedsNoHandOver)
@@ -1850,6 +1903,39 @@ TEST_F(MainDlg, ReverseJoinAndDeleteARoute)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// "Spojit dvě trasy" on Stoka B, picking Stoka A that ends where B starts: A continues with
+// B's points and B goes. A, the route that is left, is current and selected, and the
+// display filter "Konec" keeps is the one the user had.
+TEST_F(MainDlg, AJoinThatRemovesTheSelectedRouteMakesTheRouteLeftCurrent)
+{
+    CVyxSit* s = kanalizace();
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    projekt().ClearModified(0xFFFFFFFF);
+    dialogy[CVxcDlgVyberTrasu::IDD] = [](ui::Dialog& v) {
+        auto& vyber = static_cast<CVxcDlgVyberTrasu&>(v);
+        QTreeWidgetItem* radek = vyber.Seznam()->topLevelItem(0);
+        ASSERT_NE(radek, nullptr);
+        EXPECT_EQ(radek->text(0), QStringLiteral("Stoka A"));
+        QTest::mouseClick(vyber.Seznam()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          vyber.Seznam()->visualItemRect(radek).center());
+        QTest::mouseClick(v.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](M& d) {
+        klikniVeStromu(d, trasa(s, L"Stoka B"));
+        klikni(d, M::IDC_SPOJ);
+        EXPECT_EQ(trasa(s, L"Stoka B"), nullptr);
+        EXPECT_EQ(a->GetLomy().size(), 3u);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a}));
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace splašková\n    Stoka A\n");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(userValue(frametest::kDialogy, L"Main_DispStatus"), os::RegValue::dword(0x14));
 }
 
 TEST_F(MainDlg, DeletingSeveralRoutesDeletesEachOnce)

@@ -895,6 +895,50 @@ TEST_F(GradeLinePageTest, SpaceWithoutAHeightChangesNothing)
     });
 }
 
+// Space on a mouth's level cell takes a text that equals the mouth's own old stored level but
+// not the level it reads from its recipient: the question is asked; "Ano" moves the main
+// route, "Ne" leaves the project as it was, unmarked.
+TEST_F(GradeLinePageTest, SpaceOnAMouthsLevelComparesWithTheMainRoute)
+{
+    kan->SetTypNivelety(NIVELETA_DNO);
+    CVyxTrasa* dd = trasa(kan, L"Stoka D", {{40, 0}, {40, -30}});
+    ASSERT_TRUE(lom(a, 1)->PridejOdbocku(lom(dd, 0)));
+    struct Pripad {
+        const char* nazev;
+        int odpoved;
+        double hlavni;
+        bool zmeneno;
+    };
+    const Pripad pripady[] = {
+        {"Ano", ui::IdYes, 250.0, true},
+        {"Ne", ui::IdNo, 251.0, false},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            // The mouth's own stored copy is stale: the main route has moved since.
+            lom(dd, 0)->NastavUlozeneVysky(250.0, N);
+            lom(a, 1)->NastavUlozeneVysky(251.0, N);
+            ASSERT_EQ(lom(dd, 0)->GetNiveleta(true), 251.0);
+            projekt().ClearModified(0xFFFFFFFF);
+            klikniNaRadek(s, dd);
+            klikniNaBunku(s, lom(dd, 0), 4);
+            ASSERT_EQ(s.VybranyObjekt(), lom(dd, 0));
+            vstup().pick(text(L"250.00", 41, 1));
+            prompter.answer(p.odpoved, false, L"Upravit výšku mateřské trasy?");
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Space);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(vstup().empty());
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << "the question was not asked";
+            EXPECT_DOUBLE_EQ(lom(a, 1)->GetNiveleta(true), p.hlavni);
+            EXPECT_DOUBLE_EQ(lom(dd, 0)->GetNiveleta(true), p.hlavni);
+            EXPECT_EQ(projekt().IsModified(), p.zmeneno);
+        }
+        zavri(d);
+    });
+}
+
 // ">>" shows the info window at the page's right edge, as tall as the page, and turns into
 // "<<"; a second click hides it; Esc in the window closes it and the button offers it again.
 TEST_F(GradeLinePageTest, InfoWindowBesideThePage)
@@ -1351,6 +1395,45 @@ TEST_F(GradeLinePageTest, AGroupTerrainHeightIsKeptAndItsNeighboursFollow)
     });
 }
 
+// A typed UT height emptied, in the pair's group edit or in its cell: the point follows its
+// neighbours again, and so does the terrain point whose height was derived from it.
+TEST_F(GradeLinePageTest, AnEmptiedTerrainHeightTakesWhatItAnchoredAlong)
+{
+    CVyxTerBod* t20 = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), t20, TYP_BODU_UZIVATEL, true));
+    t20->SetVPasech(true);
+    struct Pripad {
+        const char* nazev;
+        std::function<void(CVxcDlgNiv&)> vymaz;
+    };
+    const Pripad pripady[] = {
+        {"the pair's group edit", [&](CVxcDlgNiv& s) {
+             klikniNaRadek(s, lom(a, 1));
+             ASSERT_EQ(s.Lom2(), lom(a, 1));
+             napis(s, DlgNiv::IDC_TEREN2, QString());
+         }},
+        {"the UT cell", [&](CVxcDlgNiv& s) { napisDoBunky(s, lom(a, 1), 3, QString()); }},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            lom(a, 1)->NastavTeren(1, 256.0, TER_UZIVATEL);
+            a->InterpolujVsechnyTereny();
+            ASSERT_NEAR(t20->GetVyskaTerenu(1), 254.35, 1e-9);
+            projekt().ClearModified(0xFFFFFFFF);
+            p.vymaz(s);
+            EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(1), 252.3, 1e-9);
+            EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(1), TER_INTERPOLACE);
+            EXPECT_NEAR(t20->GetVyskaTerenu(1), 252.5, 1e-9);
+            EXPECT_EQ(t20->GetPriznakTerenu(1), TER_INTERPOLACE);
+            EXPECT_EQ(textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(t20)), 3), L"252.50");
+            EXPECT_TRUE(projekt().IsModified());
+        }
+        zavri(d);
+    });
+}
+
 // A height typed into a terrain cell is the height typed: the added constant is for heights
 // taken from drawing texts (Space), as on the terrains page.
 TEST_F(GradeLinePageTest, ATypedTerrainHeightGetsNoAddedConstant)
@@ -1695,6 +1778,42 @@ TEST_F(GradeLinePageTest, AfterDrawingARoutesCommandsInTheProfileAreOffered)
         prompter.answer(ui::IdOk, false, L"Pro trasu není vykreslen řez, nejprve vykreslete řez!");
         klikni(s, DlgNiv::IDC_UKAZ_REZ);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        zavri(d);
+    });
+}
+
+// A profile the user moved away from its place: "Přidej" and "Spád v řezu" ask about it,
+// and "Zrušit vykreslování" stops the command there. The profile stands in the drawing, so
+// nothing says it is not drawn, and its commands stay offered.
+TEST_F(GradeLinePageTest, ZrusitVykreslovaniOfAMovedProfileStopsTheCommandAndKeepsTheProfile)
+{
+    umistiRez(*a);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikni(s, DlgNiv::IDC_VYKRESLI);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        cad::BlockReference* reference = nullptr;
+        ASSERT_TRUE(a->OtevriReferenciRezu(reference, false));
+        reference->setPosition({300, 1000, 0});
+        reference->close();
+        klikniNaRadek(s, lom(a, 1));
+        const std::size_t lomu = a->GetLomy().size();
+        projekt().ClearModified(0xFFFFFFFF);
+        for (int id : {int(DlgNiv::IDC_PRIDEJ), int(DlgNiv::IDC_SPAD_V_REZU)}) {
+            SCOPED_TRACE(id);
+            prompter.answer(8, false, L"Řez není umístěn v přednastaveném bodě");
+            klikni(s, id);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(prompter.asked().back().instruction, L"Řez není umístěn v přednastaveném bodě");
+            EXPECT_TRUE(a->IsRezVykreslen());
+            EXPECT_TRUE(povoleno(s, DlgNiv::IDC_PRIDEJ));
+            EXPECT_TRUE(povoleno(s, DlgNiv::IDC_SPAD_V_REZU));
+            EXPECT_TRUE(povoleno(s, DlgNiv::IDC_UKAZ_REZ));
+        }
+        EXPECT_EQ(a->GetLomy().size(), lomu);
+        EXPECT_FALSE(projekt().IsModified());
+        EXPECT_TRUE(vstup().empty());
         zavri(d);
     });
 }

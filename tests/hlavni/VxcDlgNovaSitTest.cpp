@@ -476,6 +476,55 @@ TEST_F(NovaSitDialogTest, EditingRefusesAnotherNetworksNameAndACaseChangeOfItsOw
     EXPECT_EQ(projekt->NajdiPotomka(L"Splašková kanalizace - Horní ulice II"), s);
 }
 
+// A network whose name and SO texts are longer than typed ones may be (a rename in the
+// project tree, a file of another program): editing shows them whole and OK without a
+// change writes them back as they were; a network modelled on it is refused under that
+// name; a name typed keeps the limit of 40 characters.
+TEST_F(NovaSitDialogTest, ALongNameAndLongSOTextsAreShownWholeAndKept)
+{
+    const std::wstring dlouhy = L"Splašková kanalizace - Horní ulice a Nádražní, etapa 2";
+    ASSERT_GT(dlouhy.size(), 40u);
+    CVyxSit* s = horniUlice();
+    ASSERT_TRUE(s->SetName(dlouhy));
+    s->SetSOTras(L"SO 301 - stoky");
+    s->SetSOPripojek(L"SO 302 - přípojky");
+    s->ClearModified(0xFFFFFFFF);
+    projekt->ClearModified(0xFFFFFFFF);
+
+    DlgNovaSit uprava(DlgNovaSit::ZAHLAVI_UPRAVA);
+    uprava.NaplnZeSite(*s, false);
+    ridic({[&](ui::Dialog&) {
+        EXPECT_EQ(text(uprava, DlgNovaSit::IDC_NAZEV).toStdWString(), dlouhy);
+        EXPECT_EQ(text(uprava, DlgNovaSit::IDC_SO_TRASY), QStringLiteral("SO 301 - stoky"));
+        EXPECT_EQ(text(uprava, DlgNovaSit::IDC_SO_PRIPOJKY), QStringLiteral("SO 302 - přípojky"));
+        klik(uprava, ui::ResultOk);
+    }});
+    ASSERT_EQ(uprava.Run(s, false), ui::ResultOk);
+    EXPECT_TRUE(uprava.ZapisDoSite(*s));
+    EXPECT_EQ(s->GetNazev(), dlouhy);
+    EXPECT_EQ(s->GetSOTras(), L"SO 301 - stoky");
+    EXPECT_EQ(s->GetSOPripojek(), L"SO 302 - přípojky");
+    EXPECT_EQ(s->GetZmeny(), 0u);
+    EXPECT_TRUE(prompter.asked().empty());
+
+    dlg.NaplnZeSite(*s, true);
+    prompter.answer(ui::IdOk, false, kOdmitnutiSite);
+    prompter.answer(ui::IdOk, false, L"Zadejte nejvýše 40 znaků.");
+    const int vysledek = spust([&](DlgNovaSit& d) {
+        EXPECT_EQ(text(d, DlgNovaSit::IDC_NAZEV).toStdWString(), dlouhy);
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Splašková kanalizace - Horní ulice, etapa 3");
+        klik(d, ui::ResultOk);
+        EXPECT_TRUE(otevreny(d));
+        prepis(d, DlgNovaSit::IDC_NAZEV, "Splašková kanalizace - etapa 3");
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(dlg.m_strNazev, L"Splašková kanalizace - etapa 3");
+}
+
 TEST_F(NovaSitDialogTest, VsemSetsTheSOTextOfRoutesOrConnectionsAtOnceEvenWhenCancelled)
 {
     CVyxSit* s = horniUlice();

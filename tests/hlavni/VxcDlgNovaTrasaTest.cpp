@@ -284,16 +284,75 @@ TEST_F(NovaTrasaTest, TheSpinStopsAt50EvenWhenTheCounterIsHigher)
     });
 }
 
-TEST_F(NovaTrasaTest, TheCounterChangeStaysAfterCancel)
+// The arrows change the network's counter while the dialog is open, for its proposals;
+// Cancel and Esc put it back, so that nothing the user gave up is kept unmarked.
+TEST_F(NovaTrasaTest, CancelAndEscPutTheCounterBack)
 {
     CVyxSit* s = kanalizace();
-    EXPECT_EQ(spust(s, [&](DlgNovaTrasa& d) {
-                  sipka(d, true);
-                  sipka(d, true);
-                  klik(d, ui::ResultCancel);
-              }),
-              ui::ResultCancel);
-    EXPECT_EQ(s->GetCitacTras(), 3);
+    const uint32_t zmeny = s->GetZmeny();
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc);
+        DlgNovaTrasa d;
+        ui::setModalDriver([&](ui::Dialog& dd) {
+            ukaz(dd);
+            auto& n = static_cast<DlgNovaTrasa&>(dd);
+            sipka(n, true);
+            sipka(n, true);
+            EXPECT_EQ(s->GetCitacTras(), 3);
+            if (esc)
+                QTest::keyClick(dd.control(DlgNovaTrasa::IDC_NAZEV), Qt::Key_Escape);
+            else
+                klik(dd, ui::ResultCancel);
+        });
+        EXPECT_EQ(d.Run(s), ui::ResultCancel);
+        EXPECT_EQ(s->GetCitacTras(), 1);
+        EXPECT_EQ(s->GetZmeny(), zmeny);
+    }
+}
+
+// A prefix whose break names would not fit their eleven characters from the hundred and
+// first point on ("Vodovod1" gets its full stop) is refused with the routes page's
+// message, and the dialog stays open with it.
+TEST_F(NovaTrasaTest, APrefixTooLongForTheBreakNamesIsRefused)
+{
+    CVyxSit* s = kanalizace();
+    const std::wstring zprava = L"Předpona lomů Vodovod1. je pro trasu Stoka S1 příliš dlouhá: název lomu i s číslem smí "
+                                L"mít nejvýše 11 znaků, předpona tedy nejvýše 8";
+    prompter.answer(ui::IdOk, false, zprava).answer(ui::IdOk, false, zprava);
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "Vodovod1");
+        for (int id : {int(DlgNovaTrasa::IDC_ZADEJ_BODY), int(DlgNovaTrasa::IDC_VYBER)}) {
+            klik(d, id);
+            EXPECT_TRUE(otevreny(d)) << id;
+            EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Vodovod1"));
+        }
+        // Eight characters ending with a letter name every point.
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "");
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "Vodovodx");
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
+    });
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_ZADEJ_BODY);
+    EXPECT_EQ(dlg.m_strPredpona, L"Vodovodx");
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    for (const ui::Question& q : prompter.asked()) {
+        EXPECT_EQ(q.title, L"VyxCut pro BricsCad");
+        EXPECT_EQ(q.icon, ui::Icon::Warning);
+    }
+}
+
+// The SO text the selected route gives, longer than the edit takes (a file of another
+// program), goes to the new route whole while the user leaves it alone.
+TEST_F(NovaTrasaTest, ALongSOTextGivenIsKeptWhenLeftAlone)
+{
+    CVyxSit* s = kanalizace();
+    dlg.m_strSO = L"SO 301 - Stoka SA";
+    const int vysledek = spust(s, [&](DlgNovaTrasa& d) {
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_SO), QStringLiteral("SO 301 - Stoka SA"));
+        klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
+    });
+    EXPECT_EQ(vysledek, DlgNovaTrasa::VYSLEDEK_ZADEJ_BODY);
+    EXPECT_EQ(dlg.m_strSO, L"SO 301 - Stoka SA");
 }
 
 TEST_F(NovaTrasaTest, LetterNumberingCountsInLetters)
@@ -366,14 +425,22 @@ TEST_F(NovaTrasaTest, TheEditsRefuseWhatNoFileNameMayHoldAndTooLongTexts)
         EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S1"));
         ASSERT_FALSE(prompter.balloons().empty());
         EXPECT_EQ(prompter.balloons().back().title, L"Není platný název");
-        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "Šachta-12345");
-        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šachta-1"));
+        prepis(d, DlgNovaTrasa::IDC_PREDPONA_LOMU, "Šachta-A12345");
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šachta-A"));
         EXPECT_EQ(prompter.balloons().back().text,
                   L"Je nutné zadat název bez '<>*:\\?'(platný název souboru Windows)");
+        // A character typed at a text's length is refused aloud: a beep and the balloon.
+        std::size_t balonky = prompter.balloons().size();
         prepis(d, DlgNovaTrasa::IDC_POPIS, QString(60, QChar('x')));
         EXPECT_EQ(text(d, DlgNovaTrasa::IDC_POPIS).size(), 50);
+        ASSERT_GT(prompter.balloons().size(), balonky);
+        EXPECT_EQ(prompter.balloons().back().text, L"max. 50 znaků");
+        balonky = prompter.balloons().size();
         prepis(d, DlgNovaTrasa::IDC_SO, "SO 301 / PS 12");
         EXPECT_EQ(text(d, DlgNovaTrasa::IDC_SO), QStringLiteral("SO 301 / P"));
+        ASSERT_GT(prompter.balloons().size(), balonky);
+        EXPECT_EQ(prompter.balloons().back().text, L"max. 10 znaků");
+        EXPECT_EQ(prompter.balloons().back().title, L"Chybný vstup");
         // A pasted text the rule refuses shows the balloon instead of ending the dialog.
         c<QLineEdit>(d, DlgNovaTrasa::IDC_NAZEV)->setText(QStringLiteral("Stoka <S1>"));
         const std::size_t balonku = prompter.balloons().size();
@@ -384,7 +451,7 @@ TEST_F(NovaTrasaTest, TheEditsRefuseWhatNoFileNameMayHoldAndTooLongTexts)
         klik(d, DlgNovaTrasa::IDC_ZADEJ_BODY);
     });
     EXPECT_EQ(dlg.m_strNazev, L"Stoka S1");
-    EXPECT_EQ(dlg.m_strPredpona, L"Šachta-1.");
+    EXPECT_EQ(dlg.m_strPredpona, L"Šachta-A");
     EXPECT_EQ(dlg.m_strPopis, std::wstring(50, L'x'));
     EXPECT_EQ(dlg.m_strSO, L"SO 301 / P");
 }

@@ -13,6 +13,7 @@
 #include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgFmtTblPrip.h"
+#include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgNovaTrasa.h"
 #include "_Dialogs/VxcDlgPrejmenujPripojky.h"
 #include "_Dialogs/VxcDlgVyska.h"
@@ -205,6 +206,36 @@ TEST_F(ConnectionsPageTest, ConnectionsHangUnderTheirMainRouteInTheOrderOfTheirJ
         QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier, d.Zalozky()->ObdelnikZalozky(0).center());
         QCoreApplication::processEvents();
         EXPECT_EQ(d.FiltrDruhu() & (ccTrasa | ccPripojka), ccTrasa | ccPripojka);
+        zavri(d);
+    });
+}
+
+// The connection's values at its joint and its end are shown only: a click into one, a
+// height typed and Enter leave it as it was, so nothing typed is silently dropped.
+TEST_F(ConnectionsPageTest, TheShownValuesOfTheConnectionTakeNoTyping)
+{
+    CVyxPripojka* c = napoj(L"Přípojka 7", lom(a, 1), {{40, 0}, {40, -6}, {46, -14}}, 249.95, 252.40);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c);
+        for (int id : {int(P::IDC_SPAD), int(P::IDC_TEREN_NAPOJENI), int(P::IDC_KRYTI_NAPOJENI),
+                       int(P::IDC_NIVELETA_NAPOJENI), int(P::IDC_PREVYSENI), int(P::IDC_TEREN_KONCE),
+                       int(P::IDC_KRYTI_KONCE), int(P::IDC_NIVELETA_KONCE)}) {
+            SCOPED_TRACE(id);
+            auto* e = s.control<QLineEdit>(id);
+            ASSERT_NE(e, nullptr);
+            ASSERT_TRUE(e->isEnabled() && e->isVisible());
+            const QString pred = e->text();
+            QTest::mouseClick(e, Qt::LeftButton);
+            ASSERT_TRUE(e->hasFocus());
+            QTest::keyClick(e, Qt::Key_End);
+            vxtest::typeText(e, QStringLiteral("255"));
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(e->text(), pred);
+        }
+        EXPECT_FALSE(projekt().IsModified());
         zavri(d);
     });
 }
@@ -623,6 +654,24 @@ TEST_F(ConnectionsPageTest, TheTableFormatDialogChoosesTheColumns)
         klikni(s, P::IDC_EXPORT);
         EXPECT_EQ(bajty(souborCsv()), std::string("N\xE1zev p\xF8\xEDpojky;D\xE9lka;Sp\xE1" "d;Niveleta stoky;UT;Dno;Hloubka\r\n"
                                                   "P\xF8\xEDpojka 1;10;5;249,8;252;249,85;2,15\r\n"));
+        zavri(d);
+    });
+    // The choice holds while the program runs: the next VC writes the same columns, and
+    // "Formát..." opens on them.
+    fs::remove(souborCsv());
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        EXPECT_EQ(bajty(souborCsv()), std::string("N\xE1zev p\xF8\xEDpojky;D\xE9lka;Sp\xE1" "d;Niveleta stoky;UT;Dno;Hloubka\r\n"
+                                                  "P\xF8\xEDpojka 1;10;5;249,8;252;249,85;2,15\r\n"));
+        using F = CVxcDlgFmtTblPrip;
+        dialogy[F::IDD] = [&](ui::Dialog& dlg) {
+            EXPECT_FALSE(dlg.control<QCheckBox>(F::IDC_MATERIAL)->isChecked());
+            EXPECT_TRUE(dlg.control<QCheckBox>(F::IDC_SPAD)->isChecked());
+            klikni(dlg, ui::ResultCancel);
+        };
+        klikni(s, P::IDC_FORMAT);
         zavri(d);
     });
 }
@@ -1240,6 +1289,81 @@ TEST_F(ConnectionsPageTest, AConnectionsProfileIsDrawnWhereTheViewThenShows)
         cad::Point2d(rez.XStaniceni(st, true), rez.YVysky(lom(c, 1)->GetNiveleta(true), st, true)),
         pohled.pixelsPerUnit() * 10, QSize(1400, 900));
     EXPECT_TRUE(render::savePng(render::renderToImage(doc().database(), detail, volby), slozka / "rez_pripojky_lom.png", &chyba)) << chyba;
+}
+
+// "Vykresli řez" starts a drawing of its own: with "Překreslovat křížení" a connection's
+// profile redraws the drawn routes its own crossings meet, not those an earlier drawing met.
+// Přípojka 1 crosses the water main drawn on the grade-line page: drawing it redraws the
+// main; drawing Přípojka 2, which crosses nothing, then leaves the main alone; the main
+// deleted in the project tree, drawing Přípojka 1 again draws it alone (the page called the
+// deleted main).
+TEST_F(ConnectionsPageTest, DrawingAProfileRedrawsOnlyTheRoutesItsOwnCrossingsMeet)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -20}}, 249.90, 252.40);
+    CVyxPripojka* c2 = napoj(L"Přípojka 2", lom(a, 0), {{0, 0}, {0, -8}}, 249.95, 252.50);
+    auto* voda = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* rad = trasa(voda, L"Řad 1", {{30, -10}, {50, -10}});
+    for (CVyxLomBod* l : rad->GetLomy()) {
+        l->NastavUlozeneVysky(251.0, NEZADANO);
+        l->NastavTeren(1, 252.5, 4);
+        if (CVyxUsek* u = l->GetVlastniUsek()) {
+            u->PriradMaterial(material);
+            u->PriradProfil(dn150);
+        }
+    }
+    umistiRez(*a);
+    double y = 1500;
+    for (CVyxTrasa* t : {static_cast<CVyxTrasa*>(c1), static_cast<CVyxTrasa*>(c2), rad}) {
+        if (t != rad) {
+            lom(t, 0)->NastavTeren(1, 252.30, 4);
+            static_cast<CVyxPripojka*>(t)->RegenerujNiveletuPripojky(false);
+            t->GetRez().m_uPriznaky |= 0x200;
+        }
+        CVyxRez& rez = t->GetRez();
+        rez.m_bUmisteniZname = 1;
+        rez.m_ZakladniBod = cad::Point2d(0, y);
+        rez.m_iMeritkoX = 500;
+        rez.m_iMeritkoY = 100;
+        rez.m_dSR = 245.0;
+        y += 500;
+    }
+    constexpr int ZALOZKA_NIVELETY = 2;
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, rad);
+        QTest::mouseClick(d.Zalozky(), Qt::LeftButton, Qt::NoModifier,
+                          d.Zalozky()->ObdelnikZalozky(ZALOZKA_NIVELETY).center());
+        QCoreApplication::processEvents();
+        auto& niveleta = static_cast<CVyxTabsTreeDialog&>(*d.Zalozky()->GetPage(ZALOZKA_NIVELETY));
+        klikniNaRadek(niveleta, rad);
+        klikni(niveleta, CVxcDlgNiv::IDC_VYKRESLI);
+        ASSERT_TRUE(rad->IsRezVykreslen());
+        const int radPoprve = rad->GetPriponaBloku();
+
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        ASSERT_TRUE(c1->IsRezVykreslen());
+        EXPECT_EQ(rad->GetPriponaBloku(), radPoprve + 1) << "the main Přípojka 1 crosses was redrawn";
+
+        klikniNaRadek(s, c2);
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        ASSERT_TRUE(c2->IsRezVykreslen());
+        EXPECT_EQ(rad->GetPriponaBloku(), radPoprve + 1) << "Přípojka 2 crosses nothing: the main stays as it was";
+
+        klikniVeStromu(d, rad);
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat celou trasu");
+        klikni(d, CVxcDlgMain::IDC_VYMAZ);
+        ASSERT_EQ(voda->NajdiPotomka(L"Řad 1"), nullptr);
+
+        klikniVeStromu(d, spl);
+        const int predtim = c1->GetPriponaBloku();
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_VYKRESLI_REZ);
+        EXPECT_EQ(c1->GetPriponaBloku(), predtim + 1);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(d.isVisible());
+        zavri(d);
+    });
 }
 
 // After "Přejmenovat" both trees paint the new names at once: what they show then is what

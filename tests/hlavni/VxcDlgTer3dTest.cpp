@@ -579,6 +579,37 @@ TEST_F(Terrain3DDialogTest, LoadingNothingKeepsTheCurrentTerrain)
     d->close();
 }
 
+// Terrains read with "Načíst..." from a file other than the project's own are not what the
+// project's file holds: they are offered for saving, and the project's save writes them.
+// Read from the project's own file they are what it holds.
+TEST_F(Terrain3DDialogTest, TerrainsLoadedFromAnotherFileAreOfferedForSaving)
+{
+    teren(L"Zaměření", {250, 251});
+    auto d = otevri();
+    klikni(*d, DlgTer3d::IDC_ULOZIT);
+    const std::filesystem::path vlastni = tereny().DejSoubor(false);
+    ASSERT_TRUE(std::filesystem::exists(vlastni));
+    const std::filesystem::path jiny = os::joinPath(slozka, L"jiná stavba.vxt");
+    std::filesystem::copy_file(vlastni, jiny);
+    struct Pripad {
+        const char* co;
+        std::filesystem::path soubor;
+        bool zmeneno;
+    };
+    const Pripad pripady[] = {{"the project's own file", vlastni, false}, {"another project's file", jiny, true}};
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.co);
+        tereny().SetZmeneno(false);
+        projekt().ClearModified(0xFFFFFFFF);
+        prompter.chooseFile(c.soubor);
+        klikni(*d, DlgTer3d::IDC_NACIST);
+        ASSERT_EQ(d->Seznam()->model()->rowCount(), 2);
+        EXPECT_EQ(tereny().IsZmeneno(), c.zmeneno);
+        EXPECT_EQ(projekt().MaNeulozeneZmeny(), c.zmeneno);
+    }
+    d->close();
+}
+
 // "Celý výkres..." takes the faces of the model space, not those of the paper space or
 // of a block definition; for a contour terrain it walks nothing.
 TEST_F(Terrain3DDialogTest, TheWholeDrawingIsItsModelSpace)
@@ -982,6 +1013,27 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
              EXPECT_TRUE(h.isVisible());
          },
          ui::ResultCancel, 500, 1, 0},
+        // A refused pick from the drop-down leaves the button as it was: its label and its
+        // click replace only the unset heights, as Enter does.
+        {"a click after a refused Nahradit všechny", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("12.5"));
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             nabidka(h, QStringLiteral("Nahradit všechny"));
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             EXPECT_EQ(h.TlacitkoOk()->text(), QStringLiteral("Nahradit jen nezadané"));
+             napis(h, QStringLiteral("300"));
+             klikni(h, ui::IdOk);
+         },
+         ui::ResultOk, 300, 1, 0},
+        {"Enter after a refused Nahradit všechny", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("12.5"));
+             prompter.answer(ui::IdOk, false, L"Zadejte celé číslo.");
+             nabidka(h, QStringLiteral("Nahradit všechny"));
+             EXPECT_EQ(prompter.pendingAnswers(), 0u);
+             napis(h, QStringLiteral("300"));
+             QTest::keyClick(h.control(CVxcDlgHtuZTer::IDC_HLOUBKA), Qt::Key_Return);
+         },
+         ui::ResultOk, 300, 1, 0},
         {"the largest whole depth taken", [&](CVxcDlgHtuZTer& h) {
              napis(h, QStringLiteral("2147483647"));
              klikni(h, ui::IdOk);

@@ -487,6 +487,57 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
     });
 }
 
+// "UT->PT" with "Všechny" over a network or the project copies where its question says: in
+// the kinds that the main dialog's filter shows. A hidden connection (or route) keeps its
+// own PT.
+TEST_F(TerrainsPageTest, CopyingOverAScopeChangesOnlyWhatTheFilterShows)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{40, 0}, {40, 10}});
+    CVyxLomBod* konec = p->GetPosledniBod();
+    struct Pripad {
+        const char* co;
+        int skryty;              // the filter's box unticked
+        CVyxObj* rozsah;
+        const wchar_t* obsah;    // the question's text up to the layers
+        bool menitTrasu, menitPripojku;
+    };
+    const Pripad pripady[] = {
+        {"the network, routes shown", CVxcDlgMain::IDC_PRIPOJKY, kan, L"Pro všechny trasy aktuální sítě", true, false},
+        {"the project, routes shown", CVxcDlgMain::IDC_PRIPOJKY, &projekt(), L"Pro všechny trasy celého projektu", true,
+         false},
+        {"the network, connections shown", CVxcDlgMain::IDC_TRASY, kan, L"Pro všechny přípojky aktuální sítě", false,
+         true},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        for (const Pripad& c : pripady) {
+            SCOPED_TRACE(c.co);
+            for (CVyxBod* b : {static_cast<CVyxBod*>(lom(a, 3)), static_cast<CVyxBod*>(konec)}) {
+                b->NastavTeren(0, 251.0, TER_UZIVATEL);
+                b->NastavTeren(1, 249.0, TER_UZIVATEL);
+            }
+            if (!(d.FiltrDruhu() & ccTrasa))
+                klikni(d, CVxcDlgMain::IDC_TRASY);
+            if (!(d.FiltrDruhu() & ccPripojka))
+                klikni(d, CVxcDlgMain::IDC_PRIPOJKY);
+            klikni(d, c.skryty);
+            ASSERT_EQ(d.FiltrDruhu() & (ccTrasa | ccPripojka), c.skryty == CVxcDlgMain::IDC_TRASY ? ccPripojka : ccTrasa);
+            CVxcDlgTer& s = otevri(d, c.rozsah);
+            klikniNaRadek(s, c.rozsah);
+            ASSERT_EQ(s.VybranyObjekt(), c.rozsah);
+            prompter.answer(2, false, L"Nastavit hodnoty PT z UT pro všechny nebo jen pro nezadané?");
+            for (QAction* akce : s.Kopirovani()->menu()->actions())
+                if (akce->text() == QStringLiteral("UT->PT"))
+                    akce->trigger();
+            ASSERT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(prompter.asked().back().text,
+                      std::wstring(c.obsah) + L" budou všechny(nebo všechny nezadané) hodnoty PT nastaveny na hodnoty UT");
+            EXPECT_EQ(vyska(lom(a, 3), 0), c.menitTrasu ? 249.0 : 251.0);
+            EXPECT_EQ(vyska(konec, 0), c.menitPripojku ? 249.0 : 251.0);
+        }
+        zavri(d);
+    });
+}
+
 // After "PT->UT" with "Všechny" the UT column shows the copied heights at once, on the
 // screen as a fresh paint of the page shows them, without a click on any row.
 TEST_F(TerrainsPageTest, CopiedHeightsShowInTheirColumnAtOnce)
@@ -1037,6 +1088,105 @@ TEST_F(TerrainsPageTest, ClearingHeightsNeedsAYes)
         EXPECT_EQ(lom(a, 0)->GetVyskaTerenu(0), NEZADANO);
         zavri(d);
     });
+}
+
+// Commands that take fixed PT heights away, by clearing them or with their points: the
+// heights derived from them follow what anchors them now, and a height left with an anchor
+// on one side only is none.
+TEST_F(TerrainsPageTest, HeightsDerivedFromAFixedHeightThatGoesFollow)
+{
+    const std::wstring otazka =
+        L"Opravdu vymazat všechny zadané hodnoty výšek pro: PŮVODNÍ TERÉN (PT)\npro aktuální trasu: Stoka A?";
+    struct Vyska {
+        double vyska;
+        int32_t priznak;
+    };
+    const Vyska nic{NEZADANO, TER_ZADNA};
+    struct Pripad {
+        const char* nazev;
+        // PT of the break points 0 to 3, of the user point at 20 and of a generated one at 60
+        // (none: no such point).
+        Vyska lomy[4];
+        Vyska uzivatelsky;
+        Vyska vygenerovany;
+        std::function<void(CVxcDlgTer&)> prikaz;
+        Vyska lom1, lom2;
+    };
+    CVyxTerBod* generovany = nullptr;
+    const Pripad pripady[] = {
+        {"Vymaž hodnoty, Autom. 3D terénů",
+         {{250, TER_UZIVATEL}, {254, TER_3D}, nic, {253, TER_UZIVATEL}}, nic, {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(ui::IdYes, false, otazka);
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_3D, 2);
+         },
+         {251, TER_INTERPOLACE}, {252, TER_INTERPOLACE}},
+        {"Vymaž hodnoty, Uživatelských terénů",
+         {{250, TER_UZIVATEL}, {254, TER_3D}, nic, {253, TER_UZIVATEL}}, nic, {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(ui::IdYes, false, otazka);
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_UZIVATELE, 2);
+         },
+         {254, TER_3D}, nic},
+        {"Vymaž ter. body, 3D Terénů, Všechny", {nic, nic, nic, {253, TER_UZIVATEL}}, nic, {260, TER_3D},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(2, false, L"či pro všechny terény?");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 2);
+         },
+         nic, nic},
+        {"Vymaž ter. body, 3D Terénů, PT", {nic, nic, nic, {253, TER_UZIVATEL}}, nic, {260, TER_3D},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(4, false, L"či pro všechny terény?");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_3D, 2);
+         },
+         nic, nic},
+        // The user point is the first fixed one: it goes last, with the point.
+        {"Vymaž on the point", {nic, nic, nic, {253, TER_UZIVATEL}}, {260, TER_UZIVATEL}, {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             klikniNaRadek(s, ter);
+             klikni(s, DlgTer::IDC_VYMAZ);
+         },
+         nic, nic},
+        {"Vymaž ter. body, Uživatelských terénů", {nic, nic, nic, {253, TER_UZIVATEL}}, {260, TER_UZIVATEL},
+         {NEZADANO, -1},
+         [&](CVxcDlgTer& s) {
+             prompter.answer(2, false, L"Stoka A");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+         },
+         nic, nic},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        CVyxUsek* prvni = lom(a, 0)->GetVlastniUsek();
+        if (prvni->GetPocetBodu() == 0) {
+            CVyxTerBod* novy = nullptr;
+            ASSERT_TRUE(prvni->PridejTerBod({20, 0}, novy, TYP_BODU_UZIVATEL, true));
+            ter = novy;
+        }
+        generovany = nullptr;
+        if (p.vygenerovany.priznak >= 0) {
+            ASSERT_TRUE(lom(a, 1)->GetVlastniUsek()->PridejTerBod({60, 0}, generovany, TYP_BODU_3D, false));
+        }
+        for (std::size_t i = 0; i < 4; ++i)
+            lom(a, i)->NastavTeren(0, p.lomy[i].vyska, p.lomy[i].priznak);
+        ter->NastavTeren(0, p.uzivatelsky.vyska, p.uzivatelsky.priznak);
+        if (generovany)
+            generovany->NastavTeren(0, p.vygenerovany.vyska, p.vygenerovany.priznak);
+        a->InterpolujTereny(0);
+        // Heights derived from the fixed ones before the command.
+        ASSERT_NE(lom(a, 2)->GetVyskaTerenu(0), NEZADANO);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            p.prikaz(s);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(vyska(lom(a, 1), 0), p.lom1.vyska);
+            EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), p.lom1.priznak);
+            EXPECT_EQ(vyska(lom(a, 2), 0), p.lom2.vyska);
+            EXPECT_EQ(lom(a, 2)->GetPriznakTerenu(0), p.lom2.priznak);
+            zavri(d);
+        });
+    }
 }
 
 // Generation over a 3D terrain: the work is the triangles times the container's section

@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 #include "support/BuildPaths.h"
 
 using namespace hlavnitest;
@@ -112,6 +113,40 @@ protected:
             }
         popup->close();
         ADD_FAILURE() << "no entry " << id;
+    }
+    // Whether the entry of the page's context menu on the object's row is enabled; the menu
+    // is closed again.
+    static bool povolenoVMenu(CVxcDlgTrs& s, const CVyxObj* objekt, int id)
+    {
+        QCoreApplication::processEvents();
+        if (!s.window()->isActiveWindow())
+            QApplication::setActiveWindow(s.window());
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(objekt));
+        EXPECT_NE(p, 0u);
+        s.Strom()->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(p));
+        QCoreApplication::processEvents();
+        Rect r;
+        r.left = static_cast<int>(p);
+        EXPECT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        const QPoint bod(r.left + 3, (r.top + r.bottom) / 2);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, bod);
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::RightButton, Qt::NoModifier, bod);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(popup, nullptr);
+        if (!popup)
+            return false;
+        bool povoleno = false;
+        bool nalezeno = false;
+        for (QAction* akce : popup->actions())
+            if (akce->data().toInt() == id) {
+                povoleno = akce->isEnabled();
+                nalezeno = true;
+            }
+        popup->close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(nalezeno) << "no entry " << id;
+        return povoleno;
     }
     static std::vector<std::wstring> jmena(CVyxTrasa* t)
     {
@@ -375,6 +410,51 @@ TEST_F(RoutesPageTest, TheFilterAsksTheEditModeOnceAndStornoKeepsEverything)
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
         EXPECT_EQ(a->GetPopis(), L"");
         EXPECT_EQ(d.Vyber().Aktualni(), a);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Two routes selected in the project tree, a description typed in the edit mode, a click
+// on a third route: the page is asked once, before anything is deselected. "Storno" keeps
+// both routes selected in the tree and in the dialog, and the typed text; "Ne" lets the
+// third route alone be selected.
+TEST_F(RoutesPageTest, AClickOnAThirdRouteAsksOnceAndStornoKeepsTheTwoSelected)
+{
+    CVyxTrasa* c = trasa(kan, L"Stoka C", {{0, 100}, {10, 100}});
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, a);
+        klikniVeStromu(d, b, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        CVxcDlgTrs& s = stranka(d);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        auto vybranoVeStromu = [&](const CVyxObj* o) {
+            return (d.StromCtrl().GetItemState(polozkaStromu(d, o), TVIS_SELECTED) & TVIS_SELECTED) != 0;
+        };
+
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        klikniVeStromu(d, c);
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a, b}));
+        EXPECT_TRUE(vybranoVeStromu(a));
+        EXPECT_TRUE(vybranoVeStromu(b));
+        EXPECT_FALSE(vybranoVeStromu(c));
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        klikniVeStromu(d, c);
+        EXPECT_EQ(prompter.asked().size(), 2u);
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{c}));
+        EXPECT_EQ(d.Vyber().Aktualni(), c);
+        EXPECT_FALSE(vybranoVeStromu(a));
+        EXPECT_FALSE(vybranoVeStromu(b));
+        EXPECT_TRUE(vybranoVeStromu(c));
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetPopis(), L"");
         zavri(d);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
@@ -1504,6 +1584,83 @@ TEST_F(RoutesPageTest, AJoinThatJoinsNothingKeepsTheTreesAndOneIntoTheSelectedRo
         EXPECT_NE(s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(g)), 0u);
         zavri(d);
     });
+}
+
+// "Spojit" joins main routes only, as the project tree does: on the rows of a service
+// connection that ends where a main route starts it is grey, and the route and the
+// connection joined to it stay as they were.
+TEST_F(RoutesPageTest, SpojitIsNotOfferedForAServiceConnection)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{30, 0}, {100, 0}});
+    CVyxPripojka* q = pripojka(kan, L"Přípojka 2", lom(b, 1), {{130, 0}, {130, -10}});
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        for (const CVyxObj* radek : {static_cast<const CVyxObj*>(p), static_cast<const CVyxObj*>(p->GetPosledniBod())})
+            EXPECT_FALSE(povolenoVMenu(s, radek, DlgTrs::ID_SPOJ)) << os::toUtf8(radek->GetName());
+        // A main route's row still offers it.
+        EXPECT_TRUE(povolenoVMenu(s, b, DlgTrs::ID_SPOJ));
+        EXPECT_EQ(kan->NajdiPotomka(L"A1"), b);
+        EXPECT_EQ(staniceni(b), (std::vector<double>{0, 30, 60}));
+        EXPECT_EQ(q->GetBodNapojeni(), lom(b, 1));
+        EXPECT_EQ(p->GetLomy().size(), 2u);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// "Edituj..." on a route whose description and SO text are longer than the edits take (a
+// file of another program): both are shown whole; a field the user did not touch is
+// written back as it was, and leaving with nothing typed asks nothing. A text the user
+// typed keeps the limit.
+TEST_F(RoutesPageTest, EditingKeepsALongDescriptionTheUserDidNotTouch)
+{
+    const std::wstring popis = L"Stoka v ulici Nádražní od křižovatky s Komenského až k ČOV Přerov";
+    const std::wstring so = L"SO 301 - Stoka SA";
+    ASSERT_GT(popis.size(), 50u);
+    ASSERT_GT(so.size(), 10u);
+    a->NastavPopis(popis);
+    a->NastavSO(so);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), popis);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_SO), so);
+        // Nothing typed: another tab is chosen without a question.
+        klikni(s, DlgTrs::IDC_EDIT);
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(1).center());
+        EXPECT_EQ(z->GetCurSel(), 1);
+        EXPECT_TRUE(prompter.asked().empty());
+        EXPECT_EQ(a->GetPopis(), popis);
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(0).center());
+
+        // The prefix changed only: the description and the SO text stay whole.
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_PREDPONA, QStringLiteral("K"));
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetNazevLomu(), L"K");
+        EXPECT_EQ(a->GetPopis(), popis);
+        EXPECT_EQ(a->GetSO(), so);
+
+        // A description typed over 50 characters is refused, the edit mode stays.
+        klikni(s, DlgTrs::IDC_EDIT);
+        napis(s, DlgTrs::IDC_POPIS, QString::fromStdWString(popis.substr(0, 55)));
+        prompter.answer(ui::IdOk, false, L"Zadejte nejvýše 50 znaků.");
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(a->GetPopis(), popis);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Stoka v ulici Nádražní"));
+        klikni(s, DlgTrs::IDC_EDIT);
+        EXPECT_EQ(a->GetPopis(), L"Stoka v ulici Nádražní");
+        EXPECT_EQ(a->GetSO(), so);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
 // "Vykresli 2D" makes the network's two plan layers, not its label layers.

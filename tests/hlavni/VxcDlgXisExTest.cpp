@@ -5,6 +5,7 @@
 // afterwards the model (segments, nodes, links, depths, flags, change marks).
 #include "StrankyFixture.h"
 
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
@@ -90,14 +91,15 @@ protected:
         d.close();
     }
     // A click on the segment's row of the list (Ctrl adds it to the selection).
-    static void klikniNaUsek(E& s, const CVyxXUsek* u, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    static void klikniNaUsek(E& s, const CVyxXUsek* u, Qt::KeyboardModifiers mod = Qt::NoModifier,
+                             Qt::MouseButton tlacitko = Qt::LeftButton)
     {
         aktivuj(s);
         QTreeWidget* l = s.Useky();
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             if (E::UsekRadku(l->topLevelItem(i)) == u) {
                 const QRect r = l->visualItemRect(l->topLevelItem(i));
-                QTest::mouseClick(l->viewport(), Qt::LeftButton, mod, r.center());
+                QTest::mouseClick(l->viewport(), tlacitko, mod, r.center());
                 QCoreApplication::processEvents();
                 return;
             }
@@ -362,6 +364,44 @@ TEST_F(ExistingNetworksPageTest, SegmentsPickedPointByPoint)
     });
 }
 
+// "Hloubka dna:" emptied, then segments added: they have no depth, the list shows none, and
+// under a terrain they give no level.
+TEST_F(ExistingNetworksPageTest, SegmentsAddedWithoutADepthHaveNoLevel)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, voda);
+        napisAEnter(s, E::IDC_HLOUBKA_SITE, QString());
+        ASSERT_EQ(voda->GetHloubka(), NEZADANO);
+        vstup().point(0, 100).point(30, 100).enter();
+        klikni(s, E::IDC_PRIDEJ);
+        ASSERT_EQ(voda->GetUseky().size(), 1u);
+        CVyxXUsek* u = *voda->GetUseky().begin();
+        EXPECT_EQ(u->GetHloubka(), NEZADANO);
+        ASSERT_EQ(s.Useky()->topLevelItemCount(), 1);
+        EXPECT_EQ(s.Useky()->topLevelItem(0)->text(2), QString());
+        CVyxTer teren(&projekt(), {15, 100});
+        teren.SetVyska(0, 252.0, TER_UZIVATEL);
+        EXPECT_EQ(u->GetVyska(teren), NEZADANO);
+        zavri(d);
+    });
+}
+
+// A network without a material shown on the page keeps no size: the combos show the first
+// material of the list, whose sizes are not the network's, and nothing is marked.
+TEST_F(ExistingNetworksPageTest, ANetworkWithoutMaterialShownKeepsNoSize)
+{
+    voda->PriradMaterial(nullptr);
+    voda->PriradProfil(nullptr);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, voda);
+        EXPECT_EQ(voda->GetMaterial(), nullptr);
+        EXPECT_EQ(voda->GetProfil(), nullptr);
+        EXPECT_FALSE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 TEST_F(ExistingNetworksPageTest, SegmentsFromLinesLayersBlocksAndExternalReferences)
 {
     hladina(L"PLYN_ST");
@@ -596,6 +636,24 @@ TEST_F(ExistingNetworksPageTest, DeletingSegmentsKeepsSharedNodes)
         // Without segments "Vše" by the nodes does nothing.
         klikni(s, E::IDC_VSE_UZLY);
         EXPECT_TRUE(uzly(s).empty());
+        zavri(d);
+    });
+}
+
+// A right click on another row marks it for the list's menu and moves nothing else: the node
+// tree keeps the selected segment's nodes, and "Vymaž" deletes the segment the user sees chosen.
+TEST_F(ExistingNetworksPageTest, ARightClickOnAnotherSegmentChangesNeitherTheNodesNorWhatIsDeleted)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, b);
+        const std::vector<std::wstring> uzlyB = uzly(s);
+        ASSERT_EQ(uzlyB, (std::vector<std::wstring>{L"20.000 | 0.000 | ", L"20.000 | 15.000 | "}));
+        klikniNaUsek(s, a, Qt::NoModifier, Qt::RightButton);
+        EXPECT_EQ(uzly(s), uzlyB);
+        klikni(s, E::IDC_VYMAZ);
+        ASSERT_EQ(plyn->GetUseky().size(), 1u);
+        EXPECT_EQ(*plyn->GetUseky().begin(), a);
         zavri(d);
     });
 }

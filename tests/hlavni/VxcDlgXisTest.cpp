@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -219,6 +220,57 @@ TEST_F(CrossingsPageTest, ClearanceColoursTheCrossingRow)
     });
 }
 
+// A clearance of exactly 0.100 m is 0.1 m or less, whatever binary noise the levels in
+// metres carry; 0.101 m is more. Inverts of the sewer from 249.700 to 249.811 m, the water
+// main above and below it.
+TEST_F(CrossingsPageTest, AClearanceOfExactlyTenCentimetresIsACollision)
+{
+    projekt().GenerujKrizeni(true);
+    CVyxTerBod* v30 = bodKrizeni(stoka, 30);
+    ASSERT_NE(v30, nullptr);
+    CVyxXisNew* vodovod = nullptr;
+    for (CVyxXis* x : static_cast<CVyxXis*>(v30->GetXis())->GetKrizeni())
+        vodovod = dynamic_cast<CVyxXisNew*>(x);
+    ASSERT_NE(vodovod, nullptr);
+    const double D = v30->GetVnejsiPrumer();
+    const double dx = vodovod->GetVnejsiPrumer();
+    auto naMm = [](double m) { return std::round(m * 1000.0) / 1000.0; };
+    struct Pripad {
+        const char* co;
+        double odstup;      // the clearance, metres
+        bool nad;           // the water main above the sewer
+        uint32_t barva;
+    };
+    const Pripad pripady[] = {
+        {"above, exactly 0.100 m", 0.100, true, X::TEXT_KOLIZE},
+        {"below, exactly 0.100 m", 0.100, false, X::TEXT_KOLIZE},
+        {"above, 0.101 m", 0.101, true, X::TEXT_NORMALNI},
+        {"below, 0.101 m", 0.101, false, X::TEXT_NORMALNI},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        const unsigned r30 = radek(s, v30);
+        ASSERT_NE(r30, 0u);
+        const unsigned k30 = s.StromCtrl().GetChildItem(r30);
+        ASSERT_NE(k30, 0u);
+        for (int i = 0; i < 12; ++i) {
+            const double L = naMm(249.700 + 0.011 * i);
+            lom(stoka, 0)->NastavNiveletu(L, false, false, true);
+            lom(stoka, 1)->NastavNiveletu(L, false, false, true);
+            ASSERT_EQ(naMm(v30->GetNiveleta(true)), L);
+            for (const Pripad& c : pripady) {
+                SCOPED_TRACE(testing::Message() << c.co << ", invert " << L);
+                const double H = c.nad ? naMm(L + D + c.odstup) : naMm(L - dx - c.odstup);
+                for (CVyxLomBod* l : rad->GetLomy())
+                    l->NastavNiveletu(H, false, false, true);
+                EXPECT_FALSE(textBunky(s, k30, X::SL_NIVELETA).empty());
+                EXPECT_EQ(barvaTextu(s, k30, X::SL_NIVELETA), c.barva);
+            }
+        }
+        zavri(d);
+    });
+}
+
 TEST_F(CrossingsPageTest, InterpolatedTerrainIsGrey)
 {
     projekt().GenerujKrizeni(true);
@@ -395,12 +447,20 @@ TEST_F(CrossingsPageTest, ASegmentDeletedOnTheExistingNetworksPageLeavesNoRow)
         klikniVeStromu(d, kan);
         QCoreApplication::processEvents();
         EXPECT_EQ(obrys(s).find(L"Plynovod"), std::wstring::npos);
-        const unsigned r45 = radek(s, v45);
-        if (r45 != 0) {
-            s.StromCtrl().Expand(r45, TVE_EXPAND);
-            for (unsigned k = s.StromCtrl().GetChildItem(r45); k != 0; k = s.StromCtrl().GetNextSiblingItem(k))
-                EXPECT_NE(textBunky(s, k, X::SL_KRIZENI), L"Plynovod STL");
-        }
+        // Every row expanded: the water main's crossing is listed, none of the gas line.
+        const CTreeListCtrl& strom = s.StromCtrl();
+        int krizeni = 0;
+        std::function<void(unsigned)> projdi = [&](unsigned p) {
+            for (; p != 0; p = strom.GetNextSiblingItem(p)) {
+                strom.Expand(p, TVE_EXPAND);
+                const std::wstring nazev = textBunky(s, p, X::SL_KRIZENI);
+                EXPECT_NE(nazev, L"Plynovod STL");
+                krizeni += nazev.empty() ? 0 : 1;
+                projdi(strom.GetChildItem(p));
+            }
+        };
+        projdi(strom.GetRootItem());
+        EXPECT_GT(krizeni, 0);
         s.Strom()->Viewport()->repaint();
         zavri(d);
     });

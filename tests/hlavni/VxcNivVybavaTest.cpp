@@ -191,6 +191,34 @@ TEST_F(NivVybavaTest, BulkChangeOpenedTakesTheSizeTheCombosSettleOnUnmarked)
     EXPECT_FALSE(zmeneno());
 }
 
+// A target without a material: opening the dialog and OK leave it as it was, without the
+// size of whatever material the combo shows first.
+TEST_F(NivVybavaTest, BulkChangeOpenedOnATargetWithoutMaterialLeavesIt)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxUsek* usek = lom(t, 1)->GetVlastniUsek();
+    usek->PriradMaterial(nullptr);
+    usek->PriradProfil(nullptr);
+    t->PriradMaterial(nullptr);
+    t->PriradProfil(nullptr);
+    struct Pripad {
+        const char* nazev;
+        CVyxBaseUsek* cil;
+        CVyxLomBod* lom;
+    };
+    const Pripad pripady[] = {{"a section", usek, lom(t, 1)}, {"a route", t, nullptr}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        projekt->ClearModified(0xFFFFFFFF);
+        spust([&] { return vybava::HromadnaZmena(nullptr, p.lom ? static_cast<CVyxObj*>(p.lom) : t, p.lom); },
+              [&](ui::Dialog& d) { klik(d, ui::ResultOk); });
+        EXPECT_EQ(p.cil->GetMaterial(), nullptr);
+        EXPECT_EQ(p.cil->GetProfil(), nullptr);
+        EXPECT_FALSE(zmeneno());
+    }
+}
+
 TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
@@ -792,6 +820,27 @@ TEST_F(NivVybavaTest, ObjectSetThroughItsDialogAndItsEndPointsNamed)
     EXPECT_EQ(lom(t, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
     EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), pred);
     EXPECT_EQ(std::wstring(lom(t, 2)->GetName()), za);
+}
+
+// The object's "Terén" and "Krytí" boxes at both ends are shown only: typing and Enter
+// leave them as they were, so nothing typed is silently dropped at OK.
+TEST_F(NivVybavaTest, TheObjectsTerrainAndCoverBoxesTakeNoTyping)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        for (int id : {int(CVxcDlgDefinujObjekt::IDC_TEREN1), int(CVxcDlgDefinujObjekt::IDC_KRYTI1),
+                       int(CVxcDlgDefinujObjekt::IDC_TEREN2), int(CVxcDlgDefinujObjekt::IDC_KRYTI2)}) {
+            SCOPED_TRACE(id);
+            const QString pred = text(d, id);
+            zadej(d, id, QStringLiteral("255"));
+            EXPECT_EQ(text(d, id), pred);
+            EXPECT_TRUE(otevreny(d));
+        }
+        klik(d, ui::ResultCancel);
+    });
 }
 
 TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)

@@ -270,7 +270,7 @@ TEST_F(ModuleTest, RefusedTrustedLocationsShowTheErrorAndKeepTheSupportPathWritt
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, L"Program vyvolal výjimku");
     EXPECT_EQ(prompter.asked()[0].icon, ui::Icon::Information);
-    EXPECT_NE(prompter.asked()[0].text.find(L"ručně, Line "), std::wstring::npos);
+    EXPECT_EQ(prompter.asked()[0].text, L"Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně");
     EXPECT_EQ(supportPath(),
               lin + L";" + pgp + L";" + pat + L";/home/u/a;" + product + L";" + bloky + L";" + common);
     EXPECT_TRUE(settings().partialMenus().empty());

@@ -33,6 +33,11 @@ TEST(PridejDoSeznamu, AddsAnItemThatIsNotYetAWholeElement)
         {L"Profil1", L"Pro", L"Profil1;Pro"},
         {L"Pro;Profil1", L"Profil", L"Pro;Profil1;Profil"},
         {L"a", L"A", L"a;A"},
+        // A profile whose name holds the separator is found where it stands whole, so a
+        // repeated answer does not append it again and again.
+        {L"Projekce;Stavba", L"Projekce;Stavba", L"Projekce;Stavba"},
+        {L"A;Projekce;Stavba;B", L"Projekce;Stavba", L"A;Projekce;Stavba;B"},
+        {L"A;Projekce", L"Projekce;Stavba", L"A;Projekce;Projekce;Stavba"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PridejDoSeznamu(c.list, c.item), c.expected) << os::toUtf8(c.list) << " + " << os::toUtf8(c.item);

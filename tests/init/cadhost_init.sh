@@ -93,8 +93,8 @@ has "$kept/out.txt" 'T'
 cmp -s "$work/kept.reg" "$kept/HKCU.reg" || fail "asking later changed the registry" "$kept/HKCU.reg"
 run "$kept" "$answer" --product AutoCAD --refuse-setting TRUSTEDPATHS
 has "$kept/out.txt" '[Program vyvolal výjimku]'
-grep -q '^Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně, Line [0-9]*, $' "$kept/out.txt" \
-    || fail "no error text" "$kept/out.txt"
+grep -qx 'Nelze upravit důvěryhodná umístění AutoCADu, utility je nutné inicializovat ručně' "$kept/out.txt" \
+    || fail "no error text, or one with the place of the throw" "$kept/out.txt"
 has "$kept/out.txt" 'nil'
 # The host rewrites the hive in its own layout; the values are what counts.
 values() { grep '^"' "$1"; }

@@ -906,6 +906,52 @@ TEST_F(EditorMaterialu, EmptyingBeforeALoadKeepsUsedMaterialsForTheirHolders)
     }
 }
 
+// A material whose only user holds one of its profiles (no material) is used as well, as
+// for "X": emptying before a load keeps it, and after OK the holder points at that profile
+// in the caller's catalogue.
+TEST_F(EditorMaterialu, EmptyingBeforeALoadKeepsAMaterialWhoseProfileIsHeld)
+{
+    const fs::path soubor = vxtest::czechFolder(slozka.path()) / "Katalog Přerov.vxp";
+    zapisKatalog(soubor, {L"Beton"});
+    zapisKatalog(standardni(), {L"Kamenina"});
+    struct Pripad {
+        const char* co;
+        int tlacitko;
+        std::function<void()> odpovedi;
+    };
+    const Pripad pripady[] = {
+        {"standard, Vymazat stávající", 11056,
+         [&] {
+             prompter.answer(2, false, L"Vymazat před načtením všechny materiály (používané materiály vymazat nelze)?");
+         }},
+        {"file, Ano", 11058,
+         [&] {
+             prompter.chooseFile(soubor);
+             prompter.answer(TL_ANO, false, L"Vymazat před načtením všechny materiály? (používané materiály vymazat nelze)");
+         }},
+    };
+    Drzak jenProfil;
+    jenProfil.profil = pe->NajdiProfil(11)->PridejOdkaz(&jenProfil.profil);
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        editor = std::make_unique<CVxDlgMatEdituj>();
+        p.odpovedi();
+        spust([&](CVxDlgMatEdituj& e) {
+            klikni(e, p.tlacitko);
+            EXPECT_NE(e.PracovniKatalog().NajdiMaterial(L"PE 100"), nullptr);
+            EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"Litina"), nullptr) << "an unused material goes";
+            klikni(e, 1);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_NE(jenProfil.profil, nullptr);
+        EXPECT_EQ(jenProfil.profil->GetDN(), 11);
+        CVyxMaterial* m = katalog.NajdiMaterial(L"PE 100");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(jenProfil.profil, m->NajdiProfil(11));
+    }
+    jenProfil.profil->OdeberOdkaz(&jenProfil.profil);
+}
+
 // ---- ending ----
 
 TEST_F(EditorMaterialu, CancelAsksOnlyAfterChangesAndHonoursTheAnswer)

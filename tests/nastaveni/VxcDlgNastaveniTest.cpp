@@ -310,6 +310,34 @@ TEST_F(NastaveniTest, ASlopeThatIsNoNumberIsReportedAndChangesNothing)
     }
 }
 
+// The registry refuses the prefix at OK: the error shows, the dialog stays open, and Cancel
+// then leaves the switches, unit, surfaces and prefix as they were before the dialog.
+TEST_F(NastaveniTest, AnOkRefusedByTheRegistryIsTakenBackByCancel)
+{
+    NastavDialogNastaveni(&SpustDlgNastaveni);
+    const Stav pred = stav(s);
+    prompter.answer(ui::IdOk, false, L"Nelze otevřít klíč,nastavení nebude uloženo");
+    bool otevreny = false;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        for (const Prepinac& p : kPrepinace)
+            c<QCheckBox>(d, p.id)->toggle();
+        c<QComboBox>(d, D::IDC_JEDNOTKY)->setCurrentIndex(2);
+        c<QComboBox>(d, D::IDC_POVRCHY)->setEditText("Štěrk");
+        click(d, D::IDC_PRIDEJ_POVRCH);
+        setText(d, D::IDC_PREDPONA, "XY");
+        os::Registry::setWriteProtected(os::Hive::CurrentUser, L"Software\\Pilverando", true);
+        click(d, ui::ResultOk);
+        otevreny = d.result() != ui::ResultOk;
+        os::Registry::setWriteProtected(os::Hive::CurrentUser, L"Software\\Pilverando", false);
+        click(d, ui::ResultCancel);
+    });
+    EXPECT_FALSE(s.SpustDialog());
+    EXPECT_TRUE(otevreny);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(stav(s), pred);
+    EXPECT_EQ(userValue(frametest::kCommon, L"PREDPONA").type, os::RegType::None);
+}
+
 TEST_F(NastaveniTest, AnIntervalOutsideOneToNinetyGivesWayToTheCurrentOne)
 {
     s.Glob_prepinace |= 0x2000;

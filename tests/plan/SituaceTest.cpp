@@ -541,6 +541,105 @@ TEST_F(SituaceTest, LabelsFollowModelChanges)
     EXPECT_EQ(stitky(POPIS_TRASY, klicTrasy(a)).size(), 1u);
 }
 
+// Sections keep their labels through a reversal. A section label is keyed by its
+// section's start point, and a reversal hands every section to its other end: relabelled,
+// each section's text went to its neighbour's label (the 40 m section's label read
+// "Kamenina - 30.0 m") and the new start got a second label for its section.
+TEST_F(SituaceTest, SectionsKeepTheirLabelsThroughAReversal)
+{
+    popis(*a, 0x8 | 0x20, -1);
+    auto popisyUseku = [&] {
+        std::map<cad::ObjectId, std::wstring> v;
+        for (const Stitek& st : stitky())
+            if (st.druh == POPIS_USEKU && a->IsOwnId(st.klic))
+                v[st.id] = atribut(st.id, L"CUT_POPIS_TR");
+        return v;
+    };
+    const auto pred = popisyUseku();
+    ASSERT_EQ(pred.size(), 3u);
+    const cad::ObjectId pvc40 = stitky(POPIS_USEKU, bod(a, 2)->GetId()).at(0).id;
+    ASSERT_EQ(pred.at(pvc40), L"PVC - 40.0 m");
+
+    ASSERT_TRUE(a->ObratStoku());
+    popis(*a, 0x8 | 0x20, -1);
+    EXPECT_EQ(popisyUseku(), pred);
+    // The 40 m section starts at the old end now, and its label went with it.
+    const auto naZacatku = stitky(POPIS_USEKU, bod(a, 0)->GetId());
+    ASSERT_EQ(naZacatku.size(), 1u);
+    EXPECT_EQ(naZacatku[0].id, pvc40);
+    // Reversed back, each label is its section's again.
+    ASSERT_TRUE(a->ObratStoku());
+    popis(*a, 0x8 | 0x20, -1);
+    EXPECT_EQ(popisyUseku(), pred);
+    const auto zpet = stitky(POPIS_USEKU, bod(a, 2)->GetId());
+    ASSERT_EQ(zpet.size(), 1u);
+    EXPECT_EQ(zpet[0].id, pvc40);
+}
+
+// Points that move into another route keep their labels and get none of another point:
+// joined, the points of C kept C's order numbers, which A's points hold too, so the label
+// at A's second point read C's point's name and C's points got no labels of their own;
+// split off again, they go on with the same labels. A section keeps its label when it
+// passes to the joint or to the new route's start.
+TEST_F(SituaceTest, PointsMovedByAJoinOrASplitKeepTheirOwnLabels)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{100, 0}, {130, 0}, {160, 0}});
+    const int32_t priznaky = 0x1 | 0x8 | 0x20;
+    popis(*stoka, priznaky, -1);
+    auto lomy = [&](CVyxTrasa* t) {
+        std::vector<cad::ObjectId> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            for (const Stitek& st : stitky(POPIS_LOMU_BLOK, b->GetId()))
+                v.push_back(st.id);
+        return v;
+    };
+    auto useky = [&](CVyxTrasa* t) {
+        std::vector<cad::ObjectId> v;
+        for (CVyxLomBod* b : t->GetLomy())
+            for (const Stitek& st : stitky(POPIS_USEKU, b->GetId()))
+                v.push_back(st.id);
+        return v;
+    };
+    // Every point of the route has one label, with its own name.
+    auto ocekavejVlastni = [&](CVyxTrasa* t) {
+        for (CVyxLomBod* b : t->GetLomy()) {
+            if (b->MaPriznak(LOM_USTI))
+                continue;
+            const auto s = stitky(POPIS_LOMU_BLOK, b->GetId());
+            ASSERT_EQ(s.size(), 1u) << b->GetName();
+            EXPECT_EQ(atribut(s[0].id, L"OZNS"), b->GetName());
+        }
+    };
+    const std::vector<cad::ObjectId> lomyA = lomy(a), lomyC = lomy(c), usekyA = useky(a), usekyC = useky(c);
+    ASSERT_EQ(lomyC.size(), 3u);
+    ASSERT_EQ(usekyC.size(), 2u);
+    const std::size_t pocet = stitky().size();
+
+    ASSERT_TRUE(SpojTrasy(a, c));
+    ASSERT_EQ(a->GetLomy().size(), 6u);
+    popis(*stoka, priznaky, -1);
+    ocekavejVlastni(a);
+    // A's labels, then those of C's points after its first, which the joint replaced.
+    std::vector<cad::ObjectId> ocekavane = lomyA;
+    ocekavane.insert(ocekavane.end(), lomyC.begin() + 1, lomyC.end());
+    EXPECT_EQ(lomy(a), ocekavane);
+    ocekavane = usekyA;
+    ocekavane.insert(ocekavane.end(), usekyC.begin(), usekyC.end());
+    EXPECT_EQ(useky(a), ocekavane);
+    EXPECT_EQ(stitky().size(), pocet) << "no label was added";
+
+    CVyxTrasa* n = a->RozdelTrasu(bod(a, 3), true);
+    ASSERT_NE(n, nullptr);
+    popis(*stoka, priznaky, -1);
+    ocekavejVlastni(a);
+    ocekavejVlastni(n);
+    EXPECT_EQ(lomy(a), lomyA);
+    EXPECT_EQ(useky(a), usekyA);
+    EXPECT_EQ(lomy(n), std::vector<cad::ObjectId>(lomyC.begin() + 1, lomyC.end()));
+    EXPECT_EQ(useky(n), usekyC);
+    EXPECT_EQ(stitky().size(), pocet);
+}
+
 // A break point without a level (A's third) or without a terrain height shows an empty
 // text where the label would print the "not set" value -1000.00; a drop shows only with
 // switch 4.
@@ -1049,4 +1148,137 @@ TEST_F(SituaceTest, PlanAnd3DDrawingsPassTheAudit)
     ASSERT_EQ(cad::writeDrawing(db(), model), cad::Status::Success);
     zprava = vxtest::ezdxfCheck(model);
     EXPECT_EQ(zprava.rfind("audit errors=0 fixes=0\n", 0), 0u) << zprava.substr(0, 2000);
+}
+
+// A network in 3D: the junction's manhole is one solid, drawn by A's point that carries it,
+// not again for B's mouth joined there.
+TEST_F(SituaceTest, ThreeDDrawsAJunctionsManholeOnce)
+{
+    vysky(bod(a, 2), 247.2, NEZADANO, 249.5, 250.0);
+    ASSERT_TRUE(VykresliSituaci(*stoka, true));
+    int uzlu = 0;
+    for (cad::ObjectId id : entity()) {
+        cad::Point3d stred;
+        double polomer = 0;
+        cad::Vector3d osa;
+        if (!Valec(peek<cad::Solid3d>(id), stred, polomer, osa))
+            continue;
+        if (blizko(stred.x, 1030) && blizko(stred.y, 2000) && blizko(osa.x, 0) && blizko(osa.y, 0)) {
+            ++uzlu;
+            EXPECT_NEAR(polomer, 0.75, 1e-9) << "A's manhole of 1.5 m";
+            EXPECT_NEAR(stred.z, 247.85, 1e-9) << "from A's invert";
+        }
+    }
+    EXPECT_EQ(uzlu, 1);
+}
+
+// Switching a route's label style and labelling again leaves one label at each point, of
+// the new style; a point's label switched off then leaves none of either style.
+TEST_F(SituaceTest, ASwitchedLabelStyleLeavesOneLabelAPoint)
+{
+    struct Pripad {
+        const char* co;
+        CVyxTrasa* trasa;
+        CVyxSit* sit;
+        int8_t novy;
+    };
+    const Pripad pripady[] = {
+        {"gravity to pressure", a, stoka, 1},
+        {"pressure to gravity", r, voda, 0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        p.trasa->SetTypPopisu(p.novy == 1 ? 0 : 1);
+        popis(*p.sit, 0x1 | 0x2, -1);
+        p.trasa->SetTypPopisu(p.novy);
+        popis(*p.sit, 0x1 | 0x2, -1);
+        const int16_t novy = p.novy == 1 ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK;
+        const int16_t stary = p.novy == 1 ? POPIS_LOMU_BLOK : POPIS_LOMU_MLEADER;
+        for (CVyxLomBod* l : p.trasa->GetLomy()) {
+            EXPECT_EQ(stitky(novy, l->GetId()).size(), 1u) << os::toUtf8(l->GetName());
+            EXPECT_TRUE(stitky(stary, l->GetId()).empty()) << os::toUtf8(l->GetName());
+        }
+        CVyxLomBod* vypnuty = bod(p.trasa, 0);
+        vypnuty->SetPopisovat(false);
+        popis(*p.sit, 0x1 | 0x2, -1);
+        EXPECT_TRUE(stitky(novy, vypnuty->GetId()).empty());
+        EXPECT_TRUE(stitky(stary, vypnuty->GetId()).empty());
+        vypnuty->SetPopisovat(true);
+    }
+}
+
+// A point that became a route mouth after it was labelled loses its label at the next
+// labelling (the recipient's label stands there), in either label style.
+TEST_F(SituaceTest, APointThatBecameAMouthLosesItsLabel)
+{
+    for (const int8_t styl : {int8_t(0), int8_t(1)}) {
+        SCOPED_TRACE(styl == 1 ? "pressure" : "gravity");
+        const int16_t druh = styl == 1 ? POPIS_LOMU_MLEADER : POPIS_LOMU_BLOK;
+        CVyxTrasa* c = trasa(stoka, styl == 1 ? L"Stoka D" : L"Stoka C", {{60, 0}, {60, 30}});
+        c->PrecislujLomy();
+        c->SetTypPopisu(styl);
+        vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.5);
+        vysky(bod(c, 1), 248.3, NEZADANO, 250.0, 250.5);
+        popis(*c, 0x1 | 0x2, -1);
+        ASSERT_EQ(stitky(druh, bod(c, 0)->GetId()).size(), 1u);
+        ASSERT_TRUE(bod(a, 2)->PridejOdbocku(bod(c, 0)));
+        ASSERT_TRUE(bod(c, 0)->MaPriznak(LOM_USTI));
+        popis(*c, 0x1 | 0x2, -1);
+        EXPECT_TRUE(stitky(druh, bod(c, 0)->GetId()).empty());
+        EXPECT_EQ(stitky(druh, bod(c, 1)->GetId()).size(), 1u);
+    }
+}
+
+// A point moved after it was labelled takes its label along at the next labelling: the
+// label block stands on the point, and the multileader's arrow points at it, its text moved
+// by as much.
+TEST_F(SituaceTest, AMovedPointTakesItsLabelAlong)
+{
+    struct Pripad {
+        const char* co;
+        CVyxTrasa* trasa;
+        std::size_t bod;
+        cad::Point2d kam;
+        int16_t druh;
+    };
+    const Pripad pripady[] = {
+        {"label block", a, 3, {1110, 2005}, POPIS_LOMU_BLOK},
+        {"multileader", r, 1, {1050, 2015}, POPIS_LOMU_MLEADER},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxLomBod* l = bod(p.trasa, p.bod);
+        popis(*p.trasa, 0x1 | 0x2, -1);
+        ASSERT_EQ(stitky(p.druh, l->GetId()).size(), 1u);
+        const cad::ObjectId id = stitky(p.druh, l->GetId())[0].id;
+        const cad::Point2d odkud = l->GetPoloha();
+        cad::Point3d text;
+        std::vector<cad::Point3d> atributy;
+        if (const auto* m = peek<cad::Multileader>(id))
+            text = m->textLocation();
+        if (const auto* r = peek<cad::BlockReference>(id))
+            for (cad::ObjectId at : r->attributes())
+                atributy.push_back(peek<cad::Attribute>(at)->position());
+        l->ProvedPosun(p.kam);
+        const cad::Vector3d posun(p.kam.x - odkud.x, p.kam.y - odkud.y, 0);
+        popis(*p.trasa, 0x1 | 0x2, -1);
+        ASSERT_EQ(stitky(p.druh, l->GetId()).size(), 1u);
+        EXPECT_EQ(stitky(p.druh, l->GetId())[0].id, id) << "the label itself, not a new one";
+        const cad::Point3d tam(p.kam.x, p.kam.y, 0);
+        if (const auto* r = peek<cad::BlockReference>(id)) {
+            EXPECT_TRUE(r->position().isEqualTo(tam));
+            const std::vector<cad::ObjectId> po = r->attributes();
+            ASSERT_EQ(po.size(), atributy.size());
+            ASSERT_FALSE(po.empty());
+            for (std::size_t i = 0; i < po.size(); ++i)
+                EXPECT_TRUE(peek<cad::Attribute>(po[i])->position().isEqualTo(atributy[i] + posun)) << "its texts along";
+        } else {
+            const auto* m = peek<cad::Multileader>(id);
+            ASSERT_NE(m, nullptr);
+            cad::Point3d sipka;
+            ASSERT_EQ(m->firstVertex(sipka), cad::Status::Success);
+            EXPECT_TRUE(sipka.isEqualTo(tam));
+            EXPECT_TRUE(m->textLocation().isEqualTo(text + posun));
+        }
+    }
 }

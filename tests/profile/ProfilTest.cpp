@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -850,6 +851,58 @@ TEST_F(ProfilTest, EveryDrawnRouteOfTheCrossingSetIsRedrawn)
     EXPECT_EQ(a->GetPriponaBloku(), pa + 2);
 }
 
+// A route deleted after a drawing met it leaves the set of crossing routes, whatever deletes
+// it (the route itself, its network, the whole project emptied for another one): a later
+// drawing that redraws crossings without starting an action of its own would call it.
+TEST_F(ProfilTest, ADeletedRouteLeavesTheCrossingRoutes)
+{
+    struct Pripad {
+        const char* co;
+        std::function<void()> smaz;
+        bool zustavaA;
+    };
+    const Pripad pripady[] = {
+        {"the route deleted", [&] { r->Smaz(); }, true},
+        {"its network deleted", [&] { voda->Smaz(); }, true},
+        {"the project emptied", [&] {
+             ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+             projekt->ClearModified(0xFFFFFFFF);
+             projekt->VymazProjekt();
+         }, false},
+    };
+    int cislo = 1;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        if (!r) {
+            // A water main crossing A as the fixture's did.
+            if (!projekt->NajdiPotomka(L"Voda")) {
+                voda = sit(SIT_VODA, L"Voda");
+                voda->NastavMaterial(pvc, ccTrasa | ccPripojka);
+                voda->NastavProfil(14, ccTrasa | ccPripojka);
+            }
+            r = trasa(voda, L"Řad " + std::to_wstring(++cislo), {{45, -10}, {45, 10}});
+            vysky(bod(r, 0), 248.5, NEZADANO, 250.0, 250.5);
+            vysky(bod(r, 1), 248.5, NEZADANO, 250.0, 250.5);
+            r->GetRez().m_bUmisteniZname = 1;
+            r->GetRez().m_ZakladniBod = cad::Point2d(0, 1400);
+            projekt->GenerujKrizeni(true);
+        }
+        nakresli(r);
+        a->GetRez().m_uPriznaky |= 0x200;
+        nakresli(a);
+        ASSERT_EQ(KrizeneTrasyRezu().count(r), 1u);
+        const std::uintptr_t smazana = reinterpret_cast<std::uintptr_t>(r);
+        p.smaz();
+        r = nullptr;
+        for (CVyxTrasa* t : KrizeneTrasyRezu())
+            EXPECT_NE(reinterpret_cast<std::uintptr_t>(t), smazana);
+        if (p.zustavaA) {
+            a->VykresliRez(1, 0);
+            EXPECT_TRUE(a->IsRezVykreslen());
+        }
+    }
+}
+
 // The questions: a missing grade level, "Již více nezobrazovat" for the rest of the action,
 // the insertion point with "Ano všem" reacting only to its own question.
 TEST_F(ProfilTest, QuestionsOfOneDrawingAction)
@@ -1466,4 +1519,130 @@ TEST_F(ProfilTest, ErasingTheProfileKeepsTheBlockASheetStillShows)
             ++nalezeno;
         }
     EXPECT_EQ(nalezeno, 1);
+}
+
+// Another definition of the route's profile (an older copy) placed by the user on a sheet:
+// drawing the profile again erases only what no reference shows. With a copy of it in model
+// space as well, "Ano" to the question takes that copy; without one the drawing asks nothing.
+// Either way the sheet keeps its block, also in the drawing saved and read back.
+TEST_F(ProfilTest, DrawingAgainKeepsAnOlderProfileASheetStillShows)
+{
+    for (const bool kopieVModelu : {true, false}) {
+        SCOPED_TRACE(kopieVModelu ? "a copy in model space too" : "on the sheet alone");
+        nakresli(a);
+        const std::wstring nazev = ZakladNazvuBlokuRezu(*a) + (kopieVModelu ? L"_kopie" : L"_stary");
+        const cad::ObjectId stary = makeBlock(nazev, [](cad::BlockTableRecord* b) {
+            cad::Line* l = nullptr;
+            VytvorUsecku(l, {0, 0, 0}, {100, 50, 0}, b, cad::ObjectId());
+        });
+        auto vloz = [&](cad::ObjectId prostor, double x, double y) {
+            cad::BlockTableRecord* zaznam = nullptr;
+            EXPECT_EQ(db().open(prostor, cad::OpenMode::Write, zaznam), cad::Status::Success);
+            auto ref = std::make_unique<cad::BlockReference>(cad::Point3d(x, y, 0), stary);
+            cad::BlockReference* p = ref.get();
+            cad::ObjectId id;
+            EXPECT_EQ(zaznam->appendEntity(std::move(ref), &id), cad::Status::Success);
+            p->close();
+            zaznam->close();
+            return id;
+        };
+        const cad::ObjectId naListu = vloz(db().paperSpace(), 10, 10);
+        cad::ObjectId vModelu;
+        if (kopieVModelu) {
+            vModelu = vloz(db().modelSpace(), 500, 500);
+            prompter.answer(ui::IdYes, false, L"zkopírovaný na více místech");
+        }
+        const std::size_t otazek = prompter.asked().size();
+        nakresli(a);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(prompter.asked().size(), otazek + (kopieVModelu ? 1u : 0u));
+        EXPECT_EQ(vModelu.isErased(), kopieVModelu) << "the copy in model space goes with Ano";
+        EXPECT_FALSE(stary.isErased()) << "the sheet still shows it";
+        EXPECT_FALSE(naListu.isErased());
+        EXPECT_EQ(reference(blokRezu(a)).size(), 1u) << "the profile's own reference stays";
+
+        const std::filesystem::path soubor = temp.path() / (kopieVModelu ? "kopie.dxf" : "stary.dxf");
+        ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+        std::unique_ptr<cad::Database> znovu;
+        ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+        const auto* ps = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(znovu->paperSpace()));
+        ASSERT_NE(ps, nullptr);
+        int nalezeno = 0;
+        for (cad::ObjectId id : ps->entities())
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(znovu->peek(id))) {
+                const auto* b = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(r->blockRecord()));
+                EXPECT_NE(b, nullptr) << "a reference on the sheet without its block";
+                nalezeno += b && b->name() == nazev;
+            }
+        EXPECT_EQ(nalezeno, 1);
+    }
+}
+
+// The datum title and the height marker count only the changes along the route (A is
+// 100 m long): a change beyond the end, set there or left there when the route was split at
+// 60 m, changes no datum the profile shows; one at the end is a change along the route.
+TEST_F(ProfilTest, OnlyDatumChangesAlongTheRouteCount)
+{
+    struct Pripad {
+        const char* co;
+        double staniceni;
+        bool rozdelit;
+        bool bezZmen;   // the title with the datum and the marker at the start
+    };
+    const Pripad pripady[] = {
+        {"at the end", 100.0, false, false},
+        {"set beyond the end", 120.0, false, true},
+        {"left beyond the end by a split", 80.0, true, true},
+    };
+    double y = 8000;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxRez& rez = a->GetRez();
+        rez.m_LomySR = {{p.staniceni, 1.0}};
+        if (p.rozdelit) {
+            ASSERT_NE(a->RozdelTrasu(bod(a, 2), true), nullptr);
+            ASSERT_DOUBLE_EQ(a->GetKonecneStaniceni(), 60.0);
+            ASSERT_EQ(rez.m_LomySR.count(80.0), 1u);
+        }
+        const std::vector<Kus> v = nakresliNaMiste(a, y, 0, rez.m_LomySR);
+        y += 1000;
+        // The height markers on the datum line (the crossings have theirs at their levels):
+        // without changes the one at the start, with the change at the end its own there.
+        std::vector<double> naRovine;
+        for (const Kus& k : v)
+            if (k.druh == L"INSERT" && k.text == L"vyxc_kacena" && blizko(k.a.y, 20))
+                naRovine.push_back(k.a.x);
+        EXPECT_TRUE(textNa(v, p.bezZmen ? L"SROVNÁVACÍ ROVINA 245.00 m n.m." : L"SROVNÁVACÍ ROVINA [m n.m.]", 0, 20));
+        EXPECT_EQ(naRovine, std::vector<double>{p.bezZmen ? 65.0 : 265.0});
+    }
+}
+
+// A casing with the same point at both ends (as files saved before keep it) has no length:
+// the profile draws nothing of it, with or without a datum change on the route, and a
+// network's drawing goes on to its other routes.
+TEST_F(ProfilTest, ACasingOfNoLengthDrawsNothing)
+{
+    bod(a, 2)->OdregistrujChranicku(chranicka);
+    chranicka->SetZacatek(bod(a, 3));
+    double y = 8000;
+    for (const bool zmena : {false, true}) {
+        SCOPED_TRACE(zmena ? "with a datum change" : "without a datum change");
+        std::map<double, double> zmeny;
+        if (zmena)
+            zmeny[50.0] = 1.0;
+        std::vector<Kus> v;
+        EXPECT_EQ(enttest::messageOf([&] { v = nakresliNaMiste(a, y, 0, zmeny); }), "(nothing thrown)");
+        y += 1000;
+        ASSERT_TRUE(a->IsRezVykreslen());
+        for (const Kus& k : v)
+            EXPECT_FALSE(k.druh == L"TEXT" && k.text.rfind(L"chr.", 0) == 0) << os::toUtf8(k.text);
+        for (const Kus& k : naHladine(v, L"VC_niveleta_vrch", L"LINE"))
+            EXPECT_FALSE(blizko(k.a.x, 265) && blizko(k.b.x, 265)) << "nothing at the casing's point";
+    }
+    const int pripona = b->GetPriponaBloku();
+    closeModel();
+    ZahajVykresleniRezu();
+    a->GetRez().m_LomySR[50.0] = 1.0;
+    EXPECT_EQ(enttest::messageOf([&] { stoka->VykresliRez(0, 0); }), "(nothing thrown)");
+    EXPECT_EQ(b->GetPriponaBloku(), pripona + 1) << "B after A was drawn too";
 }

@@ -8,6 +8,8 @@
 #include "_Spolecny/CVyxRegistry.h"
 
 #include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "cad/SymbolTables.h"
 #include "os/Paths.h"
 #include "os/Registry.h"
 #include "os/Text.h"
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "support/BuildPaths.h"
+#include "support/ExceptionMessage.h"
 
 namespace stdtest {
 namespace {
@@ -473,6 +476,133 @@ TEST_F(StandardTest, AnOldTextStyleAlinetypeDashUsesIsKept)
     EXPECT_FALSE(stary.isErased());
     EXPECT_NE(output().find(L"\nStyl 'TEXT-020' nebyl vymazán, používá ho 1 objektů, které nešlo převést"),
               std::wstring::npos);
+}
+
+// The user's current layer merged into an existing standard layer: the surviving layer
+// becomes current. The old layer is erased, and putting it back as current was refused
+// without a word, so "0" stayed current.
+TEST_F(StandardTest, TheCurrentLayerMergedByTheConversionIsFollowedByItsSurvivor)
+{
+    predpony.m_strGlobalni = L"CD";
+    const cad::ObjectId osyCil = addLayer(L"CD_osy");
+    const cad::ObjectId ztiOsy = addLayer(L"zti-OSY");
+    ASSERT_EQ(db().setCurrentLayer(ztiOsy), cad::Status::Success);
+    DefiniceHladiny prazdna;
+    EXPECT_EQ(PrevedStareHladiny(prazdna), 1);
+    EXPECT_TRUE(ztiOsy.isErased());
+    EXPECT_EQ(db().currentLayer(), osyCil);
+}
+
+// The update stopped at its last step (a linetype whose every name aside was taken could
+// not step aside, so no fresh record came for it): the linetypes after it in the list
+// take their names back, as after a failed load, and no fresh record stays beside them.
+TEST_F(NeuplneTypyCar, AnUpdateStoppedAtItsLastStepGivesTheLaterNamesBack)
+{
+    ZajistiTextovyStyl(L"VX_TXT_MALY");
+    const cad::ObjectId izolace = pridejTypCary(L"IZOLACE", 7.0);
+    // Every name aside a linetype can take (names are one in any letter case).
+    for (int pokus = 0; pokus < 75; ++pokus)
+        if (const std::wstring jmeno = L"IZOLACE_VXW_" + std::wstring(1, static_cast<wchar_t>(L'0' + pokus));
+            cad::isValidSymbolName(jmeno) && DejIdTypuCary(jmeno).isNull())
+            pridejTypCary(jmeno, 1.0);
+    const cad::ObjectId teckovana = pridejTypCary(L"TEČKOVANÁ", 7.0);
+    EXPECT_EQ(vxtest::messageUpToLine(
+                  [&] { AktualizujTypyCar({{L"IZOLACE", izolace}, {L"TEČKOVANÁ", teckovana}}, &db()); }),
+              "Ltype načtený jako vzor nejde otevřít");
+    EXPECT_EQ(DejIdTypuCary(L"IZOLACE"), izolace);
+    EXPECT_EQ(DejIdTypuCary(L"TEČKOVANÁ"), teckovana);
+    EXPECT_TRUE(DejIdTypuCary(L"TEČKOVANÁ_VXW_0").isNull());
+    std::size_t teckovanych = 0;
+    for (cad::ObjectId id : static_cast<const cad::SymbolTable*>(db().peek(db().linetypeTable()))->records())
+        if (const auto* r = dynamic_cast<const cad::LinetypeRecord*>(db().peek(id));
+            r && !id.isErased() && r->name().rfind(L"TEČKOVANÁ", 0) == 0)
+            ++teckovanych;
+    EXPECT_EQ(teckovanych, 1u);
+    cad::SymbolTable* t = nullptr;
+    ASSERT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    t->close();
+}
+
+// The shape style the registration adds (its font file with the folder) is the one the
+// next registration finds: it added another unnamed shape style at every call.
+TEST_F(StandardTest, TheShapeFileIsRegisteredOnce)
+{
+    const cad::ObjectId prvni = ZaregistrujTvarovySoubor(AdresarTypuCar());
+    EXPECT_EQ(ZaregistrujTvarovySoubor(AdresarTypuCar()), prvni);
+    std::size_t tvarovych = 0;
+    for (cad::ObjectId id : static_cast<const cad::SymbolTable*>(db().peek(db().textStyleTable()))->records())
+        if (const auto* r = dynamic_cast<const cad::TextStyleRecord*>(db().peek(id)); r && r->isShapeFile())
+            ++tvarovych;
+    EXPECT_EQ(tvarovych, 1u);
+}
+
+// Old linetype names are compared with their separators at either end cut off ("-OSA-",
+// "STREDNICE." are the old "OSA" and "STREDNICE"): the layers take the standard's SV and
+// the old linetypes go.
+TEST_F(StandardTest, OldLinetypeNamesAreComparedWithoutTheirSeparators)
+{
+    cad::ObjectId stare[2];
+    const wchar_t* nazvy[2] = {L"-OSA-", L"STREDNICE."};
+    std::vector<cad::ObjectId> hladiny;
+    for (int i = 0; i < 2; ++i) {
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db().open(db().linetypeTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::LinetypeRecord>(nazvy[i]);
+        cad::LinetypeRecord* p = r.get();
+        p->setDashes({cad::LinetypeRecord::Dash::plain(3.0)});
+        ASSERT_EQ(t->add(std::move(r), &stare[i]), cad::Status::Success);
+        p->close();
+        t->close();
+        const cad::ObjectId h = addLayer(std::wstring(L"MOJE") + std::to_wstring(i));
+        cad::LayerRecord* z = nullptr;
+        ASSERT_EQ(db().open(h, cad::OpenMode::Write, z), cad::Status::Success);
+        z->setLinetype(stare[i]);
+        z->close();
+        hladiny.push_back(h);
+    }
+    PrevedStareStandardy(PREVOD_TYPY_CAR);
+    const cad::ObjectId sv = DejIdTypuCary(L"SV");
+    ASSERT_FALSE(sv.isNull());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(os::toUtf8(nazvy[i]));
+        EXPECT_EQ(static_cast<const cad::LayerRecord*>(db().peek(hladiny[i]))->linetype(), sv);
+        EXPECT_TRUE(stare[i].isErased());
+    }
+}
+
+// Old styles renamed to a standard name are annotative, as the standard's styles are when
+// they are created.
+TEST_F(StandardTest, OldStylesRenamedToTheStandardAreAnnotative)
+{
+    cad::ObjectId text, kota, sipka;
+    {
+        cad::SymbolTable* t = nullptr;
+        ASSERT_EQ(db().open(db().textStyleTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto r = std::make_unique<cad::TextStyleRecord>(L"TEXT-050");
+        cad::TextStyleRecord* p = r.get();
+        ASSERT_EQ(t->add(std::move(r), &text), cad::Status::Success);
+        p->close();
+        t->close();
+        ASSERT_EQ(db().open(db().dimStyleTable(), cad::OpenMode::Write, t), cad::Status::Success);
+        auto d = std::make_unique<cad::DimStyleRecord>(L"P_VNEJSI");
+        cad::DimStyleRecord* pd = d.get();
+        ASSERT_EQ(t->add(std::move(d), &kota), cad::Status::Success);
+        pd->close();
+        t->close();
+        cad::Dictionary* slovnik = nullptr;
+        ASSERT_EQ(db().open(db().multileaderStyleDictionary(), cad::OpenMode::Write, slovnik), cad::Status::Success);
+        auto m = std::make_unique<cad::MultileaderStyle>();
+        cad::MultileaderStyle* pm = m.get();
+        ASSERT_EQ(slovnik->setAt(L"KR_TECKA", std::move(m), &sipka), cad::Status::Success);
+        pm->close();
+        slovnik->close();
+    }
+    PrevedStareStandardy(PREVOD_STYLY);
+    EXPECT_EQ(DejIdTextovehoStylu(L"VX_TXT_VELKY"), text);
+    EXPECT_EQ(DejIdKotovacihoStylu(L"VX_VNEJSI"), kota);
+    EXPECT_EQ(DejIdStyluMultiodkazu(L"VX_TECKA"), sipka);
+    for (cad::ObjectId id : {text, kota, sipka})
+        EXPECT_TRUE(db().peek(id)->isAnnotative()) << os::toUtf8(DejNazevZaznamu(id));
 }
 
 } // namespace

@@ -10,6 +10,15 @@
 #include "cad/Entities.h"
 #include "support/TempDir.h"
 
+#include "os/Text.h"
+#include "ui/Dialog.h"
+#include "ui/ModalDriver.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
 #include <algorithm>
 
 namespace stdtest {
@@ -185,6 +194,46 @@ TEST_F(PrefixTest, AMergeMovesAttributesAndKeepsALayerItCouldNotEmpty)
     ASSERT_NE(osy, nullptr);
     EXPECT_TRUE(osy->isLocked());
     (void)osyCD;
+}
+
+// In the dialog as a person uses it: prefix AB against VC, the families CD and XY found,
+// XY alone ticked (a click on its row and Space), OK. XY's layer goes to VC, CD's layer
+// stays with its line. The walk's summary counts only entities that needed a change: a
+// line on the user's locked layer is none that could not be changed.
+TEST_F(PrefixTest, OnlyTheFamiliesTickedInTheDialogAreUnified)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    const cad::ObjectId osyCD = addLayer(L"CD_osy");
+    const cad::ObjectId osyXY = addLayer(L"XY_osy");
+    const cad::ObjectId osyVC = addLayer(L"VC_osy");
+    const cad::ObjectId carCD = addLine(osyCD);
+    const cad::ObjectId carXY = addLine(osyXY);
+    addLine(addLayer(L"VLASTNI", true));
+    int otevreno = 0;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        ++otevreno;
+        d.show();
+        QCoreApplication::processEvents();
+        auto* strom = d.control<QTreeWidget>(3020);
+        ASSERT_NE(strom, nullptr);
+        const QList<QTreeWidgetItem*> xy = strom->findItems(QStringLiteral("XY"), Qt::MatchExactly);
+        ASSERT_EQ(xy.size(), 1);
+        QTest::mouseClick(strom->viewport(), Qt::LeftButton, Qt::NoModifier, strom->visualItemRect(xy[0]).center());
+        QTest::keyClick(strom->viewport(), Qt::Key_Space);
+        ASSERT_EQ(xy[0]->checkState(0), Qt::Checked);
+        QTest::mouseClick(d.control<QPushButton>(ui::ResultOk), Qt::LeftButton);
+    });
+    EXPECT_EQ(JmenoHladiny(L"osy"), L"VC_osy");
+    ui::setModalDriver({});
+    EXPECT_EQ(otevreno, 1);
+    EXPECT_EQ(layerOf(carXY), osyVC);
+    EXPECT_TRUE(osyXY.isErased());
+    EXPECT_FALSE(osyCD.isErased());
+    EXPECT_EQ(layerOf(carCD), osyCD);
+    EXPECT_TRUE(has(L"CD_osy"));
+    const std::wstring vypis = output();
+    EXPECT_NE(vypis.find(L"nešlo změnit 0 entit"), std::wstring::npos) << os::toUtf8(vypis);
+    EXPECT_EQ(vypis.find(L"nešlo změnit 1 entit"), std::wstring::npos);
 }
 
 TEST_F(PrefixTest, CancelChangesNothingAndUsesTheDrawingsPrefix)

@@ -235,9 +235,9 @@ TEST_F(StandardTest, AnnotativeStateAndScales)
 {
     cad::ObjectId idStylu = ZajistiTextovyStyl(L"VX_TXT_MALY");
     EXPECT_TRUE(NastavAnotativniId(idStylu));  // already annotative: true, unchanged
-    cad::ObjectId car = addLine(db().layerZero());
+    cad::ObjectId text = addText();
     cad::Entity* e = nullptr;
-    ASSERT_EQ(db().open(car, cad::OpenMode::Write, e), cad::Status::Success);
+    ASSERT_EQ(db().open(text, cad::OpenMode::Write, e), cad::Status::Success);
     EXPECT_TRUE(PridejAktualniMeritko(e, &db()));
     EXPECT_FALSE(PridejAktualniMeritko(e, &db()));
     EXPECT_TRUE(e->isAnnotative());
@@ -267,7 +267,7 @@ TEST_F(StandardTest, AllScalesOfAnObjectUnusedScalesAndAReferenceByItsBlock)
     ASSERT_EQ(meritek, 10u);
 
     cad::Entity* e = nullptr;
-    ASSERT_EQ(db().open(addLine(db().layerZero()), cad::OpenMode::Write, e), cad::Status::Success);
+    ASSERT_EQ(db().open(addText(), cad::OpenMode::Write, e), cad::Status::Success);
     EXPECT_EQ(PridejVsechnaMeritka(e), 10);
     EXPECT_EQ(PridejVsechnaMeritka(e, &db()), 0) << "nothing new the second time";
     EXPECT_TRUE(e->isAnnotative());
@@ -276,7 +276,7 @@ TEST_F(StandardTest, AllScalesOfAnObjectUnusedScalesAndAReferenceByItsBlock)
     EXPECT_EQ(PridejVsechnaMeritka(nullptr), 0);
 
     // Only the current scale and one that a live object uses stay.
-    ASSERT_EQ(db().open(addLine(db().layerZero()), cad::OpenMode::Write, e), cad::Status::Success);
+    ASSERT_EQ(db().open(addText(), cad::OpenMode::Write, e), cad::Status::Success);
     EXPECT_TRUE(PridejMeritko(e, cad::findAnnotationScale(db(), L"1:50")));
     e->close();
     OdeberMeritka(&db());
@@ -310,6 +310,25 @@ TEST_F(StandardTest, AllScalesOfAnObjectUnusedScalesAndAReferenceByItsBlock)
         EXPECT_EQ(r->isAnnotative(), !anotativniBlok) << nazev;
         r->close();
     }
+}
+
+// An object that cannot be annotative (a line, a layer) is refused and closed, by the id
+// too: made annotative, a line was written to the file with annotation data it cannot have.
+TEST_F(StandardTest, AnObjectThatCannotBeAnnotativeIsRefused)
+{
+    const cad::ObjectId ids[] = {addLine(db().layerZero()), db().layerZero()};
+    for (cad::ObjectId id : ids) {
+        cad::Object* o = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, o), cad::Status::Success);
+        EXPECT_EQ(vxtest::messageUpToLine([&] { NastavAnotativni(o, true); }),
+                  "Nepodařilo se otevřít AcDbAnnotativeObjectPE");
+        EXPECT_EQ(vxtest::messageUpToLine([&] { NastavAnotativniId(id); }),
+                  "Nepodařilo se otevřít AcDbAnnotativeObjectPE");
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, o), cad::Status::Success) << "left closed";
+        EXPECT_FALSE(o->isAnnotative());
+        o->close();
+    }
+    EXPECT_TRUE(NastavAnotativniId(addText()));
 }
 
 } // namespace

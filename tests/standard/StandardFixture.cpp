@@ -62,6 +62,19 @@ cad::ObjectId StandardTest::addLine(cad::ObjectId layer, cad::ObjectId block)
     return id;
 }
 
+cad::ObjectId StandardTest::addText()
+{
+    cad::BlockTableRecord* b = nullptr;
+    EXPECT_EQ(db().open(db().modelSpace(), cad::OpenMode::Write, b), cad::Status::Success);
+    auto text = std::make_unique<cad::Text>(cad::Point3d(1, 2, 0), L"250.00", 2.0);
+    cad::Text* p = text.get();
+    cad::ObjectId id;
+    EXPECT_EQ(b->appendEntity(std::move(text), &id), cad::Status::Success);
+    p->close();
+    b->close();
+    return id;
+}
+
 const cad::LayerRecord* StandardTest::layer(const std::wstring& name)
 {
     auto* t = static_cast<const cad::SymbolTable*>(db().peek(db().layerTable()));

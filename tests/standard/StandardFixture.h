@@ -35,6 +35,8 @@ protected:
     cad::ObjectId addLayer(const std::wstring& name, bool locked = false, bool dependent = false);
     // A line on a layer in model space.
     cad::ObjectId addLine(cad::ObjectId layer, cad::ObjectId block = {});
+    // A single-line text in model space.
+    cad::ObjectId addText();
     const cad::LayerRecord* layer(const std::wstring& name);
     cad::ObjectId layerOf(cad::ObjectId entity);
     std::vector<std::wstring> layerNames();

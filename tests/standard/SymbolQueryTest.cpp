@@ -76,6 +76,26 @@ TEST_F(StandardTest, ReplacingTheCurrentTextStyleSwitchesItFirst)
     EXPECT_TRUE(stary.isErased());
 }
 
+// A current text style that cannot be switched to its new one (the new id is no text
+// style) stays, counted as not erased: erased, it was left the drawing's current style.
+TEST_F(StandardTest, AnOldCurrentTextStyleThatCannotBeSwitchedStays)
+{
+    cad::SymbolTable* t = nullptr;
+    ASSERT_EQ(db().open(db().textStyleTable(), cad::OpenMode::Write, t), cad::Status::Success);
+    auto r = std::make_unique<cad::TextStyleRecord>(L"TEXT-020");
+    cad::TextStyleRecord* p = r.get();
+    cad::ObjectId stary;
+    t->add(std::move(r), &stary);
+    p->close();
+    t->close();
+    ASSERT_EQ(db().setCurrentTextStyle(stary), cad::Status::Success);
+    cad::ObjectId aktualni = stary;
+    EXPECT_EQ(NahradStyly({{stary, db().layerZero()}}, aktualni), 1);
+    EXPECT_EQ(aktualni, stary);
+    EXPECT_EQ(db().currentTextStyle(), stary);
+    EXPECT_FALSE(stary.isErased());
+}
+
 TEST_F(StandardTest, AnOldMultileaderStyleIsMergedIntoTheCurrentOne)
 {
     const cad::ObjectId sipka = ZajistiStylMultiodkazu(L"VX_SIPKA");

@@ -215,3 +215,60 @@ TEST_F(TreeListDragTest, DragOfSeveralSelectedItemsMovesThemInTreeOrder)
 
 } // namespace
 } // namespace treelisttest
+
+namespace treelisttest {
+namespace {
+
+// A Ctrl-drop of several items onto a collapsed item expands it; a parent that fills it then
+// with more items than the table held, one of them selected and refused by the drop (it has a
+// child, the drop takes leaves only), ends the drop with that item left where it is.
+TEST_F(TreeListDragTest, AnItemThatTheParentInsertsAndTheDropRefusesEndsTheDrop)
+{
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_MULTISELECT, TLX_MULTISELECT);
+    window.Send(TLM_SETTING, 0x80000000u | 3, static_cast<LParam>(TLDRAG_LEAVESONLY));
+    TvItem children;
+    children.mask = TVIF_CHILDREN;
+    children.hItem = dd;
+    children.cChildren = 1;
+    window.Send(TVM_SETITEMW, 0, &children);
+    const unsigned tableAtStart = d->uItemTableSize;
+    unsigned refused = 0;
+    window.onNotify = [&](NmHdr& record) -> LResult {
+        if (record.code != TVN_ITEMEXPANDINGW || refused != 0)
+            return 0;
+        for (unsigned i = 0; i <= tableAtStart; ++i)
+            Add(dd, L"Přípojka");
+        TvInsert request;
+        request.hParent = dd;
+        request.hInsertAfter = TVI_LAST;
+        request.item.mask = TVIF_TEXT | TVIF_STATE;
+        request.item.pszText = const_cast<wchar_t*>(L"Šachta");
+        request.item.state = TVIS_SELECTED;
+        request.item.stateMask = TVIS_SELECTED;
+        refused = static_cast<unsigned>(window.Send(TVM_INSERTITEMW, 0, &request));
+        Add(refused, L"Vpusť");
+        return 0;
+    };
+    Click(a);
+    Click(c, MK_CONTROL);
+    ASSERT_EQ((std::vector<unsigned>{a, c}), SelectedItems());
+    const Point p = OnText(c);
+    Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, Point{p.x + 6, p.y}, MK_LBUTTON);
+    ASSERT_EQ(c, d->uDragItem);
+    const Point onD{20, RowTop(dd) + d->iRowHeight / 2 - 3};
+    Mouse(WM_MOUSEMOVE, onD, MK_LBUTTON | MK_CONTROL);
+    ASSERT_EQ(dd, d->uDropItem);
+    Mouse(WM_LBUTTONUP, onD, MK_CONTROL);
+    ASSERT_NE(0u, refused);
+    EXPECT_GT(refused, tableAtStart);
+    EXPECT_EQ(dd, Item(a)->uParent);
+    EXPECT_EQ(dd, Item(c)->uParent);
+    EXPECT_EQ(dd, Item(refused)->uParent);
+    EXPECT_TRUE(Selected(refused));
+    EXPECT_EQ(1, Count(TLN_ITEMSMOVED));
+    EXPECT_EQ(0u, d->uDragItem);
+}
+
+} // namespace
+} // namespace treelisttest

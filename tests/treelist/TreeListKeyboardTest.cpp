@@ -58,6 +58,27 @@ TEST_F(TreeListKeyboardTest, HomeStopsBelowTheFrozenRowsFirst)
     EXPECT_EQ(0u, CaretRow());
 }
 
+// Up on the first (frozen) row of a scrolled view brings the rows under the frozen one down
+// by one and shows them, as Ctrl+Up does; the caret stays.
+TEST_F(TreeListKeyboardTest, UpOnTheFrozenFirstRowScrollsAndRepaintsTheRows)
+{
+    Build();
+    Layout(300, 100, 20, 0);
+    d->uFrozenRows = 1;
+    for (const bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl ? "Ctrl+Up" : "Up");
+        window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(rows[0]));
+        window.Send(WM_VSCROLL, (static_cast<WParam>(3) << 4) | TL_SB_SETPOS, 0);
+        ASSERT_EQ(3u, d->uTopRow);
+        window.ClearRecords();
+        Key(VK_UP, false, ctrl);
+        EXPECT_EQ(2u, d->uTopRow);
+        EXPECT_EQ(rows[0], d->uFocusItem);
+        EXPECT_TRUE(std::find(window.log.begin(), window.log.end(), "Invalidate 0,0,300,100") != window.log.end())
+            << "the rows are repainted";
+    }
+}
+
 TEST_F(TreeListKeyboardTest, CtrlArrowsScrollWithoutMovingTheCaret)
 {
     Build();

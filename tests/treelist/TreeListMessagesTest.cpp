@@ -138,6 +138,22 @@ TEST_F(TreeListMessages, NoHeaderStyleSetsTheHeaderHeightAndMovesTheHeader)
     EXPECT_TRUE(std::find(window.log.begin(), window.log.end(), expected.str()) != window.log.end());
 }
 
+// A tree without columns has no header: switching the style off leaves no band over the rows,
+// and as many rows fit as before.
+TEST_F(TreeListMessages, NoHeaderStyleOnATreeWithoutColumnsKeepsTheRowsAtTheTop)
+{
+    TreeListData* pData = Data();
+    ASSERT_EQ(0u, pData->hHeader);
+    pData->iClientHeight = 200;
+    pData->iRowHeight = 20;
+    TreeListRecountPageRows(pData);
+    ASSERT_EQ(10u, pData->uFullRows);
+    window.Send(TVM_SETEXTENDEDSTYLE, 0, TLX_NOHEADER);
+    window.Send(TVM_SETEXTENDEDSTYLE, 0, 0);
+    EXPECT_EQ(0, pData->iHeaderHeight);
+    EXPECT_EQ(10u, pData->uFullRows);
+}
+
 TEST_F(TreeListMessages, ClearingCellSelectReselectsTheCaretInColumnZero)
 {
     window.Send(TVM_SETEXTENDEDSTYLE, 0, TLX_CELLSELECT);
@@ -327,8 +343,12 @@ TEST_F(TreeListMessages, FieldReadersAnswerTheirField)
 TEST_F(TreeListMessages, AnchorContextMenuAndColumnOrderFromTheHeader)
 {
     EXPECT_EQ(0, window.Send(TLM_ANCHORITEM, 0));
+    AddRawItem(Data(), 7);
     EXPECT_EQ(7, window.Send(TLM_ANCHORITEM, 7));
     EXPECT_EQ(7, window.Send(TLM_ANCHORITEM, 0));
+    // A handle of no item is not kept: given out again, it would start a range at another item.
+    EXPECT_EQ(7, window.Send(TLM_ANCHORITEM, 9));
+    EXPECT_EQ(7, window.Send(TLM_ANCHORITEM, 0x100000007));
     int menu = 0;
     EXPECT_EQ(0, window.Send(TLM_SETCONTEXTMENU, reinterpret_cast<WParam>(&menu)));
     EXPECT_EQ(&menu, Data()->pContextMenu);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 
 namespace treelisttest {
 namespace {
@@ -237,6 +238,34 @@ TEST_F(TreeListPaint, TreeLinesRunWhereAnAncestorHasAFollowingSibling)
     // E, the last root: no line further down.
     EXPECT_TRUE(HasLine(7, 81, 7, 90));
     EXPECT_FALSE(HasLine(7, 81, 7, 100));
+}
+
+// A hidden sibling shows no row: no line leads down towards it.
+TEST_F(TreeListPaint, TreeLinesEndWhereOnlyHiddenSiblingsFollow)
+{
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_HIDDENROWS, TLX_HIDDENROWS);
+    const unsigned a = Add(0, L"A");
+    Add(a, L"B");
+    const unsigned c = Add(a, L"C");
+    const unsigned e = Add(0, L"E");
+    Expand(a);
+    for (unsigned h : {c, e}) {
+        TvItem hide;
+        hide.mask = TVIF_STATE;
+        hide.state = TLIS_HIDDEN;
+        hide.stateMask = TLIS_HIDDEN;
+        hide.hItem = h;
+        ASSERT_TRUE(window.Send(TVM_SETITEMW, 0, &hide));
+    }
+    ASSERT_EQ((std::vector<std::wstring>{L"A", L"B"}), Rows());
+    Paint();
+    // A (row 0): its own line stops at the centre, E being hidden.
+    EXPECT_TRUE(HasLine(7, 1, 7, 10)) << Calls();
+    EXPECT_FALSE(HasLine(7, 1, 7, 20));
+    // B (row 1): no line of A's step, and B's own line stops at the centre, C being hidden.
+    EXPECT_FALSE(HasLine(7, 21, 7, 40));
+    EXPECT_TRUE(HasLine(26, 21, 26, 30));
+    EXPECT_FALSE(HasLine(26, 21, 26, 40));
 }
 
 TEST_F(TreeListPaint, ExpandButtonsAreClassicSquaresOrThemedGlyphs)
@@ -658,6 +687,71 @@ TEST_F(TreeListPaint, AnItemDeletedWhileItsTextIsAskedForEndsTheRows)
     Paint();
     EXPECT_TRUE(Texts().empty()) << Calls();
     EXPECT_TRUE(Has(FillCall(0, 0, 300, 200, SlotColour(TLC_BK)))) << "the empty area is still painted";
+}
+
+// A parent that renames the item (or the cell) while it answers for the image frees the text
+// the control held: the row and the drag image show the new text, not the freed one.
+TEST_F(TreeListPaint, ARenameWhileTheParentGivesTheImageShowsTheNewText)
+{
+    Columns(150, 120, 30);
+    const unsigned h = Add(0, L"Stará stoka");
+    auto rename = [&](const wchar_t* text) {
+        TvItem item;
+        item.mask = TVIF_TEXT;
+        item.hItem = h;
+        item.pszText = const_cast<wchar_t*>(text);
+        window.Send(TVM_SETITEMW, 0, &item);
+    };
+    SetCell(h, 1, L"Starý řad");
+    TvItem image;
+    image.mask = TVIF_IMAGE;
+    image.hItem = h;
+    image.iImage = -1;
+    window.Send(TVM_SETITEMW, 0, &image);
+    image.mask = TVIF_IMAGE | TLIF_SUBITEM;
+    image.cChildren = 1;
+    window.Send(TVM_SETITEMW, 0, &image);
+    // The parent renames what it is asked about, once.
+    window.onNotify = [&](NmHdr& record) -> LResult {
+        if (record.code != TVN_GETDISPINFOW)
+            return 0;
+        const bool cell = (reinterpret_cast<NmTvDispInfo&>(record).item.mask & TLIF_SUBITEM) != 0;
+        const TreeListCell* c = TreeListFindCell(d, h, 1);
+        const wchar_t* now = cell ? (c ? c->pText : nullptr) : Item(h)->pText;
+        if (cell && now && std::wcscmp(now, L"Starý řad") == 0)
+            SetCell(h, 1, L"Nový řad 2");
+        else if (!cell && now && std::wcscmp(now, L"Stará stoka") == 0)
+            rename(L"Nová stoka B");
+        return 0;
+    };
+    // The owner's drawing reads the texts it is given, as a page's does (and leaves the
+    // drawing to the control).
+    static std::vector<std::wstring> owner;
+    owner.clear();
+    d->pfnUserCallback = [](void* record, void*, LParam) -> LResult {
+        const auto* r = static_cast<const TlDrawRecord*>(record);
+        std::wstring text;
+        for (unsigned i = 0; r->pText && i < r->uTextLength; ++i)
+            text.push_back(r->pText[i]);
+        owner.push_back(text);
+        return 0;
+    };
+    d->aColumns[0].bOwnerDraw = 1;
+    d->aColumns[1].bOwnerDraw = 1;
+    Paint();
+    d->pfnUserCallback = nullptr;
+    EXPECT_EQ((std::vector<std::wstring>{L"Nová stoka B", L"Nový řad 2"}), owner);
+    const std::vector<std::wstring> shown = Shown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"Nová stoka B"), shown.end()) << Calls();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"Nový řad 2"), shown.end()) << Calls();
+
+    // The drag image of the row and of the cell.
+    rename(L"Stará stoka");
+    SetCell(h, 1, L"Starý řad");
+    for (unsigned column : {0u, 1u}) {
+        ASSERT_NE(0, window.Send(TVM_CREATEDRAGIMAGE, column, static_cast<LParam>(h)));
+        EXPECT_EQ(column ? L"Nový řad 2" : L"Nová stoka B", window.dragImages.back().text);
+    }
 }
 
 TEST_F(TreeListPaint, TheOwnerDrawCallbackPaintsOrLeavesTheTextToTheControl)

@@ -216,6 +216,37 @@ TEST_F(TreeListScroll, WheelNotchesScrollTwoRowsTimesTheKeys)
     EXPECT_EQ(0, window.Send(WM_MOUSEWHEEL, 0xFF880000u, 0)) << "an open editor ignores the wheel";
 }
 
+// A touchpad or a fine wheel sends a notch in parts: what one message leaves over counts with
+// the next, and a turn the other way starts afresh.
+TEST_F(TreeListScroll, SmallWheelDeltasAddUpToRows)
+{
+    TreeListData* pData = Data();
+    pData->uFullRows = 10;
+    Rows(100);
+    const struct {
+        const char* name;
+        unsigned keys;
+        std::vector<int> deltas;
+        unsigned top;
+    } cases[] = {
+        {"three of -40 make a notch", 0, {-40, -40, -40}, 22},
+        {"three of 40 up", 0, {40, 40, 40}, 18},
+        {"two of -30 make a row", 0, {-30, -30}, 21},
+        {"the rest of one notch and a half", 0, {-90, -90}, 23},
+        {"back and forth moves nothing", 0, {-50, 50, -50, 50}, 20},
+        {"Shift times three", MK_SHIFT, {-40, -40, -40}, 26},
+        {"Ctrl times nine", MK_CONTROL, {-40, -40, -40}, 38},
+    };
+    for (const auto& c : cases) {
+        pData->uTopRow = 20;
+        for (int delta : c.deltas) {
+            const WParam wParam = (static_cast<WParam>(static_cast<std::uint16_t>(delta)) << 16) | c.keys;
+            EXPECT_EQ(1, window.Send(WM_MOUSEWHEEL, wParam, 0)) << c.name;
+        }
+        EXPECT_EQ(c.top, pData->uTopRow) << c.name;
+    }
+}
+
 TEST_F(TreeListScroll, ScrollBarRequestsMoveByLinesPagesAndTheThumb)
 {
     RecordingHandlers handlers;

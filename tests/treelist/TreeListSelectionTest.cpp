@@ -113,7 +113,9 @@ TEST_F(TreeListSelection, SelectCellTakesTheColumnOnlyWithCellSelection)
     EXPECT_EQ(0, window.Send(TLM_SELECTCELL, 0, static_cast<LParam>(999))) << "no such item";
 }
 
-TEST_F(TreeListSelection, WithDeselectOthersEverySelectedItemGetsItsPairOfNoticesFirst)
+// The new caret is asked about first; then every selected item gets its pair of notices,
+// and the new caret its changed notice.
+TEST_F(TreeListSelection, WithDeselectOthersEverySelectedItemGetsItsPairOfNoticesAfterTheNewCaretIsAsked)
 {
     MultiSelect();
     ASSERT_EQ(1, window.Send(TLM_SELECTCHILDREN, 0, static_cast<LParam>(b)));  // B, C, E, F
@@ -125,17 +127,47 @@ TEST_F(TreeListSelection, WithDeselectOthersEverySelectedItemGetsItsPairOfNotice
     EXPECT_EQ(1, Select(a1, 0, TLSEL_DESELECTOTHERS | TLSEL_FORCENOTIFY | 0x1));
     const std::vector<int> codes = Codes();
     ASSERT_EQ(12u, codes.size());
-    for (std::size_t i = 0; i < 10; i += 2) {
+    EXPECT_EQ(TVN_SELCHANGINGW, codes[0]);
+    EXPECT_EQ(a1, window.notices[0].tree.itemNew.hItem);
+    EXPECT_EQ(a, window.notices[0].tree.itemOld.hItem);
+    for (std::size_t i = 1; i < 11; i += 2) {
         EXPECT_EQ(TVN_SELCHANGINGW, codes[i]);
         EXPECT_EQ(TVN_SELCHANGEDW, codes[i + 1]);
     }
     for (const Notice& notice : window.notices)
         EXPECT_EQ(TLSEL_FORCENOTIFY | 0x1, notice.tree.action) << notice.code;
-    EXPECT_EQ(f, window.notices[0].tree.itemNew.hItem) << "from the highest handle down";
-    EXPECT_EQ(a1, window.notices[10].tree.itemNew.hItem);
+    EXPECT_EQ(f, window.notices[1].tree.itemNew.hItem) << "from the highest handle down";
+    EXPECT_EQ(TVN_SELCHANGEDW, codes[11]);
+    EXPECT_EQ(a1, window.notices[11].tree.itemNew.hItem);
     EXPECT_EQ(1u, d->uSelectedCount);
     EXPECT_EQ(1u, SelectedCountByBits());
     EXPECT_TRUE(Selected(a1));
+}
+
+// The parent is asked about the new caret before anything is deselected: a refusal leaves
+// every selected item selected, and the parent is asked once.
+TEST_F(TreeListSelection, WithDeselectOthersARefusalOfTheNewCaretKeepsTheSelection)
+{
+    MultiSelect();
+    SelectCaret(a);
+    SelectCaret(c);
+    SelectCaret(e);
+    ASSERT_EQ(3u, d->uSelectedCount);
+    window.onNotify = [&](NmHdr& header) -> LResult {
+        auto& record = reinterpret_cast<NmTreeView&>(header);
+        return header.code == TVN_SELCHANGINGW && record.itemNew.hItem == b ? 1 : 0;
+    };
+    window.ClearRecords();
+    EXPECT_EQ(0, Select(b, 0, TLSEL_DESELECTOTHERS));
+    ASSERT_EQ((std::vector<int>{TVN_SELCHANGINGW}), Codes());
+    EXPECT_EQ(e, window.notices[0].tree.itemOld.hItem);
+    EXPECT_EQ(b, window.notices[0].tree.itemNew.hItem);
+    EXPECT_TRUE(Selected(a));
+    EXPECT_TRUE(Selected(c));
+    EXPECT_TRUE(Selected(e));
+    EXPECT_FALSE(Selected(b));
+    EXPECT_EQ(3u, d->uSelectedCount);
+    EXPECT_EQ(e, d->uFocusItem);
 }
 
 TEST_F(TreeListSelection, MultiSelectKeepsTheOldCaretSelectedAndHidesItFromTheNotices)

@@ -2,6 +2,8 @@
 // that leave it, a text set from outside, a focus loss, and the combo box's list.
 #include "TreeListWidgetFixture.h"
 
+#include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QLineEdit>
@@ -385,8 +387,68 @@ TEST_F(EditorTest, DownDropsTheComboListAndTheWheelScrollsIt)
     QApplication::sendEvent(list, &wheel);
     EXPECT_EQ(top + 2, tree->SendToChild(combo, CB_GETTOPINDEX, 0, 0));
     EXPECT_EQ(0, tree->SendToChild(combo, CB_GETCURSEL, 0, 0));  // the wheel only scrolls the list
+    // A touchpad's notch comes in parts: three of 40 scroll one entry.
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent part(QPointF(10, 10), QPointF(list->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -40),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &part);
+    }
+    EXPECT_EQ(top + 3, tree->SendToChild(combo, CB_GETTOPINDEX, 0, 0));
     tree->SendToChild(combo, CB_SHOWDROPDOWN, 0, 0);
     tree->DestroyChild(combo);
+}
+
+// Tab in the editor leaves the cell as Tab leaves the control: the value typed is kept, and
+// the keyboard goes on to the dialog's next (Shift+Tab: previous) control, where what is typed
+// next goes; it does not run on in the same cell.
+TEST_F(EditorTest, TabCommitsAndGoesOnToTheNextControl)
+{
+    const struct {
+        const char* name;
+        Dword request;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"edit, Tab", 0, Qt::NoModifier},
+        {"edit, Shift+Tab", 0, Qt::ShiftModifier},
+        {"editable combo box, Tab", kEditableCombo, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        other->clear();
+        QLineEdit* field = EditAndType(c.request, stoka, "Kanal");
+        ASSERT_NE(nullptr, field);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab, c.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(L"Kanal", Text(stoka));
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_FALSE(tree->Editor()->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), other);
+        QTest::keyClicks(QApplication::focusWidget(), "12");
+        EXPECT_EQ(QString("12"), other->text());
+        EXPECT_EQ(L"Kanal", Text(stoka));
+        TvItem back;
+        back.mask = TVIF_TEXT;
+        back.hItem = stoka;
+        back.pszText = const_cast<wchar_t*>(L"Stoka");
+        tree->Send(TVM_SETITEMW, 0, &back);
+    }
+}
+
+// A value the edit refuses (no whole number) keeps the edit open on Tab, with the keyboard.
+TEST_F(EditorTest, TabOnARefusedValueKeepsTheEdit)
+{
+    AddColumn(L"Hloubka", 120);
+    tree->Send(TLM_SETCOLUMNEDIT, 1u << 8, 0);  // column 0 an edit
+    tree->Send(TLM_SETCOLUMNINPUT, 0, static_cast<LParam>(KONTROLA_CELE_CISLO));
+    QLineEdit* field = EditAndType(0, stoka, "-");
+    ASSERT_NE(nullptr, field);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(L"Stoka", Text(stoka));
+    EXPECT_EQ(stoka, Data()->uEditItem);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Escape);
 }
 
 } // namespace treelistwidgettest

@@ -89,6 +89,21 @@ TEST_F(ScrollingTest, TheWheelScrollsTwoRowsANotchTimesShiftOrCtrl)
     EXPECT_EQ(0u, Top());
 }
 
+// A touchpad sends a notch of the wheel as several small deltas: together they scroll as the
+// notch does.
+TEST_F(ScrollingTest, ATouchpadsSmallDeltasScrollAsTheNotchTheyMakeUp)
+{
+    AddRows(100);
+    ScrollTo(20);
+    for (int i = 0; i < 3; ++i)
+        Wheel(-40);
+    EXPECT_EQ(22u, Top());
+    EXPECT_EQ(22, tree->VerticalBar()->value());
+    for (int i = 0; i < 3; ++i)
+        Wheel(20);
+    EXPECT_EQ(21u, Top());
+}
+
 TEST_F(ScrollingTest, DraggingTheThumbOfFortyThousandRowsReachesTheTrueLastPage)
 {
     AddRows(40000);

@@ -192,6 +192,40 @@ TEST_F(ProgramSEditorem, CancelDoesWhatEachAnswerSays)
     }
 }
 
+// A user catalogue the save may not replace: OK, or Cancel and "Ano", shows why and keeps
+// the editor open with the edit; once the file can be written, OK writes it.
+TEST_F(ProgramSEditorem, ARefusedSaveKeepsTheEditorOpenWithTheEdit)
+{
+    for (const bool pres_zrus : {false, true}) {
+        SCOPED_TRACE(pres_zrus ? "Cancel, Ano" : "OK");
+        zapis(uzivatelsky(), {{L"Firemní PP", {13, 14}}, {L"Firemní PE", {9}}});
+        const fs::perms prava = fs::status(uzivatelsky()).permissions();
+        const int r = spustEditor([&](CVxDlgMatEdituj& e) {
+            zmenVyrobce(e, "Firemní PP", QStringLiteral("Pipelife Česko"));
+            fs::permissions(uzivatelsky(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            bool skoncil = false;
+            const QMetaObject::Connection hlidka =
+                QObject::connect(&e, &QDialog::finished, &e, [&skoncil] { skoncil = true; });
+            if (pres_zrus)
+                uzivatel.answer(ui::IdYes, false, L"Uložit provedené změny do souboru?");
+            uzivatel.answer(ui::IdOk, false, L"Nelze uložit provedené změny");
+            klikni(e, pres_zrus ? 2 : 1);
+            EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
+            EXPECT_FALSE(skoncil);
+            QObject::disconnect(hlidka);
+            EXPECT_EQ(e.PracovniKatalog().NajdiMaterial(L"Firemní PP")->GetVyrobce(), L"Pipelife Česko");
+            fs::permissions(uzivatelsky(), prava);
+            klikni(e, 1);
+        });
+        EXPECT_EQ(r, ui::ResultOk);
+        EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
+        Obsah ocekavany = puvodni;
+        ocekavany[L"Firemní PP"] = L"Pipelife Česko";
+        EXPECT_EQ(obsah(uzivatelsky()), ocekavany);
+    }
+}
+
 TEST_F(ProgramSEditorem, DamagedUserFileSurvivesTheEditorsSave)
 {
     const std::string cely = readFile(uzivatelsky());

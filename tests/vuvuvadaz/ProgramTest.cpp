@@ -151,9 +151,15 @@ TEST_F(VuvuvadazTest, ExceptionTextsAreCutToTheProgramsBufferInItsFormat)
     ASSERT_EQ(uzivatel.asked().size(), 2u);
     const ui::Question& q = uzivatel.asked()[1];
     EXPECT_EQ(q.title, L"Program vyvolal výjimku");
-    const std::string text = os::toUtf8(q.text);
-    EXPECT_EQ(text.size(), 511u);
-    EXPECT_EQ(text.rfind("Chyba xxx", 0), 0u);
+    // The box shows the message, without the place of the throw.
+    EXPECT_EQ(os::toUtf8(q.text), "Chyba " + dlouha);
+    try {
+        VYX_THROW("Chyba " + dlouha);
+    } catch (const CVyxException& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.size(), 511u);
+        EXPECT_EQ(text.rfind("Chyba xxx", 0), 0u);
+    }
 
     // A short text keeps the whole "message, Line n, \nfile".
     try {

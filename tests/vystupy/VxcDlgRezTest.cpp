@@ -705,14 +705,18 @@ TEST_F(ProfilePageTest, PlacementAndAutomaticDatum)
         EXPECT_LT(rez.m_dSR, 249.2);
         EXPECT_EQ(std::stod(text(s, R::IDC_SR)), std::round(rez.m_dSR * 1000) / 1000);
 
-        // The project row: everything off but "Generuj umístění..".
+        // The project row: everything off but "Generuj umístění..", which a click runs.
         klikniVeStromu(d, &projekt());
         QCoreApplication::processEvents();
-        if (s.AktualniRez() == nullptr) {
-            EXPECT_FALSE(povoleno(s, R::IDC_AUTO_SR));
-            EXPECT_FALSE(povoleno(s, R::IDC_VYKRESLI));
-            EXPECT_TRUE(povoleno(s, R::IDC_GENERUJ));
-        }
+        ASSERT_EQ(s.AktualniRez(), nullptr);
+        for (int id : {int(R::IDC_AUTO_SR), int(R::IDC_VYKRESLI), int(R::IDC_PICK), int(R::IDC_RESETUJ),
+                       int(R::IDC_AUTOMATICKY), int(R::IDC_X)})
+            EXPECT_FALSE(povoleno(s, id)) << id;
+        EXPECT_TRUE(povoleno(s, R::IDC_GENERUJ));
+        vstup().point(2000, -4000);
+        klikni(s, R::IDC_GENERUJ);
+        EXPECT_EQ(projekt().GetBodRezu().x, 2000);
+        EXPECT_EQ(projekt().GetBodRezu().y, -4000);
         zavri(d);
     });
 }
@@ -922,6 +926,31 @@ TEST_F(ProfilePageTest, ValuesShownRoundedAreNotTakenBack)
     EXPECT_EQ(rez.m_dSR, 241.23456);
 }
 
+// A description and SO text longer than the edits take (a file of another program) are
+// shown whole, and the page only looked at and left, or left after an option ticked,
+// writes them back as they were; nothing is marked for them.
+TEST_F(ProfilePageTest, ALongDescriptionAndSOTextAreKeptWhenLeftAlone)
+{
+    const std::wstring popis = L"Dešťová stoka v ulici Nádražní od Komenského až k výusti do Bečvy";
+    const std::wstring so = L"SO 302 - Dešťová kanalizace";
+    a->NastavPopis(popis);
+    a->NastavSO(so);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        EXPECT_EQ(text(s, R::IDC_POPIS), popis);
+        EXPECT_EQ(text(s, R::IDC_SO), so);
+        opust(d);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        otevri(d, a);
+        klikni(s, 1069);
+        opust(d);
+        zavri(d);
+    });
+    EXPECT_EQ(a->GetPopis(), popis);
+    EXPECT_EQ(a->GetSO(), so);
+}
+
 // The breaks dialog over values with more decimals than it shows: a cell of the list
 // opened and left as it was, and the base level's edit clicked into and left by OK,
 // change nothing (the shown texts are rounded), and nothing is marked changed.
@@ -1075,6 +1104,36 @@ TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
         EXPECT_DOUBLE_EQ(bloky[0].x, 300.0);
         EXPECT_DOUBLE_EQ(bloky[0].y, -500.0);
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// "Již více nezobrazovat" ticked on "Nelze vykreslit řez …" holds for the whole drawing of
+// the network, also after the placement question of another route came between; the next
+// drawing asks again.
+TEST_F(ProfilePageTest, ATickedWarningHoldsForTheWholeNetworkDrawing)
+{
+    constexpr int OK = 1, ANO = 2;
+    pripravVykres();
+    trasa(kan, L"Stoka C", {{0, 100}, {60, 100}});
+    vysky(b, 250.0);
+    b->GetRez().m_dSR = 240.0;
+    ASSERT_EQ(b->GetRez().m_bUmisteniZname, 0);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, kan);
+        prompter.answer(OK, true, L"Nelze vykreslit řez Stoka A12");
+        prompter.answer(ANO, false, L"Není definován vkládací bod pro řez Stoka B");
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_EQ(prompter.asked().size(), 2u) << "Stoka C asked about again";
+        EXPECT_TRUE(b->IsRezVykreslen());
+        // The next drawing asks again.
+        prompter.answer(OK, false, L"Nelze vykreslit řez Stoka A12");
+        prompter.answer(OK, false, L"Nelze vykreslit řez Stoka C");
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(prompter.asked().size(), 4u);
         zavri(d);
     });
 }

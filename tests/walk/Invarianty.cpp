@@ -713,15 +713,25 @@ Pocty Spocitej(const CVyxCut& projektC)
         for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
             if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)
                 vysky.insert({t.get(), v});
+    // A fitting counts once, a gate valve once where it lies on a pipe (not before a
+    // route's start or after its end): two points that merge keep both valves in one record.
+    auto kovani = [](const CVyxBod& b, bool pred, bool za) {
+        const CVyxKovani* k = b.GetKovani();
+        if (!k)
+            return std::size_t(0);
+        return std::size_t(k->m_nArmatura != ARMATURA_NIC) + std::size_t(k->m_bSoupePred && pred) +
+               std::size_t(k->m_bSoupeZa && za);
+    };
     auto bod = [&](CVyxBod& b) {
         p.poznamky += !b.GetPopis().empty();
-        p.kovani += b.GetKovani() && !b.GetKovani()->JePrazdny();
+        const auto* lom = b.JeDruhu(ccLomBod) ? static_cast<const CVyxLomBod*>(&b) : nullptr;
+        p.kovani += kovani(b, !lom || lom->GetPredchozi(), !lom || lom->GetVlastniUsek());
         if (CVyxDruhyTerBod* d = b.GetDruhyTerBod()) {
             if (const CVyxTer* t = d->GetTer())
                 for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
                     if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)
                         vysky.insert({t, v});
-            p.kovani += d->GetKovani() && !d->GetKovani()->JePrazdny();
+            p.kovani += kovani(*d, true, true);
         }
     };
     for (const auto& [n, s] : projekt.GetPotomci())

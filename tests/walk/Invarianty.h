@@ -25,7 +25,7 @@ struct Pocty {
     std::size_t pripojky = 0;
     std::size_t chranicky = 0;
     std::size_t hranice = 0;    // boundaries of the interval lists
-    std::size_t kovani = 0;     // fittings records that hold something
+    std::size_t kovani = 0;     // fittings and the gate valves on pipes
     // The kinds that went down from `pred` to this, comma-separated; empty when none did.
     std::string Ubylo(const Pocty& pred) const;
 };

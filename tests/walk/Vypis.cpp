@@ -128,11 +128,8 @@ private:
         for (int i = 0; i < 3; ++i)
             for (const auto& [text, polozka] : tab[std::size_t(i)].GetPolozky()) {
                 std::wstring s = L"polozka " + std::to_wstring(i) + L" " + polozka->GetText();
-                // A parcel's municipality is written only while "K.ú. podle pozemku" is on (the
-                // tables page lets the user choose it only then).
-                const bool obec = !m_bPoCteni || tab.bObecPodlePozemku;
                 if (auto* poz = dynamic_cast<const STblPozItem*>(polozka.get()))
-                    s += L" obec:" + (poz->GetObec() && obec ? poz->GetObec()->GetText() : L"-") + L" " + poz->GetDalsiText() +
+                    s += L" obec:" + (poz->GetObec() ? poz->GetObec()->GetText() : L"-") + L" " + poz->GetDalsiText() +
                          L" vymera" + std::to_wstring(poz->GetVymera()) + L" druh" +
                          std::to_wstring(poz->GetDruhPozemku()) + L" cislo" + std::to_wstring(poz->GetDalsiCislo());
                 m_Radky.push_back(s);

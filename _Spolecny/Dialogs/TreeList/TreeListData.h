@@ -195,6 +195,8 @@ struct TreeListData {
     unsigned uExtraBytes = 0;
     Dword dwCheckStateMask = 0;
     Dword dwVScrollTick = 0;
+    // Wheel delta not yet turned into rows (under 60 either way), kept for the next message.
+    int iWheelRemainder = 0;
     unsigned uFirstRoot = 0, uLastRoot = 0;
     unsigned uCheckedItem = 0;
     int iScrollX = 0;

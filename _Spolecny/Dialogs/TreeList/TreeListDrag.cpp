@@ -293,6 +293,12 @@ LResult TreeListCreateDragImage(TreeListData* pData, unsigned column, unsigned h
             if (!TreeListCallbackItem(pData, h, wanted, false, &text, &length))
                 return 0;
             item = TreeListLookup(pData, h);
+            // Asked for the image only: the parent may have renamed the item meanwhile,
+            // freeing the text taken before.
+            if (!(wanted & TVIF_TEXT)) {
+                text = item->pText;
+                length = item->uTextLength;
+            }
         }
         image.text.assign(text ? text : L"", text ? length : 0);
         image0 = item->iImage;
@@ -313,6 +319,10 @@ LResult TreeListCreateDragImage(TreeListData* pData, unsigned column, unsigned h
             cell = TreeListFindCell(pData, h, column);
             if (cell == nullptr)
                 return 0;
+            if (!(wanted & TVIF_TEXT)) {
+                text = cell->pText;
+                length = cell->uTextLength;
+            }
         }
         image.text.assign(text ? text : L"", text ? length : 0);
         image0 = cell->iImage;

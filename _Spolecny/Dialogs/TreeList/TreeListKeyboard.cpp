@@ -362,8 +362,13 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
         row = row > static_cast<long>(pData->uFrozenRows) ? static_cast<long>(pData->uFrozenRows) : 0;
         break;
     case VK_UP:
-        if (row == 0 && pData->uFrozenRows != 0 && pData->uTopRow > 0 && !(pData->dwStyle & TVS_NOSCROLL))
-            TreeListSetScrollY(pData, pData->uTopRow - 1, SB_LINEUP);
+        // The rows under the frozen ones come down by one, shown as Ctrl+Up shows it: the
+        // caret stays, so nothing else repaints them.
+        if (row == 0 && pData->uFrozenRows != 0 && pData->uTopRow > 0 && !(pData->dwStyle & TVS_NOSCROLL) &&
+            TreeListSetScrollY(pData, pData->uTopRow - 1, SB_LINEUP) == 1) {
+            TreeListUpdateVScroll(pData, false);
+            TreeListRedrawRows(pData);
+        }
         row -= 1;
         break;
     case VK_DOWN:

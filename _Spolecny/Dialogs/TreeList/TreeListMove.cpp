@@ -3,6 +3,7 @@
 #include "TreeListLayout.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace treelist {
@@ -312,7 +313,9 @@ unsigned TreeListDrop(TreeListData* pData, std::uint32_t target, unsigned dragge
         // Every selected item in tree order; each goes after the one moved before it. A moved
         // item is marked so that the walk neither meets it again nor enters its subtree.
         std::vector<unsigned> marked;
-        std::vector<unsigned> skipped(static_cast<std::size_t>(pData->uItemTableSize) + 1, 0);
+        // Refused items, by handle: the parent may insert items beyond the table the drop
+        // began with (while a target expands), and a refused one must not be met again.
+        std::set<unsigned> skipped;
         std::uint32_t t = target;
         unsigned m = mode;
         for (;;) {
@@ -337,7 +340,7 @@ unsigned TreeListDrop(TreeListData* pData, std::uint32_t target, unsigned dragge
                     }
                     continue;
                 }
-                if ((item->uState & TVIS_SELECTED) && (h >= skipped.size() || !skipped[h]))
+                if ((item->uState & TVIS_SELECTED) && skipped.count(h) == 0)
                     break;
                 h = TreeListNextInTree(pData, h);
             }
@@ -353,8 +356,7 @@ unsigned TreeListDrop(TreeListData* pData, std::uint32_t target, unsigned dragge
             if (ok)
                 result = TreeListMoveItem(pData, h, itemTarget == TVI_LAST ? 0 : itemTarget, itemMode);
             if (result == 0) {
-                if (h < skipped.size())
-                    skipped[h] = 1;
+                skipped.insert(h);
                 continue;
             }
             if (count == 0) {

@@ -385,6 +385,7 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
     // Display data
     const wchar_t* text = item->pText;
     unsigned length = item->uTextLength;
+    bool ownText = true; // the item's own text, not the parent's answer
     if (item->bCallback & (TLCB_TEXT | TLCB_IMAGE | TLCB_SELECTEDIMAGE)) {
         Dword wanted = 0;
         if (item->bCallback & TLCB_TEXT)
@@ -403,6 +404,12 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
         if (wanted & TVIF_TEXT) {
             text = answer;
             length = answerLength;
+            ownText = false;
+        } else {
+            // The parent may have renamed the item while it gave the image, freeing the text
+            // taken before.
+            text = item->pText;
+            length = item->uTextLength;
         }
     }
     std::uint32_t flags = item->uState & 0xFFFF;
@@ -445,11 +452,12 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
     Fill(x, s.y, x + indentWidth, rowBottom - (colourIndent ? 1 : 0), indentColour);
     const int lineBottom = colourIndent ? rowBottom : rowBottom - 1 + (grid ? 0 : 1);
 
-    // Ancestors' lines, innermost step first.
+    // Ancestors' lines, innermost step first. A line goes on where a displayed sibling follows
+    // (the row list's mark): a hidden one shows no row for it to lead to.
     if (lines && steps > 0) {
         const TreeListItem* ancestor = TreeListLookup(d, item->uParent);
         for (int step = steps - 1; step >= 0 && ancestor; --step) {
-            if (ancestor->uNextItem != 0) {
+            if (ancestor->bFlags & TLF_SIBLINGFOLLOWS) {
                 const int lx = x + step * d->iIndent + d->iLineOffset;
                 DottedLine(lx, s.y | 1, lx, lineBottom);
             }
@@ -463,7 +471,7 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
         const int lx = x + d->iLineOffset;
         const int cy = s.y + d->iRowHeight / 2;
         if (lines) {
-            DottedLine(lx, s.y | 1, lx, item->uNextItem != 0 ? lineBottom : cy);
+            DottedLine(lx, s.y | 1, lx, (item->bFlags & TLF_SIBLINGFOLLOWS) ? lineBottom : cy);
             DottedLine(lx + 1 + (cy & 1), cy, x + d->iIndent, cy);
         }
         if (buttons && hasChildren) {
@@ -501,6 +509,11 @@ bool Painter::PaintColumn0(const Line& s, unsigned h, Colour rowColour, Colour& 
     item = TreeListLookup(d, h);
     if (item == nullptr)
         return false;
+    if (ownText) {
+        // So may the owner's drawing.
+        text = item->pText;
+        length = item->uTextLength;
+    }
     if (drawn == 1) {
         if (length && item->iTextWidth == 0)
             item->iTextWidth = Measure(text, length);
@@ -644,6 +657,7 @@ bool Painter::PaintCells(const Line& s, unsigned h, Colour rowColourIn, Colour m
 
         const wchar_t* text = cell->pText;
         unsigned length = cell->uTextLength;
+        bool ownText = true;
         if (cell->bCallback & (TLCB_TEXT | TLCB_IMAGE)) {
             Dword wanted = 0;
             if (cell->bCallback & TLCB_TEXT)
@@ -661,6 +675,10 @@ bool Painter::PaintCells(const Line& s, unsigned h, Colour rowColourIn, Colour m
             if (wanted & TVIF_TEXT) {
                 text = answer;
                 length = answerLength;
+                ownText = false;
+            } else {
+                text = cell->pText;
+                length = cell->uTextLength;
             }
         }
         // Read after the text: the parent may give the cell its colour while it gives the text.
@@ -679,6 +697,10 @@ bool Painter::PaintCells(const Line& s, unsigned h, Colour rowColourIn, Colour m
         cell = TreeListFindCell(d, h, c);
         if (item == nullptr || cell == nullptr)
             return false;
+        if (ownText) {
+            text = cell->pText;
+            length = cell->uTextLength;
+        }
         if (drawn == 1) {
             if (length && cell->iTextWidth == 0)
                 cell->iTextWidth = Measure(text, length);

@@ -481,7 +481,9 @@ LResult OnSetExtendedStyle(TreeListData* pData, WParam mask, LParam bits)
     if ((changed & TLX_CELLSELECT) && !(style & TLX_CELLSELECT) && pData->uFocusItem)
         TreeListHandlerTable().Select(pData, pData->uFocusItem, 0, 0);
     if (changed & TLX_NOHEADER) {
-        pData->iHeaderHeight = (style & TLX_NOHEADER) ? 0 : system->SystemMetric(SM_CYHSCROLL);
+        // A tree without columns has no header to show: a height would leave an empty band
+        // over the rows (the header comes with the first column).
+        pData->iHeaderHeight = (style & TLX_NOHEADER) || pData->hHeader == 0 ? 0 : system->SystemMetric(SM_CYHSCROLL);
         if (pData->hHeader) {
             const Rect place{-pData->iScrollX, 0, pData->iClientWidth, pData->iHeaderHeight};
             system->MoveChild(pData->hHeader, place, true);
@@ -921,9 +923,12 @@ LResult Dispatch(TreeListWindowSystem* window, TreeListData* pData, unsigned mes
 
     // --- the control's own messages -----------------------------------------------------
     case TLM_ANCHORITEM: {
+        // Only a live item: a dead handle is given out again, and a range from it would start
+        // at whatever item gets it next.
         if (wParam) {
             TreeListLockGuard guard(pData);
-            pData->uAnchorItem = static_cast<unsigned>(wParam);
+            if (TreeListIsLive(pData, wParam))
+                pData->uAnchorItem = static_cast<unsigned>(wParam);
         }
         return pData->uAnchorItem;
     }

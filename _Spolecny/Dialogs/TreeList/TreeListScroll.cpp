@@ -278,14 +278,21 @@ LResult TreeListOnMouseWheel(TreeListData* pData, WParam wParam, LParam)
     const unsigned keys = static_cast<unsigned>(LowWord(wParam));
     if ((keys & (MK_RBUTTON | MK_MBUTTON)) || pData->uEditItem)
         return 0;
-    long lines = static_cast<std::int16_t>(HighWord(wParam)) / 60;
-    if (keys & MK_LBUTTON) {
-        if (pData->uDragItem == 0)
-            return 0;
-    } else if (keys & MK_CONTROL) {
-        lines *= 9;
-    } else if (keys & MK_SHIFT) {
-        lines *= 3;
+    if ((keys & MK_LBUTTON) && pData->uDragItem == 0)
+        return 0;
+    // A touchpad or a fine wheel sends deltas below 60: what a message leaves over counts
+    // with the next one. A turn the other way starts afresh.
+    const int delta = static_cast<std::int16_t>(HighWord(wParam));
+    if ((delta < 0 && pData->iWheelRemainder > 0) || (delta > 0 && pData->iWheelRemainder < 0))
+        pData->iWheelRemainder = 0;
+    const int total = pData->iWheelRemainder + delta;
+    long lines = total / 60;
+    pData->iWheelRemainder = total % 60;
+    if (!(keys & MK_LBUTTON)) {
+        if (keys & MK_CONTROL)
+            lines *= 9;
+        else if (keys & MK_SHIFT)
+            lines *= 3;
     }
     const long top = std::clamp(static_cast<long>(pData->uTopRow) - lines, 0L, LastTopRow(pData));
     if (top == static_cast<long>(pData->uTopRow) || (pData->dwStyle & TVS_NOSCROLL))

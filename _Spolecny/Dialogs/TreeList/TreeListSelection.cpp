@@ -151,6 +151,7 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
     const unsigned oldColumn = pData->uFocusColumn;
     unsigned noticeOld = oldCaret;
     bool dropOldCaret = true;
+    bool asked = false;
 
     if (multi && !(flags & TLSEL_DESELECTOTHERS)) {
         // The old caret stays selected; the notices treat it as no item.
@@ -158,7 +159,12 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
         noticeOld = 0;
         dropOldCaret = false;
     } else if (multi && pData->uSelectedCount > CaretSelected(pData)) {
-        // Everything else is deselected first, from the highest handle down, with its notices
+        // The parent is asked about the new caret first: deselected before, a refusal left
+        // the others gone and the parent asked once for each of them.
+        if (SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0)
+            return 0;
+        asked = true;
+        // Everything else is deselected then, from the highest handle down, with its notices
         // (the caller's reason as their action, Shift included). One selected item that is
         // not the caret (a Ctrl+click took the caret out) goes too: a plain click leaves
         // exactly one item selected.
@@ -171,7 +177,7 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
             return 0;
     }
 
-    if (SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0)
+    if (!asked && SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0)
         return 0;
     if (h != 0 && !TreeListIsLive(pData, h))
         return 0;

@@ -192,6 +192,27 @@ bool TreeListEditorBase::ArrowKey(QWidget* self, unsigned vk, bool shift, bool i
     return true;
 }
 
+bool TreeListEditorBase::TabKey(QEvent* event)
+{
+    if (!IsTabKey(event))
+        return false;
+    event->accept();
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() != QEvent::KeyPress || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return true;
+    // Tab leaves the cell as it leaves the control: the edit commits as an arrow that leaves it
+    // commits, and the keyboard goes on to the dialog's next (Shift: previous) control. Kept
+    // in the editor, what the user typed next for the next field went into the same cell,
+    // after its value. A refused value keeps the edit open, as it does for the arrow.
+    Command(TLE_LEAVE);
+    const TreeListData* data = m_control->Data();
+    if (data == nullptr || data->uEditItem != 0)
+        return true;
+    QKeyEvent onward(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(m_control->Viewport(), &onward);
+    return true;
+}
+
 void TreeListEditorBase::AfterFocusLoss(QWidget* self, unsigned code)
 {
     Command(code);
@@ -288,11 +309,9 @@ LResult TreeListLineEditor::Handle(unsigned message, WParam wParam, LParam lPara
 
 bool TreeListLineEditor::event(QEvent* event)
 {
-    // The editor wants all keys: Tab stays here instead of moving the focus.
-    if (IsTabKey(event)) {
-        event->accept();
+    // Tab is the editor's before the dialog's: it ends the edit, then goes on.
+    if (TabKey(event))
         return true;
-    }
     return CCheckedEdit::event(event);
 }
 
@@ -375,11 +394,22 @@ bool TreeListComboEditor::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Wheel && watched == view()->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        SetTopIndex(TopIndex() - wheel->angleDelta().y() / 120);
+        ScrollList(wheel->angleDelta().y());
         wheel->accept();
         return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void TreeListComboEditor::ScrollList(int delta)
+{
+    // A touchpad sends a notch in small parts; a turn the other way starts afresh.
+    if ((delta < 0 && m_wheelRemainder > 0) || (delta > 0 && m_wheelRemainder < 0))
+        m_wheelRemainder = 0;
+    const int total = m_wheelRemainder + delta;
+    m_wheelRemainder = total % 120;
+    if (total / 120 != 0)
+        SetTopIndex(TopIndex() - total / 120);
 }
 
 int TreeListComboEditor::TopIndex() const
@@ -515,10 +545,8 @@ LResult TreeListComboEditor::Handle(unsigned message, WParam wParam, LParam lPar
 
 bool TreeListComboEditor::event(QEvent* event)
 {
-    if (IsTabKey(event)) {
-        event->accept();
+    if (TabKey(event))
         return true;
-    }
     return QComboBox::event(event);
 }
 
@@ -567,7 +595,7 @@ void TreeListComboEditor::focusOutEvent(QFocusEvent* event)
 void TreeListComboEditor::wheelEvent(QWheelEvent* event)
 {
     if (view()->isVisible()) {
-        SetTopIndex(TopIndex() - event->angleDelta().y() / 120);
+        ScrollList(event->angleDelta().y());
         event->accept();
         return;
     }

@@ -35,6 +35,8 @@ protected:
     bool ArrowKey(QWidget* self, unsigned vk, bool shift, bool isCombo, bool comboEditable, QLineEdit* field);
     // After the default processing of a focus loss: an editor still shown drops the edit.
     void AfterFocusLoss(QWidget* self, unsigned code);
+    // Tab and Shift+Tab: true when the event is one (taken, whatever it did).
+    bool TabKey(QEvent* event);
     LResult TextMessage(unsigned message, WParam wParam, LParam lParam, QString text, bool& handled);
 
     TreeListWidget* m_control;
@@ -76,6 +78,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Scrolls the open list by whole notches of the wheel; a part of one is kept for the next.
+    void ScrollList(int delta);
+    int m_wheelRemainder = 0;
 };
 
 // The tracking tooltip: a popup at an absolute screen position that shows the text the
