@@ -35,6 +35,7 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -390,7 +391,13 @@ void RozdelASpoj(Svet& s)
     std::vector<CVyxLomBod*> vnitrni(std::next(t->GetLomy().begin()), std::prev(t->GetLomy().end()));
     CVyxLomBod* b = s.N().Vyber(vnitrni);
     const std::wstring klic = KlicTrasy(t);
-    const std::wstring pred = RadkyTras(s)[klic];
+    // On purpose: the points that join the route again take order numbers none of its
+    // points holds, and its counter goes on.
+    const auto bezPoradi = [](std::wstring text) {
+        static const std::wregex poradi(L" (poradi|pocitadlo)[0-9-]+");
+        return std::regex_replace(text, poradi, L"");
+    };
+    const std::wstring pred = bezPoradi(RadkyTras(s)[klic]);
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
     CVyxVEditoru editor(0, false);
@@ -400,7 +407,7 @@ void RozdelASpoj(Svet& s)
     if (!SpojTrasy(t, druha) || s.m_Slova.otazky.size() != otazek)
         return;
     hlidac.Zkontroluj("rozdel a spoj");
-    const std::wstring po = RadkyTras(s)[klic];
+    const std::wstring po = bezPoradi(RadkyTras(s)[klic]);
     if (po != pred)
         s.m_Nalezy.push_back("[rozdeleni] " + os::toUtf8(klic) + " split at " + os::toUtf8(b->GetJmeno()) +
                              " and joined back is not what it was:\n" + os::toUtf8(pred) + "----\n" + os::toUtf8(po));
@@ -495,8 +502,11 @@ void NovaSit(Svet& s)
     static const std::vector<std::pair<int32_t, int32_t>> druhy = {
         {SIT_KAN_SPL, 0}, {SIT_KAN_SPL, 1}, {SIT_KAN_DEST, 0}, {SIT_VODA, 0}, {SIT_PLYN, 0}, {SIT_ELEKTRO, 0}};
     const auto [druh, podtyp] = s.N().Vyber(druhy);
-    auto sit = std::make_unique<CVyxSit>(&s.Projekt(), NovyNazev(s, L"Síť"), druh, podtyp, L"Trasa ", s.N().Mince(),
-                                         L"P");
+    const std::wstring nazev = NovyNazev(s, L"Síť");
+    // The new-network dialog refuses a name taken.
+    if (s.Projekt().GetPotomci().find(std::wstring_view(nazev)) != s.Projekt().GetPotomci().end())
+        return;
+    auto sit = std::make_unique<CVyxSit>(&s.Projekt(), nazev, druh, podtyp, L"Trasa ", s.N().Mince(), L"P");
     s.Projekt().PridejSit(sit.get());
     // The new-network dialog fills in the kind's layers.
     sit.release()->DoplnHladinyPopisu();

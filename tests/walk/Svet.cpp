@@ -229,6 +229,10 @@ bool NahodnyDialog::ZadejJmeno(std::wstring& jmeno, const std::wstring& titulek,
     if (m_Svet.N().Mince(0.2))
         return false;
     jmeno = Nazev(L"Stoka", m_Svet.N());
+    // The break-name dialog refuses a name longer than a break name holds, until the user
+    // shortens it.
+    if (titulek == L"Zadej vlastní jméno lomového bodu" && jmeno.size() > MAX_JMENO_LOMU)
+        jmeno.resize(MAX_JMENO_LOMU);
     zaskrtnuto = m_Svet.N().Mince();
     return true;
 }

@@ -755,3 +755,13 @@ TEST(WalkRegression, ASectionTurnedByAMoveAlongItsLineKeepsItsTerrainPointsOnIt)
         {"posun uzlu", 0x700fced85fc5d656ull},
     });
 }
+
+// A height typed at a connection's first point, which shares its record with a terrain
+// point of the main route: the main route's next interpolated height stayed derived from
+// the height that was there before (250.5 between 250.4 and 250.4).
+TEST(WalkRegression, AHeightTypedAtAConnectionsJointReDerivesTheMainRoutesHeights)
+{
+    OcekavejBezNalezu({
+        {"teren", 0x3635138e9f5e65bbull},
+    });
+}
