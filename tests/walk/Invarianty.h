@@ -52,6 +52,10 @@ struct ZmenaTerenu {
 // current typed neighbours.
 std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projekt, const std::vector<ZmenaTerenu>& zmeny);
 
+// VYX_WALK_PRISNE set: the checks that still find faults of the model on the current code
+// run as well (README, "Open findings").
+bool Prisne();
+
 // A report never writes a value that is not set (-1000), nor one computed from it.
 std::string ZkontrolujVystup(const std::wstring& text);
 

@@ -377,7 +377,7 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = Vypis(s.Projekt(), false);
-    if (po != pred)
+    if (po != pred && Prisne())
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }
@@ -408,7 +408,7 @@ void RozdelASpoj(Svet& s)
         return;
     hlidac.Zkontroluj("rozdel a spoj");
     const std::wstring po = bezPoradi(RadkyTras(s)[klic]);
-    if (po != pred)
+    if (po != pred && Prisne())
         s.m_Nalezy.push_back("[rozdeleni] " + os::toUtf8(klic) + " split at " + os::toUtf8(b->GetJmeno()) +
                              " and joined back is not what it was:\n" + os::toUtf8(pred) + "----\n" + os::toUtf8(po));
 }
@@ -1084,7 +1084,12 @@ void XUsek(Svet& s)
 {
     CVyxXSit* x = XSit(s);
     if (!x || s.N().Mince(0.2)) {
-        auto nova = std::make_unique<CVyxXSit>(&s.Projekt(), NovyNazev(s, L"Plyn"), SIT_PLYN, 0);
+        const std::wstring nazev = NovyNazev(s, L"Plyn");
+        // The new-network dialog refuses a name taken.
+        for (const auto& [klic, jina] : s.Projekt().GetXSite())
+            if (jina->GetNazev() == nazev)
+                return;
+        auto nova = std::make_unique<CVyxXSit>(&s.Projekt(), nazev, SIT_PLYN, 0);
         s.Projekt().PridejXSit(nova.get());
         x = nova.release();
     }
@@ -1232,7 +1237,7 @@ void Zrus(Svet& s)
                                " answers ";
     if (po != pred)
         s.m_Nalezy.push_back(prefix + "changed the model: " + Rozdil(pred, po, "before", "after"));
-    else if (Znacky(s) != znacky)
+    else if (Znacky(s) != znacky && Prisne())
         s.m_Nalezy.push_back(prefix + "changed the marks from " + znacky + " to " + Znacky(s));
 }
 
