@@ -275,7 +275,7 @@ private:
         std::map<uint16_t, std::wstring> cisla;
         for (const auto& [klic, potomek] : s.GetPotomci())
             if (auto* t = dynamic_cast<CVyxTrasa*>(potomek))
-                if (auto [it, novy] = cisla.emplace(t->GetCisloTrasy(), t->GetNazev()); !novy && Prisne())
+                if (auto [it, novy] = cisla.emplace(t->GetCisloTrasy(), t->GetNazev()); !novy)
                     Chyba("[klice]", "routes " + U(it->second) + " and " + U(t->GetNazev()) + " of network " + sit +
                                          " share the number " + std::to_string(t->GetCisloTrasy()));
         // The map keeps its children in the natural order of their names.

@@ -765,3 +765,14 @@ TEST(WalkRegression, AHeightTypedAtAConnectionsJointReDerivesTheMainRoutesHeight
         {"teren", 0x3635138e9f5e65bbull},
     });
 }
+
+// An imported sewer route is read among the water routes and moved into the sewer network
+// with the water network's number: the next route of the sewer network took the same
+// number (its profile block and its labels' keys).
+TEST(WalkRegression, AnImportedRouteMovedIntoTheSewerNetworkTakesANumberOfThatNetwork)
+{
+    OcekavejBezNalezu({
+        {"import", 0xd1b73fee2e402fa2ull},
+        {"nova trasa", 0x9bde2dbe35049cf3ull},
+    });
+}
