@@ -390,6 +390,17 @@ void RozdelASpoj(Svet& s)
         return;
     std::vector<CVyxLomBod*> vnitrni(std::next(t->GetLomy().begin()), std::prev(t->GetLomy().end()));
     CVyxLomBod* b = s.N().Vyber(vnitrni);
+    // On purpose: the join lets the joined route's first interval continue the route's last
+    // one of the same item, so a boundary at the split point between two intervals of one
+    // item goes (nothing shown changes).
+    for (int pas = 0; pas < 3; ++pas) {
+        const STblItem* predchozi = nullptr;
+        for (const auto& [st, polozka] : t->GetSeznamUseku(pas)) {
+            if (std::abs(st - b->GetStaniceni()) < 0.01 && polozka == predchozi)
+                return;
+            predchozi = polozka;
+        }
+    }
     const std::wstring klic = KlicTrasy(t);
     // On purpose: the points that join the route again take order numbers none of its
     // points holds, and its counter goes on.
@@ -443,6 +454,14 @@ void NovaTrasa(Svet& s)
     // The dialog refuses an empty name or prefix and a name the network holds.
     if (nazev.empty() || predpona.empty() || sit->NajdiPotomka(nazev))
         return;
+    // As the page: a route given up leaves the marks as they were.
+    const uint32_t zmenySite = sit->GetZmeny();
+    const uint32_t zmenyProjektu = s.Projekt().GetZmeny();
+    const auto vratZmeny = [](CVyxBaseCont& k, uint32_t zmeny) {
+        if (const uint32_t chybi = zmeny & ~k.GetZmeny())
+            k.SetModified(chybi);
+        k.ClearModified(k.GetZmeny() & ~zmeny);
+    };
     sit->DalsiNazevTrasy(true);
     auto* trasa = new CVyxTrasa(sit, nazev, predpona, sit->GetPodtypSite(), sit->GetRez(), L"", L"");
     try {
@@ -460,6 +479,8 @@ void NovaTrasa(Svet& s)
         sit->SmazPotomka(trasa);
         sit->SetCitacTras(citac);
         sit->SetPosledniCisloTrasy(cislo);
+        vratZmeny(*sit, zmenySite);
+        vratZmeny(s.Projekt(), zmenyProjektu);
         return;
     }
     if (sit->GetPocet() > 1)
