@@ -1258,7 +1258,7 @@ void Zrus(Svet& s)
                                " answers ";
     if (po != pred)
         s.m_Nalezy.push_back(prefix + "changed the model: " + Rozdil(pred, po, "before", "after"));
-    else if (Znacky(s) != znacky && Prisne())
+    else if (Znacky(s) != znacky)
         s.m_Nalezy.push_back(prefix + "changed the marks from " + znacky + " to " + Znacky(s));
 }
 
