@@ -6,6 +6,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
@@ -231,6 +232,27 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     if ((m_pTer->GetVyska(vrstva) != stara || m_pTer->GetPriznak(vrstva) != staryPuvod) &&
         m_pTer->GetPriznak(vrstva) != TER_UZIVATEL)
         PrepocitejOkoliTerenu(vrstva);
+    // Points of other routes on this record (a connection's first point and its joint, a
+    // mouth and its recipient) anchor their own routes' heights with it.
+    if (m_pTer->GetVyska(vrstva) != stara || m_pTer->GetPriznak(vrstva) != staryPuvod) {
+        std::vector<CVyxBod*> jine;
+        for (CVyxPripojka* p : GetPripojky())
+            if (!p->GetLomy().empty())
+                jine.push_back(p->GetLomy().front());
+        if (JeDruhu(ccLomBod)) {
+            auto* lom = static_cast<CVyxLomBod*>(this);
+            jine.push_back(lom->GetRecipient());
+            for (CVyxLomBod* o : lom->GetOdbocky())
+                jine.push_back(o);
+            if (auto* p = dynamic_cast<CVyxPripojka*>(lom->GetTrasa()); p && lom->IsPrvni())
+                jine.push_back(p->GetBodNapojeni());
+        }
+        std::unordered_set<CVyxTrasa*> trasy;
+        for (CVyxBod* b : jine)
+            if (b && b != this && b->GetTer() == m_pTer)
+                if (CVyxTrasa* t = b->GetTrasa(); t && t != GetTrasa() && trasy.insert(t).second)
+                    t->PrepocitejTereny(vrstva);
+    }
     SetModified(zmena ? ZMENA_BODU_TERENY : 0u);
     return zmena;
 }

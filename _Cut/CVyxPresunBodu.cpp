@@ -322,6 +322,17 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
         prenosVlastni.Poloz(this, m_pDalsi, trasa != nullptr);
     if (mimoPredchozi)
         prenosPredchozi.Poloz(m_pPredchozi, this, trasa != nullptr);
+    // Along the line within the tolerance the section still turns a little: a terrain point
+    // that stood near the tolerance off the old course may lie off the new one, where the
+    // next open deletes it. Such points are laid onto the course as it runs now.
+    for (CVyxUsek* usek : {mimoVlastni ? nullptr : m_pUsek, mimoPredchozi || !m_pPredchozi ? nullptr : m_pPredchozi->m_pUsek}) {
+        if (!usek || !usek->MaBodMimoNeboNaKonci())
+            continue;
+        PrenosTerenichBodu prenos;
+        prenos.Zvedni(*usek, usek->GetPocatek(), 0.0);
+        prenos.SetDelka(usek->GetDelka());
+        prenos.Poloz(usek->GetLomBod(), usek->GetKoncovyBod(), trasa != nullptr);
+    }
     if (!trasa)
         return;
     if (CVyxSit* sit = trasa->GetSitTrasy())

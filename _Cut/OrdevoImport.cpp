@@ -395,6 +395,8 @@ bool NactiNivelety(const CutSeznam& data, SiteOrdevo& site)
         if (kanalizace) {
             site.voda.VyjmiPotomka(trasa);
             std::unique_ptr<CVyxTrasa> prenasena(trasa);
+            // Its number came from the water network; the sewer network's counter gives the next.
+            trasa->SetCisloTrasy(static_cast<uint16_t>(site.kanalizace.DalsiCisloTrasy()));
             site.kanalizace.PridejTrasu(trasa);
             prenasena.release();
             site.kanalizace.SetModified(ZMENA_STRUKTURA);

@@ -1111,6 +1111,25 @@ TEST_F(PresunBodu, AMoveAlongTheLineALittleAsidePassesOverTerrainPoints)
         EXPECT_EQ(xBodu(a0->GetVlastniUsek()).size(), p.xA0.size());
         EXPECT_EQ(xBodu(a1->GetVlastniUsek()).size(), p.xA1.size());
     }
+
+    // Within the tolerance of the line the section still turns a little: a terrain point
+    // that stood 3.5 cm off the old course ends 5 cm off the new one, where the next open
+    // deletes it. It is laid onto the new course.
+    const Pripad stocene[] = {
+        {"the end back 3 cm to the other side", 2, {17, -0.03}, {4, 8}, {12, 14, 16}},
+        {"the start on 3 cm to the other side", 0, {3, -0.03}, {4, 6, 8}, {12, 16}},
+    };
+    for (const auto& p : stocene) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        prompter.reset();
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        ASSERT_NE(terBod(p.ktery == 0 ? a0 : a1, p.ktery == 0 ? 6 : 14, 0.035), nullptr);
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        bodyNaUsecich(a);
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()).size(), p.xA0.size());
+        EXPECT_EQ(xBodu(a1->GetVlastniUsek()).size(), p.xA1.size());
+    }
 }
 
 // A route that turns back on itself at a point: moved towards where it came from, the point

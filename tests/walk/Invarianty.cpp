@@ -35,6 +35,7 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,6 +69,13 @@ public:
     {
         Materialy();
         UrovneNaPrimce();
+        // Label keys start with the network's id: two networks of one id share every key.
+        std::map<int32_t, std::wstring> idSiti;
+        for (const auto& [klic, potomek] : m_Projekt.GetPotomci())
+            if (auto* s = dynamic_cast<CVyxSit*>(potomek))
+                if (auto [it, novy] = idSiti.emplace(s->GetIdSite(), s->GetNazev()); !novy)
+                    Chyba("[klice]", "networks " + U(it->second) + " and " + U(s->GetNazev()) + " share the id " +
+                                         std::to_string(s->GetIdSite()));
         for (const auto& [klic, potomek] : m_Projekt.GetPotomci()) {
             if (!klic || *klic != potomek->GetNazev())
                 Chyba("[nazvy]", "the network map's key is not the network's name: " + U(potomek->GetNazev()));
@@ -230,6 +238,24 @@ private:
         }
     }
 
+    // What keys a point within its route is never shared: the names the numbering gives
+    // (labels and the profile read them) and the order numbers that key plan labels (a
+    // section's label by its start point's).
+    void KliceTrasy(CVyxTrasa& t, const std::string& kdo)
+    {
+        std::map<std::wstring, const CVyxLomBod*> jmena;
+        std::map<int16_t, const CVyxLomBod*> poradi;
+        for (CVyxLomBod* b : t.GetLomy()) {
+            if (!b->GetJmeno().empty())
+                if (auto [it, novy] = jmena.emplace(b->GetJmeno(), b);
+                    !novy && !(it->second->GetIndex() == INDEX_UZIVATELSKY && b->GetIndex() == INDEX_UZIVATELSKY))
+                    Chyba("[klice]", J(it->second) + " and " + J(b) + " of " + kdo + " are both named " + U(b->GetJmeno()));
+            if (auto [it, novy] = poradi.emplace(b->GetPoradi(), b); !novy)
+                Chyba("[klice]", J(it->second) + " and " + J(b) + " of " + kdo + " share the order number " +
+                                     std::to_string(b->GetPoradi()) + " that keys their labels");
+        }
+    }
+
     void Sit(CVyxSit& s)
     {
         const std::string sit = U(s.GetNazev());
@@ -246,6 +272,13 @@ private:
             }
             Trasa(*t);
         }
+        // A route's number keys its labels within the network.
+        std::map<uint16_t, std::wstring> cisla;
+        for (const auto& [klic, potomek] : s.GetPotomci())
+            if (auto* t = dynamic_cast<CVyxTrasa*>(potomek))
+                if (auto [it, novy] = cisla.emplace(t->GetCisloTrasy(), t->GetNazev()); !novy)
+                    Chyba("[klice]", "routes " + U(it->second) + " and " + U(t->GetNazev()) + " of network " + sit +
+                                         " share the number " + std::to_string(t->GetCisloTrasy()));
         // The map keeps its children in the natural order of their names.
         const CVyxBaseCont* predchozi = nullptr;
         for (const auto& [klic, potomek] : s.GetPotomci()) {
@@ -294,12 +327,7 @@ private:
             predchozi = b;
             ++i;
         }
-        // The plan labels of a route's points and sections are keyed by the order numbers.
-        std::set<int16_t> poradi;
-        for (const CVyxLomBod* b : lomy)
-            if (!poradi.insert(b->GetPoradi()).second)
-                Chyba("[nazvy]", J(b) + " of " + kdo + " has the order number " + std::to_string(b->GetPoradi()) +
-                                     " of another point of its route");
+        KliceTrasy(t, kdo);
         if (auto* p = dynamic_cast<CVyxPripojka*>(&t)) {
             CVyxBod* j = p->GetBodNapojeni();
             if (!j)
@@ -380,6 +408,9 @@ private:
         if (posledni) {
             if (u)
                 Chyba("[vazby]", kdo + " ends the route and owns a section");
+            // No pipe leaves the end point: a drop there is a level no pipe has.
+            if (t.GetLomy().size() > 1 && (b.GetSpadiste(true) != NEZADANO || b.MaPriznak(LOM_SPADISTE)))
+                Chyba("[spadiste]", kdo + " ends the route with a drop " + Cislo(b.GetSpadiste(true)));
             return;
         }
         if (!u) {
@@ -438,14 +469,25 @@ private:
             }
             Hodnota(u->GetZacatek()->GetVyska(), kdo + " node height");
             Hodnota(u->GetKonec()->GetVyska(), kdo + " node height");
+            Hodnota(u->GetHloubka(), kdo + " segment depth");
             auto* xis = dynamic_cast<CVyxXis*>(u->GetXis());
             if (!xis)
                 continue;
+            const bool uzly = u->GetZacatek()->GetVyska() != NEZADANO && u->GetKonec()->GetVyska() != NEZADANO;
             for (CVyxXis* jiny : xis->GetKrizeni()) {
                 if (!m_Mista.Drzi(jiny))
                     Chyba("[vazby]", kdo + " crosses a record that is not in the project");
                 else if (!jiny->JePropojeno(xis))
                     Chyba("[vazby]", kdo + " crosses " + J(jiny) + ", which does not cross it back");
+                else if (auto* bod = dynamic_cast<CVyxBod*>(jiny->GetVlastnik()); bod && bod->GetTer()) {
+                    // The segment's level where a route crosses it: from its nodes' heights,
+                    // else from the terrain and its depth; without both there is none.
+                    const double v = xis->GetVyska(bod->GetTer());
+                    Hodnota(v, kdo + " level at the crossing with " + J(bod));
+                    if (!uzly && u->GetHloubka() == NEZADANO && v != NEZADANO)
+                        Chyba("[nezadano]", kdo + " segment without node heights and depth has the level " + Cislo(v) +
+                                                " at the crossing with " + J(bod));
+                }
             }
         }
     }
@@ -478,6 +520,92 @@ private:
     const std::set<double>* m_pUrovne;
     std::set<const CVyxLomBod*> m_NaPrimce;
 };
+
+// How many points stand on each terrain record (second terrain points included).
+std::map<const CVyxTer*, int> UzivateleZaznamu(const CVyxCut& projekt)
+{
+    std::map<const CVyxTer*, int> uzivatele;
+    const auto zapocti = [&uzivatele](CVyxBod& b) {
+        ++uzivatele[b.GetTer()];
+        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod())
+            ++uzivatele[d->GetTer()];
+    };
+    for (const auto& [klic, sit] : projekt.GetPotomci())
+        for (const auto& [klic2, potomek] : sit->GetPotomci())
+            if (auto* t = dynamic_cast<CVyxTrasa*>(potomek))
+                for (CVyxLomBod* b : t->GetLomy()) {
+                    zapocti(*b);
+                    if (CVyxUsek* u = b->GetVlastniUsek())
+                        for (CVyxTerBod* tb : u->GetBody())
+                            zapocti(*tb);
+                }
+    return uzivatele;
+}
+
+// The points of a route in the interpolation's order: each break point, its second terrain
+// point, then its section's terrain points, each followed by its second terrain point.
+std::vector<CVyxBod*> BodyVPoradi(CVyxTrasa& t)
+{
+    std::vector<CVyxBod*> body;
+    const auto pridej = [&body](CVyxBod* b) {
+        body.push_back(b);
+        if (CVyxDruhyTerBod* d = b->GetDruhyTerBod())
+            body.push_back(d);
+    };
+    for (CVyxLomBod* b : t.GetLomy()) {
+        pridej(b);
+        if (CVyxUsek* u = b->GetVlastniUsek())
+            for (CVyxTerBod* tb : u->GetBody())
+                pridej(tb);
+    }
+    return body;
+}
+
+// The interpolated heights of a layer between `od` and `po` (indices into the route's
+// points) lie on the line between the typed (or 3D) heights nearest before and after each,
+// by station, as the interpolation puts them. Before the first typed height the route's
+// first height anchors, also an interpolated one (a branch's start on a main route's
+// interpolated point). A record another point shares is left out (its height is another
+// route's interpolation as well).
+void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, int v, std::size_t od, std::size_t po,
+                               std::map<const CVyxTer*, int>& uzivatele, const MistaObjektu& mista,
+                               std::vector<std::string>& chyby)
+{
+    const auto pevny = [&](std::size_t i) {
+        const CVyxTer* ter = body[i]->GetTer();
+        return ter && (ter->GetPriznak(v) & TER_PEVNA) && ter->GetVyska(v) != NEZADANO;
+    };
+    std::size_t prvni = 0;
+    while (prvni < body.size() && !(body[prvni]->GetTer() && body[prvni]->GetTer()->GetVyska(v) != NEZADANO &&
+                                    (body[prvni]->GetTer()->GetPriznak(v) & (TER_PEVNA | TER_INTERPOLACE))))
+        ++prvni;
+    for (std::size_t i = od; i < po && i < body.size(); ++i) {
+        const CVyxTer* ter = body[i]->GetTer();
+        if (!ter || ter->GetPriznak(v) != TER_INTERPOLACE || uzivatele[ter] > 1)
+            continue;
+        std::size_t a = i, b = i + 1;
+        while (a > 0 && !pevny(a - 1))
+            --a;
+        while (b < body.size() && !pevny(b))
+            ++b;
+        const std::string co = U(mista.Jmeno(body[i])) + " of " + U(t.GetNazev()) + " layer " + std::to_string(v) +
+                               " interpolated " + Cislo(ter->GetVyska(v));
+        if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1)
+            a = prvni + 1;
+        if (a == 0 || b == body.size()) {
+            chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") + " it");
+            continue;
+        }
+        const CVyxBod* pa = body[a - 1];
+        const CVyxBod* pb = body[b];
+        const double sa = pa->GetStaniceni(), sb = pb->GetStaniceni();
+        const double ha = pa->GetTer()->GetVyska(v), hb = pb->GetTer()->GetVyska(v);
+        const double ocekavana = sb != sa ? ha + (hb - ha) * (body[i]->GetStaniceni() - sa) / (sb - sa) : ha;
+        if (std::abs(ocekavana - ter->GetVyska(v)) > 1e-6)
+            chyby.push_back("[interpolace] " + co + ", between " + Cislo(ha) + " at " + Cislo(sa) + " and " + Cislo(hb) +
+                            " at " + Cislo(sb) + " it is " + Cislo(ocekavana));
+    }
+}
 
 // The project's stream as a save writes it; empty for a project a save refuses.
 std::string Obraz(CVyxCut& projekt)
@@ -644,6 +772,50 @@ std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt, const std::set<
     Kontrola k(projekt, naSklonu);
     k.PripravPolozky();
     return k.Proved();
+}
+
+bool Prisne() { return std::getenv("VYX_WALK_PRISNE") != nullptr; }
+
+std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const std::vector<ZmenaTerenu>& zmeny)
+{
+    std::vector<std::string> chyby;
+    if (zmeny.empty() || !Prisne())
+        return chyby;
+    auto& projekt = const_cast<CVyxCut&>(projektC);
+    std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(projekt);
+    const MistaObjektu mista = NajdiMista(projekt);
+    for (const auto& [klic, sit] : projekt.GetPotomci())
+        for (const auto& [klic2, potomek] : sit->GetPotomci()) {
+            auto* t = dynamic_cast<CVyxTrasa*>(potomek);
+            if (!t)
+                continue;
+            const std::vector<CVyxBod*> body = BodyVPoradi(*t);
+            for (const ZmenaTerenu& z : zmeny) {
+                if (z.vrstva < 0 || z.vrstva >= POCET_VRSTEV_TERENU)
+                    continue;
+                if (z.trasa == t) {
+                    ZkontrolujUsekInterpolace(*t, body, z.vrstva, 0, body.size(), uzivatele, mista, chyby);
+                    continue;
+                }
+                // What the changed height anchored: the stretch between the typed heights
+                // nearest before and after each point on its record.
+                for (std::size_t i = 0; i < body.size(); ++i) {
+                    if (!z.zaznam || body[i]->GetTer() != z.zaznam)
+                        continue;
+                    std::size_t a = i, b = i + 1;
+                    const auto pevny = [&](std::size_t k) {
+                        const CVyxTer* ter = body[k]->GetTer();
+                        return ter && (ter->GetPriznak(z.vrstva) & TER_PEVNA) && ter->GetVyska(z.vrstva) != NEZADANO;
+                    };
+                    while (a > 0 && !pevny(a - 1))
+                        --a;
+                    while (b < body.size() && !pevny(b))
+                        ++b;
+                    ZkontrolujUsekInterpolace(*t, body, z.vrstva, a, b, uzivatele, mista, chyby);
+                }
+            }
+        }
+    return chyby;
 }
 
 std::string ZkontrolujVystup(const std::wstring& text)

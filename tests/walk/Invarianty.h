@@ -10,6 +10,8 @@
 #include <vector>
 
 class CVyxCut;
+class CVyxTer;
+class CVyxTrasa;
 
 namespace walk {
 
@@ -37,6 +39,22 @@ bool BlizkoNezadano(double v);
 // A level near -1000 passes when it is one of `naSklonu` (levels a slope laid from values)
 // or lies on the line between the nearest levels of its route that are values.
 std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt, const std::set<double>* naSklonu = nullptr);
+
+// A typed terrain height that an operation changed: at a record (every point on it), or
+// over a whole route's layer.
+struct ZmenaTerenu {
+    const CVyxTer* zaznam = nullptr;
+    const CVyxTrasa* trasa = nullptr;
+    int vrstva = 0;
+};
+
+// The interpolated heights that the changed typed heights anchor lie between their
+// current typed neighbours.
+std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projekt, const std::vector<ZmenaTerenu>& zmeny);
+
+// VYX_WALK_PRISNE set: the checks that still find faults of the model on the current code
+// run as well (README, "Open findings").
+bool Prisne();
 
 // A report never writes a value that is not set (-1000), nor one computed from it.
 std::string ZkontrolujVystup(const std::wstring& text);

@@ -2,6 +2,7 @@
 
 #include "Invarianty.h"
 #include "Svet.h"
+#include "Vypis.h"
 
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
@@ -27,11 +28,15 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Paths.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <list>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace walk {
@@ -68,6 +73,121 @@ CVyxBod* BodTrasy(Svet& s, CVyxTrasa* t)
                 v.push_back(tb);
     }
     return Vyber(s, v);
+}
+
+// The listing of each route (its line and its points' lines), keyed by network and name.
+std::map<std::wstring, std::wstring> RadkyTras(Svet& s)
+{
+    std::map<std::wstring, std::wstring> trasy;
+    std::wstring sit, klic;
+    for (const std::wstring& r : Vypis(s.Projekt(), false)) {
+        if (r.rfind(L"sit ", 0) == 0) {
+            sit = r.substr(4, r.find(L" druh") - 4);
+            klic.clear();
+            continue;
+        }
+        if (r.rfind(L"  trasa ", 0) == 0 || r.rfind(L"  pripojka ", 0) == 0) {
+            const std::size_t od = r.find(L' ', 2) + 1;
+            klic = sit + L"/" + r.substr(od, r.find(L" predpona:") - od);
+        } else if (r.rfind(L"    ", 0) != 0) {
+            klic.clear();
+        }
+        if (!klic.empty())
+            trasy[klic] += r + L"\n";
+    }
+    return trasy;
+}
+
+std::wstring KlicTrasy(CVyxTrasa* t)
+{
+    auto* sit = t ? t->GetSit() : nullptr;
+    return (sit ? sit->GetNazev() : L"") + L"/" + (t ? t->GetNazev() : L"");
+}
+
+// The routes linked to `t` through branches, mouths and connections, one after another.
+std::set<std::wstring> PropojeneTrasy(const std::vector<CVyxTrasa*>& vychozi)
+{
+    std::set<CVyxTrasa*> hotove;
+    std::vector<CVyxTrasa*> fronta(vychozi.begin(), vychozi.end());
+    while (!fronta.empty()) {
+        CVyxTrasa* t = fronta.back();
+        fronta.pop_back();
+        if (!t || !hotove.insert(t).second)
+            continue;
+        if (auto* p = dynamic_cast<CVyxPripojka*>(t))
+            if (CVyxBod* j = p->GetBodNapojeni())
+                fronta.push_back(j->GetTrasa());
+        const auto bod = [&fronta](CVyxBod& b) {
+            for (CVyxPripojka* p : b.GetPripojky())
+                fronta.push_back(p);
+        };
+        for (CVyxLomBod* b : t->GetLomy()) {
+            bod(*b);
+            if (b->GetRecipient())
+                fronta.push_back(b->GetRecipient()->GetTrasa());
+            for (CVyxLomBod* o : b->GetOdbocky())
+                fronta.push_back(o->GetTrasa());
+            if (CVyxUsek* u = b->GetVlastniUsek())
+                for (CVyxTerBod* tb : u->GetBody())
+                    bod(*tb);
+        }
+    }
+    std::set<std::wstring> klice;
+    for (CVyxTrasa* t : hotove)
+        klice.insert(KlicTrasy(t));
+    return klice;
+}
+
+// An operation on some routes changes no route that is not linked to them, field by field
+// (the terrain records at their places included).
+class HlidacOstatnich {
+public:
+    HlidacOstatnich(Svet& s, const std::vector<CVyxTrasa*>& cil)
+        : m_Svet(s), m_Propojene(PropojeneTrasy(cil)), m_Pred(RadkyTras(s))
+    {
+    }
+    void Zkontroluj(const char* operace)
+    {
+        const std::map<std::wstring, std::wstring> po = RadkyTras(m_Svet);
+        for (const auto& [klic, radky] : m_Pred) {
+            if (m_Propojene.count(klic))
+                continue;
+            auto it = po.find(klic);
+            if (it == po.end())
+                m_Svet.m_Nalezy.push_back(std::string("[jina trasa] ") + operace + " removed route " + os::toUtf8(klic) +
+                                          ", which is not linked to its target");
+            else if (it->second != radky)
+                m_Svet.m_Nalezy.push_back(
+                    std::string("[jina trasa] ") + operace + " changed route " + os::toUtf8(klic) +
+                    ", which is not linked to its target: " +
+                    Rozdil(Radky(radky), Radky(it->second), "before", "after"));
+        }
+    }
+
+private:
+    static std::vector<std::wstring> Radky(const std::wstring& text)
+    {
+        std::vector<std::wstring> v;
+        std::size_t od = 0;
+        for (std::size_t k; (k = text.find(L'\n', od)) != std::wstring::npos; od = k + 1)
+            v.push_back(text.substr(od, k - od));
+        return v;
+    }
+    Svet& m_Svet;
+    std::set<std::wstring> m_Propojene;
+    std::map<std::wstring, std::wstring> m_Pred;
+};
+
+// The marks of change of the project, its networks and routes.
+std::string Znacky(Svet& s)
+{
+    std::string z = std::to_string(s.Projekt().GetZmeny()) + (s.Projekt().GetTereny3d().IsZmeneno() ? "+3d" : "");
+    for (const auto& [klic, sit] : s.Projekt().GetPotomci()) {
+        z += " " + os::toUtf8(sit->GetNazev()) + ":" + std::to_string(sit->GetZmeny());
+        for (const auto& [klic2, t] : sit->GetPotomci())
+            z += " " + os::toUtf8(t->GetNazev()) + ":" + std::to_string(t->GetZmeny());
+    }
+    return z;
 }
 
 CVyxBod* NejakyBod(Svet& s) { return BodTrasy(s, Trasa(s)); }
@@ -230,17 +350,78 @@ void RozdelTrasu(Svet& s)
     CVyxTrasa* t = Trasa(s, false);
     if (!t)
         return;
+    HlidacOstatnich hlidac(s, {t});
     CVyxVEditoru editor(0, false);
     if (s.N().Mince())
         t->RozdelTrasu(LomTrasy(s, t), true);
     else
         t->RozdelTrasu(LomTrasy(s, t), false);
+    hlidac.Zkontroluj("rozdel trasu");
 }
 
+// A reversal changes no route it is not linked to; reversed twice without a question, the
+// model is what it was.
 void ObratTrasu(Svet& s)
 {
-    if (CVyxTrasa* t = Trasa(s, false))
-        t->ObratStoku();
+    CVyxTrasa* t = Trasa(s, false);
+    if (!t)
+        return;
+    const bool dvakrat = s.N().Mince(0.4);
+    const std::vector<std::wstring> pred = Vypis(s.Projekt(), false);
+    HlidacOstatnich hlidac(s, {t});
+    const std::size_t otazek = s.m_Slova.otazky.size();
+    const bool obraceno = t->ObratStoku();
+    hlidac.Zkontroluj("obrat trasu");
+    if (!dvakrat || !obraceno || s.m_Slova.otazky.size() != otazek)
+        return;
+    if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
+        return;
+    const std::vector<std::wstring> po = Vypis(s.Projekt(), false);
+    if (po != pred && Prisne())
+        s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
+                             Rozdil(pred, po, "before", "after"));
+}
+
+// A route split at an inner break point and joined back is the route it was.
+void RozdelASpoj(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s, false);
+    if (!t || t->GetLomy().size() < 3)
+        return;
+    std::vector<CVyxLomBod*> vnitrni(std::next(t->GetLomy().begin()), std::prev(t->GetLomy().end()));
+    CVyxLomBod* b = s.N().Vyber(vnitrni);
+    // On purpose: the join lets the joined route's first interval continue the route's last
+    // one of the same item, so a boundary at the split point between two intervals of one
+    // item goes (nothing shown changes).
+    for (int pas = 0; pas < 3; ++pas) {
+        const STblItem* predchozi = nullptr;
+        for (const auto& [st, polozka] : t->GetSeznamUseku(pas)) {
+            if (std::abs(st - b->GetStaniceni()) < 0.01 && polozka == predchozi)
+                return;
+            predchozi = polozka;
+        }
+    }
+    const std::wstring klic = KlicTrasy(t);
+    // On purpose: the points that join the route again take order numbers none of its
+    // points holds, and its counter goes on.
+    const auto bezPoradi = [](std::wstring text) {
+        static const std::wregex poradi(L" (poradi|pocitadlo)[0-9-]+");
+        return std::regex_replace(text, poradi, L"");
+    };
+    const std::wstring pred = bezPoradi(RadkyTras(s)[klic]);
+    HlidacOstatnich hlidac(s, {t});
+    const std::size_t otazek = s.m_Slova.otazky.size();
+    CVyxVEditoru editor(0, false);
+    CVyxTrasa* druha = t->RozdelTrasu(b, true);
+    if (!druha || s.m_Slova.otazky.size() != otazek)
+        return;
+    if (!SpojTrasy(t, druha) || s.m_Slova.otazky.size() != otazek)
+        return;
+    hlidac.Zkontroluj("rozdel a spoj");
+    const std::wstring po = bezPoradi(RadkyTras(s)[klic]);
+    if (po != pred && Prisne())
+        s.m_Nalezy.push_back("[rozdeleni] " + os::toUtf8(klic) + " split at " + os::toUtf8(b->GetJmeno()) +
+                             " and joined back is not what it was:\n" + os::toUtf8(pred) + "----\n" + os::toUtf8(po));
 }
 
 void SpojTrasy(Svet& s)
@@ -273,6 +454,14 @@ void NovaTrasa(Svet& s)
     // The dialog refuses an empty name or prefix and a name the network holds.
     if (nazev.empty() || predpona.empty() || sit->NajdiPotomka(nazev))
         return;
+    // As the page: a route given up leaves the marks as they were.
+    const uint32_t zmenySite = sit->GetZmeny();
+    const uint32_t zmenyProjektu = s.Projekt().GetZmeny();
+    const auto vratZmeny = [](CVyxBaseCont& k, uint32_t zmeny) {
+        if (const uint32_t chybi = zmeny & ~k.GetZmeny())
+            k.SetModified(chybi);
+        k.ClearModified(k.GetZmeny() & ~zmeny);
+    };
     sit->DalsiNazevTrasy(true);
     auto* trasa = new CVyxTrasa(sit, nazev, predpona, sit->GetPodtypSite(), sit->GetRez(), L"", L"");
     try {
@@ -290,6 +479,8 @@ void NovaTrasa(Svet& s)
         sit->SmazPotomka(trasa);
         sit->SetCitacTras(citac);
         sit->SetPosledniCisloTrasy(cislo);
+        vratZmeny(*sit, zmenySite);
+        vratZmeny(s.Projekt(), zmenyProjektu);
         return;
     }
     if (sit->GetPocet() > 1)
@@ -332,8 +523,11 @@ void NovaSit(Svet& s)
     static const std::vector<std::pair<int32_t, int32_t>> druhy = {
         {SIT_KAN_SPL, 0}, {SIT_KAN_SPL, 1}, {SIT_KAN_DEST, 0}, {SIT_VODA, 0}, {SIT_PLYN, 0}, {SIT_ELEKTRO, 0}};
     const auto [druh, podtyp] = s.N().Vyber(druhy);
-    auto sit = std::make_unique<CVyxSit>(&s.Projekt(), NovyNazev(s, L"Síť"), druh, podtyp, L"Trasa ", s.N().Mince(),
-                                         L"P");
+    const std::wstring nazev = NovyNazev(s, L"Síť");
+    // The new-network dialog refuses a name taken.
+    if (s.Projekt().GetPotomci().find(std::wstring_view(nazev)) != s.Projekt().GetPotomci().end())
+        return;
+    auto sit = std::make_unique<CVyxSit>(&s.Projekt(), nazev, druh, podtyp, L"Trasa ", s.N().Mince(), L"P");
     s.Projekt().PridejSit(sit.get());
     // The new-network dialog fills in the kind's layers.
     sit.release()->DoplnHladinyPopisu();
@@ -564,7 +758,9 @@ void Teren(Svet& s)
     if (!b)
         return;
     static const std::vector<std::wstring> texty = {L"", L"250.4", L"12.5", L"251", L"249.995", L"0"};
-    b->NastavTerenZTextu(int(s.N().Index(4)), s.N().Vyber(texty), 4, 0);
+    const int vrstva = int(s.N().Index(4));
+    s.m_ZmenyTerenu.push_back({b->GetTer(), nullptr, vrstva});
+    b->NastavTerenZTextu(vrstva, s.N().Vyber(texty), 4, 0);
 }
 
 void InterpolujTereny(Svet& s)
@@ -909,7 +1105,12 @@ void XUsek(Svet& s)
 {
     CVyxXSit* x = XSit(s);
     if (!x || s.N().Mince(0.2)) {
-        auto nova = std::make_unique<CVyxXSit>(&s.Projekt(), NovyNazev(s, L"Plyn"), SIT_PLYN, 0);
+        const std::wstring nazev = NovyNazev(s, L"Plyn");
+        // The new-network dialog refuses a name taken.
+        for (const auto& [klic, jina] : s.Projekt().GetXSite())
+            if (jina->GetNazev() == nazev)
+                return;
+        auto nova = std::make_unique<CVyxXSit>(&s.Projekt(), nazev, SIT_PLYN, 0);
         s.Projekt().PridejXSit(nova.get());
         x = nova.release();
     }
@@ -1031,6 +1232,36 @@ void NovyProjekt(Svet& s)
     s.m_Otevreny.clear();
 }
 
+// A command whose prompt is cancelled (Esc) before it has what it needs changes nothing:
+// the model and the marks are what they were.
+void Zrus(Svet& s)
+{
+    struct Prikaz {
+        const char* nazev;
+        void (*proved)(Svet&);
+        int odpovedi; // prompts answered before the Esc
+    };
+    static const std::vector<Prikaz> prikazy = {
+        {"posun uzlu", PosunUzlu, 0},         {"vloz lom", VlozLom, 0},
+        {"vloz lom stanicenim", VlozLomNaStaniceni, 0}, {"nova trasa", NovaTrasa, 0},
+        {"pridej body trasy", PridejBodyTrasy, 0}, {"zadej pripojku", ZadejPripojku, 0},
+        {"pridej chranicku", PridejChranicku, 1}, {"posun napojeni", PosunNapojeni, 0},
+    };
+    const Prikaz& p = s.N().Vyber(prikazy);
+    const int odpovedi = int(s.N().Index(std::size_t(p.odpovedi) + 1));
+    const std::vector<std::wstring> pred = Vypis(s.Projekt(), false);
+    const std::string znacky = Znacky(s);
+    s.Rozpocet(odpovedi);
+    p.proved(s);
+    const std::vector<std::wstring> po = Vypis(s.Projekt(), false);
+    const std::string prefix = std::string("[zruseni] ") + p.nazev + " cancelled after " + std::to_string(odpovedi) +
+                               " answers ";
+    if (po != pred)
+        s.m_Nalezy.push_back(prefix + "changed the model: " + Rozdil(pred, po, "before", "after"));
+    else if (Znacky(s) != znacky)
+        s.m_Nalezy.push_back(prefix + "changed the marks from " + znacky + " to " + Znacky(s));
+}
+
 } // namespace
 
 const std::vector<Operace>& SeznamOperaci()
@@ -1047,6 +1278,8 @@ const std::vector<Operace>& SeznamOperaci()
         {"smaz druhy terenni bod", SmazDruhyTerenniBod, OP_MAZE},
         {"rozdel trasu", RozdelTrasu},
         {"obrat trasu", ObratTrasu},
+        {"rozdel a spoj", RozdelASpoj},
+        {"zrus", Zrus},
         {"spoj trasy", SpojTrasy},
         {"oprav sit", OpravSit, OP_MAZE},
         {"nova trasa", NovaTrasa},

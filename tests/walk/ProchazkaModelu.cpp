@@ -31,13 +31,31 @@ const VahyOperaci& Vahy()
     return vahy;
 }
 
+// Texts of exceptions that tell of a fault of the model or the code, never of the user's
+// input: reaching the user, they are findings.
+bool VnitrniText(const std::string& text)
+{
+    static const char* const vnitrni[] = {
+        "blbost", "je NULL", "neočekávaná chyba programu", "Neočekávaný typ objektu", "Porušená struktura seznamu",
+        "nehomogenita", "Nesoulad v datech", "Nenalezen vybraný bod v trase", "Trasa nenalezena v mapě tras",
+        "Pokus o ", "Vector je prázdný", "Úsek nemá", "Chyba při kopírování", "Překročena velikost",
+        "Neznámá odvozená třída", "nelze - síť nemá projekt", "Neočekávané volání", "je irelenvantní",
+    };
+    for (const char* v : vnitrni)
+        if (text.find(v) != std::string::npos)
+            return true;
+    return false;
+}
+
 // What the pages do with an exception of an operation: the box shows it; the walk keeps
-// its text as the step's word.
+// its text as the step's word, unless the text tells of an internal fault.
 std::string ProvedKrok(Svet& svet, const Operace& o)
 {
     try {
         o.proved(svet);
     } catch (const CVyxException& e) {
+        if (VnitrniText(e.what()))
+            return std::string("[vyjimka] ") + o.nazev + " showed the user an internal text: " + e.what();
         svet.m_Slova.otazky.push_back(L"výjimka|" + os::fromUtf8(e.what()));
     } catch (const CVyxEasyExcept& e) {
         svet.m_Slova.otazky.push_back(std::wstring(L"výjimka|") + e.GetText());
@@ -79,7 +97,11 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 for (const std::wstring& r : Vypis(svet.Projekt(), true))
                     std::printf("    %s\n", os::toUtf8(r).c_str());
         }
+        for (std::string& c : svet.m_Nalezy)
+            chyby.push_back(std::move(c));
         for (std::string& c : ZkontrolujModel(svet.Projekt(), &svet.m_UrovneNaSklonu))
+            chyby.push_back(std::move(c));
+        for (std::string& c : ZkontrolujInterpolaci(svet.Projekt(), svet.m_ZmenyTerenu))
             chyby.push_back(std::move(c));
         if (std::string c = ZkontrolujVystup(svet.m_Vystup); !c.empty())
             chyby.push_back(std::move(c));

@@ -217,6 +217,10 @@ bool NahodnyDialog::ZadejJmeno(std::wstring& jmeno, const std::wstring& titulek,
     if (m_Svet.N().Mince(0.2))
         return false;
     jmeno = Nazev(L"Stoka", m_Svet.N());
+    // The break-name dialog refuses a name longer than a break name holds, until the user
+    // shortens it.
+    if (titulek == L"Zadej vlastní jméno lomového bodu" && jmeno.size() > MAX_JMENO_LOMU)
+        jmeno.resize(MAX_JMENO_LOMU);
     zaskrtnuto = m_Svet.N().Mince();
     return true;
 }
@@ -340,6 +344,8 @@ void Svet::ZacniKrok(uint64_t semeno)
     m_Vstup.Zacni(int(4 + m_Nahoda.Index(14)));
     m_Slova = {};
     m_Vystup.clear();
+    m_ZmenyTerenu.clear();
+    m_Nalezy.clear();
     m_pHost->commandLine().takeNew();
 }
 

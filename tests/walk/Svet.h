@@ -9,6 +9,8 @@
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 
+#include "Invarianty.h"
+
 #include "host/Host.h"
 #include "host/Input.h"
 #include "support/ScopedRegistry.h"
@@ -165,6 +167,12 @@ public:
     std::vector<CVyxUsek*> Useky();
 
     Slova m_Slova;
+    // Typed terrain heights the step changed: what they anchor is checked after it.
+    std::vector<ZmenaTerenu> m_ZmenyTerenu;
+    // What an operation's own checks found (a reversal twice, a cancel, another route).
+    std::vector<std::string> m_Nalezy;
+    // The prompts answered before every further one is cancelled.
+    void Rozpocet(int odpovedi) { m_Vstup.Zacni(odpovedi); }
     // What the step's outputs wrote (reports), for the check of values not set.
     std::wstring m_Vystup;
     // Levels near -1000 that a slope step laid from levels that are values (sections of

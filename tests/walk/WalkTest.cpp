@@ -731,3 +731,48 @@ TEST(WalkRegression, AReversalOfARouteShortenedUnderItsEndBoundary)
         {"regenerace", 0x47e5393826470105ull},
     });
 }
+
+// The end of an imported route moved along its line onto its last terrain point, 3 cm to
+// the other side: the section turned a little, and a terrain point that stood 3 cm off the
+// old course lay 4.5 cm off the new one.
+TEST(WalkRegression, ASectionTurnedByAMoveAlongItsLineKeepsItsTerrainPointsOnIt)
+{
+    OcekavejBezNalezu({
+        {"nova sit", 0xd99909aff8a5c3ffull},
+        {"prejmenuj sit", 0x3cc93a0a24adf1c7ull},
+        {"nova sit", 0x990319b27cedcd09ull},
+        {"import", 0x715b3375b53f8ff2ull},
+        {"smaz sit", 0x7cb459ab5be302e0ull},
+        {"nova trasa", 0x6f435d515c544e6eull},
+        {"smaz sit", 0xea29d5648c73e87cull},
+        {"vymaz lom", 0xb38e45b52a245eebull},
+        {"vloz lom stanicenim", 0xdd490caff6069bb3ull},
+        {"smaz trasu", 0x21538e92ac2a910cull},
+        {"vloz lom", 0xca9918d3ff3422eeull},
+        {"import", 0x665c902a659842c5ull},
+        {"prejmenuj sit", 0x6b62f8b0d5b34126ull},
+        {"smaz pripojku", 0x8a42f1b1e4d9d454ull},
+        {"posun uzlu", 0x700fced85fc5d656ull},
+    });
+}
+
+// A height typed at a connection's first point, which shares its record with a terrain
+// point of the main route: the main route's next interpolated height stayed derived from
+// the height that was there before (250.5 between 250.4 and 250.4).
+TEST(WalkRegression, AHeightTypedAtAConnectionsJointReDerivesTheMainRoutesHeights)
+{
+    OcekavejBezNalezu({
+        {"teren", 0x3635138e9f5e65bbull},
+    });
+}
+
+// An imported sewer route is read among the water routes and moved into the sewer network
+// with the water network's number: the next route of the sewer network took the same
+// number (its profile block and its labels' keys).
+TEST(WalkRegression, AnImportedRouteMovedIntoTheSewerNetworkTakesANumberOfThatNetwork)
+{
+    OcekavejBezNalezu({
+        {"import", 0xd1b73fee2e402fa2ull},
+        {"nova trasa", 0x9bde2dbe35049cf3ull},
+    });
+}
