@@ -744,8 +744,10 @@ TEST_F(OchranaTest, ARecoveryCopyOpenedOffersToGoBackToTheProjectsOwnFile)
     EXPECT_EQ(prompter->pendingAnswers(), 0u) << os::toUtf8(posledni());
     EXPECT_EQ(projekt->GetNazev(), L"Přerov sever (2)");
     EXPECT_EQ(cti(vlastni), "předchozí");
+    EXPECT_TRUE(projekt->IsModified()) << "renamed after its file, the copy's name is a change to save";
 
     // Taken back: saved over the project's own file with its backups.
+    projekt->ClearModified(0xFFFFFFFF);
     projekt->VymazProjekt();
     prompter->chooseFile(obnova).answer(ui::IdYes, false, L"kopie rozpracovaného projektu");
     ASSERT_TRUE(projekt->LoadFromFile(false));
