@@ -173,9 +173,11 @@ void CVyxCut::InitFromDrawing()
 
 void CVyxCut::ZobrazStavUlozeni()
 {
+    // Only what a save writes counts: stale crossings (0x100) are not in the file, and the
+    // 3D terrains' own mark is.
     CVyxHlavniDialog& dialog = HlavniDialog();
     if (dialog.JeViditelny())
-        dialog.NastavStavUlozeni(GetZmeny() == 0);
+        dialog.NastavStavUlozeni(!MaNeulozeneZmeny());
 }
 
 void CVyxCut::VymazProjekt()

@@ -199,6 +199,8 @@ const Pripad kPripady[] = {
     {"format_tabulky_ok", nullptr},
     {"popisy_tabulek_ok", nullptr},
     {"popis_krizeni_ok", nullptr},
+    // A join that finds nothing to join, the crossings still stale after the save.
+    {"spojit_neni_s_cim", nullptr},
 };
 
 } // namespace
@@ -211,6 +213,9 @@ TEST_P(NoChangeTest, LeavingWithoutAChangeChangesNothing)
     const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
     std::string ulozeny;
     std::string predtim;
+    // A route added since the last save: the save leaves its crossings stale.
+    if (co == "spojit_neni_s_cim")
+        projekt().SetModified(ZMENA_STRUKTURA);
     spustVC([&](CVxcDlgMain& d) {
         klikni(d, CVxcDlgMain::IDC_ULOZ);
         QCoreApplication::processEvents();
@@ -313,11 +318,17 @@ TEST_P(NoChangeTest, LeavingWithoutAChangeChangesNothing)
             opust(CVxcDlgPopisXis::IDD, Odchod::Ok);
             klikni(s, CVxcDlgXisEx::IDC_POPIS_KRIZENI);
             zalozka(d, 0);
+        } else if (co == "spojit_neni_s_cim") {
+            // The sections page puts its fields back as the join empties the trees.
+            zalozka(d, 3);
+            klikniVeStromu(d, a);
+            prompter.answer(ui::IdOk, false, L"Trasa nemá společný koncový bod s jinou trasou této sítě");
+            klikni(d, CVxcDlgMain::IDC_SPOJ);
         } else {
             FAIL() << "no case " << co;
         }
         QCoreApplication::processEvents();
-        if (co != "hlavni_konec" && co != "stranky_ukazane") {
+        if (co != "hlavni_konec" && co != "stranky_ukazane" && co != "spojit_neni_s_cim") {
             EXPECT_EQ(otevreno, 1) << "the dialog was opened and left";
         }
         EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << "marked changed";

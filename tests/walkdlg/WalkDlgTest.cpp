@@ -169,4 +169,18 @@ TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
     });
 }
 
+// A save leaves the crossings stale (they are not in the file); a join that finds nothing
+// to join afterwards must not show the saved project as "Neuloženo".
+TEST(WalkDlgRegression, ASavedProjectWithStaleCrossingsStaysShownSaved)
+{
+    OcekavejBezNalezu({
+        {"klik ve strome", 0x94b9615ef4990373ull},
+        {"tlacitko stranky", 0x0ddaee31a3f25a32ull},
+        {"tlacitko dialogu", 0x5907d13368f880a0ull},
+        {"menu stromu", 0x4fb252c1a4b3fabdull},
+        {"zalozka", 0x8c2c33689d7d19e4ull},
+        {"tlacitko dialogu", 0x159c171c54d930a2ull},
+    });
+}
+
 } // namespace
