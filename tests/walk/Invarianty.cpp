@@ -585,7 +585,7 @@ std::string Pocty::Ubylo(const Pocty& pred) const
     return s;
 }
 
-Pocty Spocitej(const CVyxCut& projektC)
+Pocty Spocitej(const CVyxCut& projektC, const CVyxTrasa* bez)
 {
     auto& projekt = const_cast<CVyxCut&>(projektC);
     Pocty p;
@@ -620,7 +620,7 @@ Pocty Spocitej(const CVyxCut& projektC)
     for (const auto& [n, s] : projekt.GetPotomci())
         for (const auto& [m, potomek] : s->GetPotomci()) {
             auto* t = dynamic_cast<CVyxTrasa*>(potomek);
-            if (!t)
+            if (!t || t == bez)
                 continue;
             p.pripojky += t->GetDruh() == ccPripojka;
             p.chranicky += t->GetChranicky().size();

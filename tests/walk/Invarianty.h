@@ -10,6 +10,7 @@
 #include <vector>
 
 class CVyxCut;
+class CVyxTrasa;
 
 namespace walk {
 
@@ -28,7 +29,8 @@ struct Pocty {
     std::string Ubylo(const Pocty& pred) const;
 };
 
-Pocty Spocitej(const CVyxCut& projekt);
+// `bez`: a route left out (what the project holds without it, its places' heights kept).
+Pocty Spocitej(const CVyxCut& projekt, const CVyxTrasa* bez = nullptr);
 
 // Near -1000 without being it: what a value computed from one that is not set looks like.
 bool BlizkoNezadano(double v);

@@ -10,9 +10,11 @@
 #include "_Base/VyxGlobals.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgPrip.h"
 #include "_Dialogs/VxcDlgTbl.h"
 #include "_Dialogs/VxcDlgXisEx.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -88,7 +90,20 @@ class Kontrola {
 public:
     explicit Kontrola(SvetDialogu& svet) : m_Svet(svet) {}
 
-    void PredKrokem() { m_Pocty = walk::Spocitej(m_Svet.Projekt()); }
+    void PredKrokem(CVxcDlgMain& d)
+    {
+        m_Pocty = walk::Spocitej(m_Svet.Projekt());
+        // The connections page's "Vymaž" deletes the selected connection at once, as its tip
+        // says: what goes with it is asked for (counted without it).
+        m_pPripojkaStranky = nullptr;
+        CVyxTabCtrl* z = d.Zalozky();
+        auto* prip = z && z->JsouVytvorene() ? dynamic_cast<CVxcDlgPrip*>(z->GetCurrentPage()) : nullptr;
+        if (CVyxObj* o = prip && prip->isVisible() ? prip->VybranyObjekt() : nullptr;
+            o && !o->JeDruhu(ccCut | ccSit) && o->GetTrasa() && o->GetTrasa()->GetDruh() == ccPripojka) {
+            m_pPripojkaStranky = o->GetTrasa();
+            m_PoctyBezPripojky = walk::Spocitej(m_Svet.Projekt(), m_pPripojkaStranky);
+        }
+    }
 
     // Everything after a step; `d` the main dialog open now (null when VC did not open it again).
     Nalez PoKroku(std::size_t i, const std::string& nazev, CVxcDlgMain* d)
@@ -266,7 +281,9 @@ private:
         // What the user made goes only with a word (a question, a balloon, the command line).
         // (A new project and an open replace the project by nature.)
         const walk::Pocty po = walk::Spocitej(m_Svet.Projekt());
-        const std::string ubylo = po.Ubylo(m_Pocty);
+        const bool vymazana = m_Svet.m_nPrikaz == CVxcDlgPrip::IDC_VYMAZ && m_pPripojkaStranky &&
+                              !walk::NajdiMista(m_Svet.Projekt()).Drzi(m_pPripojkaStranky);
+        const std::string ubylo = po.Ubylo(vymazana ? m_PoctyBezPripojky : m_Pocty);
         const bool nahrazuje = m_Svet.m_nPrikaz == CVxcDlgMain::IDC_NOVY || m_Svet.m_nPrikaz == CVxcDlgMain::IDC_OTEVRI;
         if (!ubylo.empty() && !nahrazuje && m_Svet.SlovaKroku().Zadne())
             chyby.push_back("[beze slova] lost without a word: " + ubylo);
@@ -292,6 +309,8 @@ private:
 
     SvetDialogu& m_Svet;
     walk::Pocty m_Pocty;
+    const CVyxTrasa* m_pPripojkaStranky = nullptr;
+    walk::Pocty m_PoctyBezPripojky;
 };
 
 } // namespace
@@ -330,7 +349,7 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                     return;
                 }
                 svet.ZacniKrokDialogu(kroky[i].semeno);
-                kontrola.PredKrokem();
+                kontrola.PredKrokem(d);
                 try {
                     SeznamKroku()[std::size_t(index)].proved(svet, d);
                 } catch (const std::exception& e) {

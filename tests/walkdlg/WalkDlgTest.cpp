@@ -169,4 +169,15 @@ TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
     });
 }
 
+// The connections page's "Vymaž" with a connection's row selected: the connection goes at
+// once with its points and intervals, as the button's tip says; nothing else goes with it.
+TEST(WalkDlgRegression, VymazOnTheConnectionsPageTakesOnlyTheSelectedConnection)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x2e746fb6a8feffbeull},
+        {"menu radku", 0x30fe6f2b0483cee1ull},
+        {"tlacitko stranky", 0x06347cc4a8ced2deull},
+    });
+}
+
 } // namespace
