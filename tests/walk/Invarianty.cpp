@@ -713,11 +713,12 @@ std::string Pocty::Ubylo(const Pocty& pred) const
     return s;
 }
 
-Pocty Spocitej(const CVyxCut& projektC)
+Pocty Spocitej(const CVyxCut& projektC, const void* bez)
 {
     auto& projekt = const_cast<CVyxCut&>(projektC);
     Pocty p;
     std::set<std::pair<const CVyxTer*, int>> vysky;
+    const CVyxTer* bezTeren = nullptr;
     // Typed heights belong to their place: every record counts, used or not (a moved point
     // leaves its place's heights there; only the regeneration removes records no point uses).
     for (const auto& [poloha, t] : projekt.GetTereny())
@@ -736,19 +737,22 @@ Pocty Spocitej(const CVyxCut& projektC)
     auto bod = [&](CVyxBod& b) {
         p.poznamky += !b.GetPopis().empty();
         const auto* lom = b.JeDruhu(ccLomBod) ? static_cast<const CVyxLomBod*>(&b) : nullptr;
-        p.kovani += kovani(b, !lom || lom->GetPredchozi(), !lom || lom->GetVlastniUsek());
-        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod()) {
+        if (&b != bez)
+            p.kovani += kovani(b, !lom || lom->GetPredchozi(), !lom || lom->GetVlastniUsek());
+        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod(); d && d != bez) {
             if (const CVyxTer* t = d->GetTer())
                 for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
                     if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)
                         vysky.insert({t, v});
             p.kovani += kovani(*d, true, true);
+        } else if (d) {
+            bezTeren = d->GetTer();
         }
     };
     for (const auto& [n, s] : projekt.GetPotomci())
         for (const auto& [m, potomek] : s->GetPotomci()) {
             auto* t = dynamic_cast<CVyxTrasa*>(potomek);
-            if (!t)
+            if (!t || t == bez)
                 continue;
             p.pripojky += t->GetDruh() == ccPripojka;
             p.chranicky += t->GetChranicky().size();
@@ -761,6 +765,8 @@ Pocty Spocitej(const CVyxCut& projektC)
                         bod(*tb);
             }
         }
+    if (bezTeren)
+        std::erase_if(vysky, [bezTeren](const auto& v) { return v.first == bezTeren; });
     p.vysky = vysky.size();
     return p;
 }

@@ -30,7 +30,9 @@ struct Pocty {
     std::string Ubylo(const Pocty& pred) const;
 };
 
-Pocty Spocitej(const CVyxCut& projekt);
+// `bez`: what the project would hold without one thing: a route (all it holds; its places'
+// heights stay), a point's fitting, or a second terrain point (its heights and fitting).
+Pocty Spocitej(const CVyxCut& projekt, const void* bez = nullptr);
 
 // Near -1000 without being it: what a value computed from one that is not set looks like.
 bool BlizkoNezadano(double v);

@@ -288,8 +288,10 @@ void Prepis(QWidget* okno, QWidget* edit, walk::Nahoda& n, std::wstring& co)
 
 } // namespace
 
-bool AkceVOkne(QWidget* okno, walk::Nahoda& n, bool tlacitka, std::wstring& co)
+bool AkceVOkne(QWidget* okno, walk::Nahoda& n, bool tlacitka, std::wstring& co, int* idTlacitka)
 {
+    if (idTlacitka)
+        *idTlacitka = 0;
     std::vector<QWidget*> kandidati;
     for (QWidget* w : okno->findChildren<QWidget*>()) {
         if (!Dosazitelny(w, okno))
@@ -315,6 +317,8 @@ bool AkceVOkne(QWidget* okno, walk::Nahoda& n, bool tlacitka, std::wstring& co)
     co = jmeno.toStdWString();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         co = L"klik " + (b->text().isEmpty() ? jmeno : b->text()).toStdWString();
+        if (idTlacitka)
+            *idTlacitka = ui::controlId(b);
         KlikniNaTlacitko(b);
     } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
         co = L"spin " + co;

@@ -60,8 +60,9 @@ std::wstring VyberZMenu(walk::Nahoda& n, int* idPrikazu = nullptr);
 // One action of a person inside the window: a check box or an option clicked, a text typed
 // into an edit or a spin box, a combo's item picked, a row of a list clicked, and, when
 // `tlacitka`, another button pressed (OK and Cancel of a dialog never). False when the window
-// has nothing to act on. `co` gets what was done.
-bool AkceVOkne(QWidget* okno, walk::Nahoda& n, bool tlacitka, std::wstring& co);
+// has nothing to act on. `co` gets what was done, `idTlacitka` the id of a button or a check
+// box clicked (0 for anything else).
+bool AkceVOkne(QWidget* okno, walk::Nahoda& n, bool tlacitka, std::wstring& co, int* idTlacitka = nullptr);
 
 // The visible, enabled buttons of the window (not those of its child windows).
 std::vector<QAbstractButton*> Tlacitka(QWidget* okno);

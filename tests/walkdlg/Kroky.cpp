@@ -169,7 +169,7 @@ void AkceNaStrance(SvetDialogu& s, M& d)
     if (!stranka)
         return;
     std::wstring co;
-    if (AkceVOkne(stranka, s.N(), false, co))
+    if (AkceVOkne(stranka, s.N(), false, co, &s.m_nPrvekStranky))
         s.m_strAkce = L"na stránce: " + co;
 }
 

@@ -10,9 +10,16 @@
 #include "_Base/VyxGlobals.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyxCut.h"
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Dialogs/CVyxTabsDialog.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgNiv.h"
+#include "_Dialogs/VxcDlgPrip.h"
+#include "_Dialogs/VxcDlgTer.h"
 #include "_Dialogs/VxcDlgTbl.h"
 #include "_Dialogs/VxcDlgXisEx.h"
 #include "_Spolecny/CVyxRegistry.h"
@@ -88,7 +95,46 @@ class Kontrola {
 public:
     explicit Kontrola(SvetDialogu& svet) : m_Svet(svet) {}
 
-    void PredKrokem() { m_Pocty = walk::Spocitej(m_Svet.Projekt()); }
+    void PredKrokem(CVxcDlgMain& d)
+    {
+        CVyxCut& p = m_Svet.Projekt();
+        m_Pocty = walk::Spocitej(p);
+        m_Mazatelne.clear();
+        CVyxTabCtrl* z = d.Zalozky();
+        CVyxTabsDialog* stranka = z && z->JsouVytvorene() ? z->GetCurrentPage() : nullptr;
+        if (!stranka || !stranka->isVisible())
+            return;
+        // What a page deletes when the user asks for it by its button or by switching its
+        // box off: each candidate with what the project holds without it.
+        if (auto* prip = dynamic_cast<CVxcDlgPrip*>(stranka)) {
+            // "Vymaž": the selected row's connection, at once, as the button's tip says.
+            CVyxObj* o = prip->VybranyObjekt();
+            if (o && !o->JeDruhu(ccCut | ccSit) && o->GetTrasa() && o->GetTrasa()->GetDruh() == ccPripojka)
+                m_Mazatelne.push_back({Mazatelne::Trasa, o->GetTrasa(), walk::Spocitej(p, o->GetTrasa())});
+            return;
+        }
+        const bool niv = dynamic_cast<CVxcDlgNiv*>(stranka) != nullptr;
+        const bool ter = dynamic_cast<CVxcDlgTer*>(stranka) != nullptr;
+        if (!niv && !ter)
+            return;
+        auto bod = [&](CVyxBod* b) {
+            // "Armatura" switched off: the point's fitting record.
+            if (niv && b->GetKovani())
+                m_Mazatelne.push_back({Mazatelne::Kovani, b, walk::Spocitej(p, b)});
+            // "Zdvojený" switched off (or its menu entry on a doubled point): the second point.
+            if (ter && b->GetDruhyTerBod())
+                m_Mazatelne.push_back({Mazatelne::Druhy, b->GetDruhyTerBod(), walk::Spocitej(p, b->GetDruhyTerBod())});
+        };
+        for (const auto& [n, s] : p.GetPotomci())
+            for (const auto& [m, potomek] : s->GetPotomci())
+                if (auto* t = dynamic_cast<CVyxTrasa*>(potomek))
+                    for (CVyxLomBod* l : t->GetLomy()) {
+                        bod(l);
+                        if (CVyxUsek* u = l->GetVlastniUsek())
+                            for (CVyxTerBod* tb : u->GetBody())
+                                bod(tb);
+                    }
+    }
 
     // Everything after a step; `d` the main dialog open now (null when VC did not open it again).
     Nalez PoKroku(std::size_t i, const std::string& nazev, CVxcDlgMain* d)
@@ -266,7 +312,10 @@ private:
         // What the user made goes only with a word (a question, a balloon, the command line).
         // (A new project and an open replace the project by nature.)
         const walk::Pocty po = walk::Spocitej(m_Svet.Projekt());
-        const std::string ubylo = po.Ubylo(m_Pocty);
+        std::string ubylo = po.Ubylo(m_Pocty);
+        if (!ubylo.empty())
+            if (const walk::Pocty* bez = Vymazane())
+                ubylo = po.Ubylo(*bez);
         const bool nahrazuje = m_Svet.m_nPrikaz == CVxcDlgMain::IDC_NOVY || m_Svet.m_nPrikaz == CVxcDlgMain::IDC_OTEVRI;
         if (!ubylo.empty() && !nahrazuje && m_Svet.SlovaKroku().Zadne())
             chyby.push_back("[beze slova] lost without a word: " + ubylo);
@@ -290,8 +339,43 @@ private:
                     chyby.push_back(std::move(c));
     }
 
+    // The candidate the step's command deleted, as the user asked: what the project held
+    // without it; null when the command deletes none of them or none went.
+    const walk::Pocty* Vymazane() const
+    {
+        const int prikaz = m_Svet.m_nPrikaz;
+        const int prvek = m_Svet.m_nPrvekStranky;
+        const walk::MistaObjektu mista = walk::NajdiMista(m_Svet.Projekt());
+        for (const Mazatelne& m : m_Mazatelne) {
+            bool smazano = false;
+            switch (m.druh) {
+            case Mazatelne::Trasa:
+                smazano = prikaz == CVxcDlgPrip::IDC_VYMAZ && !mista.Drzi(m.objekt);
+                break;
+            case Mazatelne::Kovani:
+                smazano = (prvek == CVxcDlgNiv::IDC_ARMATURA1 || prvek == CVxcDlgNiv::IDC_ARMATURA2) &&
+                          mista.Drzi(m.objekt) && !static_cast<const CVyxBod*>(m.objekt)->GetKovani();
+                break;
+            case Mazatelne::Druhy:
+                smazano = (prikaz == CVxcDlgTer::IDC_ZDVOJENY || prvek == CVxcDlgTer::IDC_ZDVOJENY) &&
+                          !mista.Drzi(m.objekt);
+                break;
+            }
+            if (smazano)
+                return &m.bez;
+        }
+        return nullptr;
+    }
+
+    struct Mazatelne {
+        enum Druh { Trasa, Kovani, Druhy } druh;
+        const void* objekt;
+        walk::Pocty bez;
+    };
+
     SvetDialogu& m_Svet;
     walk::Pocty m_Pocty;
+    std::vector<Mazatelne> m_Mazatelne;
 };
 
 } // namespace
@@ -330,7 +414,7 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                     return;
                 }
                 svet.ZacniKrokDialogu(kroky[i].semeno);
-                kontrola.PredKrokem();
+                kontrola.PredKrokem(d);
                 try {
                     SeznamKroku()[std::size_t(index)].proved(svet, d);
                 } catch (const std::exception& e) {

@@ -206,6 +206,7 @@ void SvetDialogu::ZacniKrokDialogu(uint64_t semeno)
     m_Vnitrni.clear();
     m_strVyjimkaVC.clear();
     m_nPrikaz = 0;
+    m_nPrvekStranky = 0;
     m_strAkce.clear();
     m_bVyberPredKrokem = m_pHlavni != nullptr;
     m_VyberPredKrokem = m_bVyberPredKrokem ? ZachytVyber() : std::vector<std::wstring>{};

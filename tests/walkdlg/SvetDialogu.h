@@ -88,6 +88,8 @@ public:
     const std::wstring& VyjimkaVC() const { return m_strVyjimkaVC; }
     // The command the step gave (a button's or a menu entry's id), 0 when none.
     int m_nPrikaz = 0;
+    // The button or check box a page's action clicked, 0 when none.
+    int m_nPrvekStranky = 0;
     // What the step touched, for the words of the log.
     std::wstring m_strAkce;
 

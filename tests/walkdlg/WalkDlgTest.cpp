@@ -183,4 +183,45 @@ TEST(WalkDlgRegression, ASavedProjectWithStaleCrossingsStaysShownSaved)
     });
 }
 
+// The connections page's "Vymaž" with a connection's row selected: the connection goes at
+// once with its points and intervals, as the button's tip says; nothing else goes with it.
+TEST(WalkDlgRegression, VymazOnTheConnectionsPageTakesOnlyTheSelectedConnection)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x2e746fb6a8feffbeull},
+        {"menu radku", 0x30fe6f2b0483cee1ull},
+        {"tlacitko stranky", 0x06347cc4a8ced2deull},
+    });
+}
+
+// The terrain page's "Přidat zdvojený terén" on a point that has its second terrain point:
+// the entry switches the doubled terrain as the "Zdvojený" box does, and the second point goes
+// with its heights.
+TEST(WalkDlgRegression, ZdvojenyOnADoubledPointTakesOnlyItsSecondPoint)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0xdfb90ff9ba282591ull},
+        {"filtr", 0x99901a9429f8abdaull},
+        {"menu stromu", 0xba3d27fb3cdb00aeull},
+        {"tlacitko dialogu", 0xa99f582d82e70521ull},
+        {"menu radku", 0xe5c324e213409ae2ull},
+    });
+}
+
+// The grade-line page's "Armatura" switched off: the point's fitting record goes, gate valves
+// included, and nothing else.
+TEST(WalkDlgRegression, ArmaturaSwitchedOffTakesOnlyThePointsFitting)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x3b4c8b1e1c8072c0ull},
+        {"dvojklik ve strome", 0xe8f37c1e59fa63e8ull},
+        {"filtr", 0xe908302c1b7561edull},
+        {"zalozka", 0xa44bf0c60767f7dbull},
+        {"menu stromu", 0xe17c6f368257abebull},
+        {"zalozka", 0x9efb54c8a94d682bull},
+        {"klik v radku", 0x7ee9dee96b0cd2e4ull},
+        {"akce na strance", 0xe24d5623f8f8d505ull},
+    });
+}
+
 } // namespace
