@@ -169,4 +169,15 @@ TEST(WalkDlgRegression, ARegenerationStoppedAtATerrainPointOutsideTheArea)
     });
 }
 
+// The bulk material dialog from the grade-line page, "Všechny přípojky" and "Všechny trasy"
+// over links already so set, then closed: the network was marked changed with nothing moved.
+TEST(WalkDlgRegression, BulkMaterialButtonsOverLinksAlreadySetMarkNothing)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x104ffd483f69e65dull},
+        {"klik ve strome", 0xa6b09076bcb63b15ull},
+        {"tlacitko stranky", 0x9ab344e6e48c6f1dull},
+    });
+}
+
 } // namespace
