@@ -180,4 +180,16 @@ TEST(WalkDlgRegression, BulkMaterialButtonsOverLinksAlreadySetMarkNothing)
     });
 }
 
+// "Spojit dvě trasy" from the menu of another row than the one selected, given up in its
+// route choice: the right click selected the menu's row, and that is the selection the join
+// keeps (the check took the one before the click).
+TEST(WalkDlgRegression, AJoinGivenUpKeepsTheRowItsMenuWasOpenedOn)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x5aa0602fbed4e832ull},
+        {"klavesa", 0x938355aebd296849ull},
+        {"menu stromu", 0xdff20d64044a47e2ull},
+    });
+}
+
 } // namespace
