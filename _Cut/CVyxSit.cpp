@@ -360,6 +360,8 @@ void CVyxSit::NastavProfil(int32_t dn, uint32_t maska)
             const auto& profily = material->GetProfily();
             auto it = profily.lower_bound(cislo);
             CVyxProfil* profil = it != profily.end() ? it->second.get() : profily.rbegin()->second.get();
+            if (profil == usek->GetProfil())
+                continue;
             usek->PriradProfil(profil);
             usek->SetModified(ZMENA_HODNOTY);
         }

@@ -178,8 +178,12 @@ void CVyxTrasa::NastavMaterialUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxMaterial
     bool zmena = false;
     for (CVyxUsek* usek : useky(m_Lomy, od, po)) {
         const int32_t dn = usek->GetProfil() ? usek->GetProfil()->GetDN() : 1;
+        CVyxProfil* profil = material->NajdiNejblizsiProfil(dn);
+        // A section already so linked is no change to save.
+        if (usek->GetMaterial() == material && usek->GetProfil() == profil)
+            continue;
         usek->PriradMaterial(material);
-        usek->PriradProfil(material->NajdiNejblizsiProfil(dn));
+        usek->PriradProfil(profil);
         zmena = true;
     }
     if (zmena)
@@ -195,7 +199,10 @@ void CVyxTrasa::NastavDimenziUseku(CVyxLomBod* od, CVyxLomBod* po, int32_t dn)
     bool zmena = false;
     for (CVyxUsek* usek : useky(m_Lomy, od, po)) {
         if (CVyxMaterial* material = usek->GetMaterial()) {
-            usek->PriradProfil(material->NajdiNejblizsiProfil(dn));
+            CVyxProfil* profil = material->NajdiNejblizsiProfil(dn);
+            if (profil == usek->GetProfil())
+                continue;
+            usek->PriradProfil(profil);
             zmena = true;
         }
     }

@@ -9,6 +9,8 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include <vector>
+
 namespace {
 
 constexpr uint32_t VSECHNY_DRUHY = 31;
@@ -41,6 +43,26 @@ void zrusSpadiste(CVyxLomBod* lom)
         lom->ZrusSpadiste();
     }
     lom->SetPriznaky(lom->GetPriznaky() & ~LOM_SPADISTE);
+}
+
+// The material and profile links of a network, its routes and connections and their
+// sections: what the network buttons may move.
+std::vector<const void*> odkazySite(CVyxSit& sit)
+{
+    std::vector<const void*> v{sit.GetMaterial(), sit.GetProfil()};
+    for (const auto& [nazev, potomek] : sit.GetPotomci()) {
+        auto* trasa = dynamic_cast<CVyxTrasa*>(potomek);
+        if (!trasa)
+            continue;
+        v.push_back(trasa->GetMaterial());
+        v.push_back(trasa->GetProfil());
+        for (CVyxLomBod* lom : trasa->GetLomy())
+            if (CVyxUsek* usek = lom->GetVlastniUsek()) {
+                v.push_back(usek->GetMaterial());
+                v.push_back(usek->GetProfil());
+            }
+    }
+    return v;
 }
 
 } // namespace
@@ -190,8 +212,11 @@ bool MaterialSite(CVyxBaseUsek& cil, bool pripojky)
     auto* sit = dynamic_cast<CVyxSit*>(cil.GetSit());
     if (!sit || !cil.GetMaterial())
         return false;
+    const std::vector<const void*> pred = odkazySite(*sit);
     sit->NastavMaterial(cil.GetMaterial(), pripojky ? ccPripojka : ccTrasa);
-    sit->SetModified(ZMENA_HODNOTY);
+    // Links already as set are no change to save.
+    if (odkazySite(*sit) != pred)
+        sit->SetModified(ZMENA_HODNOTY);
     return true;
 }
 
@@ -200,8 +225,11 @@ bool DimenzeSite(CVyxBaseUsek& cil, bool pripojky)
     auto* sit = dynamic_cast<CVyxSit*>(cil.GetSit());
     if (!sit || !cil.GetProfil())
         return false;
+    const std::vector<const void*> pred = odkazySite(*sit);
     sit->NastavProfil(cil.GetProfil()->GetDN(), pripojky ? ccPripojka : ccTrasa);
-    sit->SetModified(ZMENA_HODNOTY);
+    // Links already as set are no change to save.
+    if (odkazySite(*sit) != pred)
+        sit->SetModified(ZMENA_HODNOTY);
     return true;
 }
 

@@ -210,6 +210,40 @@ TEST_F(Vybava, NetworkButtonsChangeOnlyRoutesOrOnlyConnections)
     EXPECT_TRUE(zmeneno());
 }
 
+// A bulk button that finds every link as it would set it changes nothing: the project
+// stays saved (the bulk dialog has no Cancel; pressing a button twice must not look like a
+// change).
+TEST_F(Vybava, BulkButtonsRepeatedLeaveTheProjectSaved)
+{
+    CVyxSit* s = sit();
+    CVyxTrasa* t = rovna(s, L"A", {0, 10, 20});
+    CVyxPripojka* p = pripojka(s, L"P1");
+    bod(t, 1)->PridejPripojku(p);
+    lom(p, 10, 0);
+    lom(p, 10, 8);
+    s->PriradMaterial(kamenina);
+    s->PriradProfil(kamenina->NajdiProfil(15));
+    const struct {
+        const char* tlacitko;
+        bool (*zmen)(CVyxBaseUsek&);
+        bool naTrase;
+    } pripady[] = {
+        {"material of the route", [](CVyxBaseUsek& c) { return MaterialCeleTrasy(c); }, true},
+        {"size of the route", [](CVyxBaseUsek& c) { return DimenzeCeleTrasy(c); }, true},
+        {"material of all routes", [](CVyxBaseUsek& c) { return MaterialSite(c, false); }, false},
+        {"material of all connections", [](CVyxBaseUsek& c) { return MaterialSite(c, true); }, false},
+        {"size of all routes", [](CVyxBaseUsek& c) { return DimenzeSite(c, false); }, false},
+        {"size of all connections", [](CVyxBaseUsek& c) { return DimenzeSite(c, true); }, false},
+    };
+    for (const auto& pr : pripady) {
+        CVyxBaseUsek& cil = pr.naTrase ? static_cast<CVyxBaseUsek&>(*t) : static_cast<CVyxBaseUsek&>(*s);
+        ASSERT_TRUE(pr.zmen(cil)) << pr.tlacitko;
+        neulozeno();
+        ASSERT_TRUE(pr.zmen(cil)) << pr.tlacitko;
+        EXPECT_FALSE(zmeneno()) << pr.tlacitko << ": nothing moved, nothing to save";
+    }
+}
+
 TEST_F(Vybava, NoMaterialMarkAndItsInheritanceWhenCleared)
 {
     CVyxTrasa* t = rovna(sit(), L"A", {0, 10, 20});

@@ -76,6 +76,7 @@ void MenuStromu(SvetDialogu& s, M& d)
         return;
     const unsigned r = n.Vyber(radky);
     KlikniNaRadek(d.Strom(), r, 0, Qt::RightButton, Qt::NoModifier);
+    s.ZachytVyberPredPrikazem();
     s.m_strAkce = L"menu stromu: " + VyberZMenu(n, &s.m_nPrikaz);
 }
 

@@ -9,6 +9,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
 #include "_Controls/CVyxTabCtrl.h"
+#include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTerBod.h"
@@ -66,6 +67,24 @@ bool OkBezZmenyNicNemeni(const Udalost& u)
 bool ZamernaVyjimka(const std::wstring& text)
 {
     return text.find(L"Nalezen nesmyslný TerBod, což anačí nekonzistenci dat") != std::wstring::npos;
+}
+
+// The 3D terrain dialog edits the project's terrain list in place: what was done to the
+// terrains stays however the dialog is left ("Odejít", Esc and the close box only decline
+// the generation), so only the rest of the model is held to its leaving.
+bool MeniTerenyNaMiste(const Udalost& u) { return u.druh == Udalost::Druh::Dialog && u.idDialogu == 118; }
+
+Stav BezTerenu3d(Stav s)
+{
+    const auto teren = [](const std::wstring& r) { return r.starts_with(L"teren3d ") || r.starts_with(L"3D terény"); };
+    std::erase_if(s.model, teren);
+    std::erase_if(s.znacky, teren);
+    // The project's mark of a terrain change goes with the terrains.
+    const std::wstring projekt = L"projekt: ";
+    for (std::wstring& z : s.znacky)
+        if (z.starts_with(projekt))
+            z = projekt + std::to_wstring(std::stoul(z.substr(projekt.size())) & ~Ter3D::ZMENA_3D_TERENU);
+    return s;
 }
 
 std::string RozdilStavu(const Stav& pred, const Stav& po)
@@ -302,7 +321,9 @@ private:
             const bool ok = u[e].okBezZmeny && OkBezZmenyNicNemeni(u[e]);
             if (!zruseni && !ok)
                 continue;
-            const std::string rozdil = RozdilStavu(*u[e].pred, m_Svet.Zachyt());
+            const std::string rozdil = MeniTerenyNaMiste(u[e])
+                                           ? RozdilStavu(BezTerenu3d(*u[e].pred), BezTerenu3d(m_Svet.Zachyt()))
+                                           : RozdilStavu(*u[e].pred, m_Svet.Zachyt());
             if (rozdil.empty())
                 continue;
             const std::string co = u[e].druh == Udalost::Druh::Otazka ? "the question " : "the dialog ";

@@ -106,6 +106,14 @@ public:
     // one is a save to check.
     std::vector<fs::path> NoveUlozene();
 
+    // The selection a command starts from, taken again when the step changed it before the
+    // command (the tree's right click selects the row its menu is for).
+    void ZachytVyberPredPrikazem()
+    {
+        if (m_bVyberPredKrokem)
+            m_VyberPredKrokem = ZachytVyber();
+    }
+
 private:
     void RidDialog(ui::Dialog& d);
     void RidPodDialog(ui::Dialog& d);

@@ -224,4 +224,27 @@ TEST(WalkDlgRegression, ArmaturaSwitchedOffTakesOnlyThePointsFitting)
     });
 }
 
+// The bulk material dialog from the grade-line page, "Všechny přípojky" and "Všechny trasy"
+// over links already so set, then closed: the network was marked changed with nothing moved.
+TEST(WalkDlgRegression, BulkMaterialButtonsOverLinksAlreadySetMarkNothing)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x104ffd483f69e65dull},
+        {"klik ve strome", 0xa6b09076bcb63b15ull},
+        {"tlacitko stranky", 0x9ab344e6e48c6f1dull},
+    });
+}
+
+// "Spojit dvě trasy" from the menu of another row than the one selected, given up in its
+// route choice: the right click selected the menu's row, and that is the selection the join
+// keeps (the check took the one before the click).
+TEST(WalkDlgRegression, AJoinGivenUpKeepsTheRowItsMenuWasOpenedOn)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x5aa0602fbed4e832ull},
+        {"klavesa", 0x938355aebd296849ull},
+        {"menu stromu", 0xdff20d64044a47e2ull},
+    });
+}
+
 } // namespace
