@@ -483,8 +483,28 @@ void CVyxLomBod::SetName(const std::wstring& jmeno)
     }
     if (os::toUtf16(jmeno).size() > MAX_JMENO_LOMU)
         VYX_THROW("Chyba při kopírování řetězce v paměti");
+    const std::wstring predtim = m_strJmeno;
+    const int32_t indexPredtim = m_nIndex;
     m_strJmeno = jmeno;
     m_nIndex = INDEX_UZIVATELSKY;
+    // Another point named so automatically gives way: the route is numbered again from it,
+    // and the numbering skips the names the user gave. Both points kept the name.
+    CVyxTrasa* trasa = GetTrasa();
+    if (!trasa || jmeno.empty())
+        return;
+    for (CVyxLomBod* jiny : trasa->GetLomy()) {
+        if (jiny == this || jiny->m_nIndex == INDEX_UZIVATELSKY || jiny->m_strJmeno != jmeno)
+            continue;
+        try {
+            PrecislujLomy(*trasa, jiny);
+        } catch (...) {
+            // A prefix too long to name the points: the point keeps what it had.
+            m_strJmeno = predtim;
+            m_nIndex = indexPredtim;
+            throw;
+        }
+        break;
+    }
 }
 
 int& CVyxLomBod::Ocisluj(int& cislo)

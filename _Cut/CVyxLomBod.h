@@ -127,7 +127,8 @@ public:
     const std::wstring& GetJmeno() const { return m_strJmeno; }
     int32_t GetIndex() const { return m_nIndex; }
     void SetIndex(int32_t index) { m_nIndex = index; }
-    // A name given by the user; an empty one asks first (No: automatic numbering).
+    // A name given by the user; an empty one asks first (No: automatic numbering). Another
+    // point of the route holding it as its automatic name is numbered anew.
     void SetName(const std::wstring& jmeno);
     // The automatic name for the counter's value (see the source); returns the counter.
     int& Ocisluj(int& cislo);

@@ -355,10 +355,13 @@ void dokonciObraceni(CVyxTrasa* trasa)
     CVyxLomBod* posledni = body.back();
     posledni->SetPriznaky(posledni->GetPriznaky() | LOM_KONEC);
     obratVysky(body);
-    prvni->SetIndex(INDEX_AUTOMATICKY);
+    // The ends are numbered afresh; a name the user gave them stays his.
+    if (prvni->GetIndex() != INDEX_UZIVATELSKY)
+        prvni->SetIndex(INDEX_AUTOMATICKY);
     int cislo = 0;
     prvni->Ocisluj(cislo);
-    posledni->SetIndex(INDEX_AUTOMATICKY);
+    if (posledni->GetIndex() != INDEX_UZIVATELSKY)
+        posledni->SetIndex(INDEX_AUTOMATICKY);
     cislo = int(n) - 1;
     posledni->Ocisluj(cislo);
     trasa->PrepocitejStaniceni();
@@ -814,8 +817,10 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
     }
     b->GetChranicky().clear();
 
+    // Numbered afresh from the point before the joint; the names the user gave stay his.
     for (auto it = predP ? a->NajdiMisto(const_cast<CVyxLomBod*>(predP)) : lomyA.begin(); it != lomyA.end(); ++it)
-        (*it)->SetIndex(INDEX_AUTOMATICKY);
+        if ((*it)->GetIndex() != INDEX_UZIVATELSKY)
+            (*it)->SetIndex(INDEX_AUTOMATICKY);
     a->PrepocitejStaniceni();
 
     delete q;

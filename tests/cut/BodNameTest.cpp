@@ -248,6 +248,36 @@ TEST_F(BodName, NamesNeverRepeatThroughLaterRenumberings)
     }
 }
 
+// A name typed for a point that another point of the route holds as its automatic name: the
+// automatic one gives way and the points after it follow; the typed name stays. Both points
+// kept the name.
+TEST_F(BodName, ATypedNameTakesItsPlaceBeforeAnAutomaticOne)
+{
+    struct Pripad {
+        const char* co;
+        std::size_t bod;
+        const wchar_t* jmeno;
+        std::vector<std::wstring> jmena;
+    };
+    const Pripad pripady[] = {
+        {"the name of a later point", 1, L"Ša3", {L"Ša0", L"Ša3", L"Ša2", L"Ša4"}},
+        {"the name of the first point", 3, L"Ša0", {L"Ša1", L"Ša2", L"Ša3", L"Ša0"}},
+        {"its own automatic name", 2, L"Ša2", {L"Ša0", L"Ša1", L"Ša2", L"Ša3"}},
+        {"a name no point holds", 2, L"Ša9", {L"Ša0", L"Ša1", L"Ša9", L"Ša3"}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = sLomy(trasa(sit(1, 0, L"Síť " + std::to_wstring(++n)), L"A"),
+                             {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+        t->PrecislujLomy();
+        bod(t, p.bod)->SetName(p.jmeno);
+        EXPECT_EQ(nazvyLomu(t), p.jmena);
+        EXPECT_EQ(bod(t, p.bod)->GetIndex(), INDEX_UZIVATELSKY);
+        EXPECT_EQ(prompter->asked().size(), 0u);
+    }
+}
+
 // Past the counter's 256 values every point still gets a number of its own (the counter
 // gave up after 255 tries, and on a 300-point route only 256 keys were distinct), and the
 // file keeps it.

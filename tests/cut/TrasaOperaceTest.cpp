@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 using namespace bodytest;
@@ -992,6 +993,65 @@ TEST_F(TrasaOperaceTest, PointsMovedIntoARouteTakeOrderNumbersNoneOfItsPointsHol
     }
     EXPECT_TRUE(ruzna(n)) << testing::PrintToString(poradi(n));
     EXPECT_TRUE(ruzna(a)) << testing::PrintToString(poradi(a));
+}
+
+// The names the user gave the points stay through a split and the join back, and through a
+// reversal; the automatic names are numbered afresh around them. The join named every point
+// from the one before the joint on automatically, the reversal the first and the last point.
+TEST_F(TrasaOperaceTest, TheNamesTheUserGaveStayThroughSplitJoinAndReversal)
+{
+    auto jmena = [](CVyxTrasa* trasa) {
+        std::vector<std::wstring> v;
+        for (const CVyxLomBod* b : trasa->GetLomy())
+            v.push_back(b->GetJmeno());
+        return v;
+    };
+    const std::vector<std::wstring> puvodni = {L"Vstup", L"X", L"Ša2", L"Y", L"Konec"};
+    struct Pripad {
+        const char* co;
+        std::function<void(CVyxTrasa*)> kroky;
+        std::vector<std::wstring> jmena;
+    };
+    const Pripad pripady[] = {
+        {"split at a point named automatically, joined back",
+         [](CVyxTrasa* t) {
+             CVyxTrasa* n = t->RozdelTrasu(bod(t, 2), true);
+             ASSERT_NE(n, nullptr);
+             ASSERT_TRUE(SpojTrasy(t, n));
+         },
+         puvodni},
+        {"split at a point the user named, joined back",
+         [](CVyxTrasa* t) {
+             CVyxTrasa* n = t->RozdelTrasu(bod(t, 1), true);
+             ASSERT_NE(n, nullptr);
+             ASSERT_TRUE(SpojTrasy(t, n));
+         },
+         puvodni},
+        {"reversed", [](CVyxTrasa* t) { ASSERT_TRUE(t->ObratStoku()); },
+         {L"Konec", L"Y", L"Ša2", L"X", L"Vstup"}},
+        {"reversed twice",
+         [](CVyxTrasa* t) {
+             ASSERT_TRUE(t->ObratStoku());
+             ASSERT_TRUE(t->ObratStoku());
+         },
+         puvodni},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Kanalizace " + std::to_wstring(++n));
+        CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}});
+        t->PrecislujLomy();
+        bod(t, 0)->SetName(L"Vstup");
+        bod(t, 1)->SetName(L"X");
+        bod(t, 3)->SetName(L"Y");
+        bod(t, 4)->SetName(L"Konec");
+        ASSERT_EQ(jmena(t), puvodni);
+        p.kroky(t);
+        EXPECT_EQ(jmena(t), p.jmena);
+        for (CVyxLomBod* b : t->GetLomy())
+            EXPECT_EQ(b->GetIndex() == INDEX_UZIVATELSKY, b->GetJmeno() != L"Ša2") << b->GetJmeno();
+    }
 }
 
 // ---------------------------------------------------------------- linking route ends
