@@ -19,7 +19,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "$1"; [ -f "$work/out.txt" ] && { echo "--- cadhost said:"; cat "$work/out.txt"; }; exit 1; }
+fail() { echo "$1"; [ -f "$work/out.txt" ] && { echo "--- cadhost said:"; cat "$work/out.txt"; }; [ -s "$work/xvfb.txt" ] && { echo "--- Xvfb said:"; cat "$work/xvfb.txt"; }; exit 1; }
 
 . "$(dirname "$0")/../support/xvfb.sh"
 vx_xvfb "$work" 1280x900x24 || fail "the X server did not start"

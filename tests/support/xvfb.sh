@@ -1,28 +1,39 @@
 # Sourced by the tests that need a real X server.
 #
 # vx_xvfb <work folder> <screen, e.g. 1280x900x24>
-#   Starts Xvfb on a display number that the server chooses itself (-displayfd): a number
-#   probed as free could be taken by another X server starting at the same moment. Sets
-#   DISPLAY and xpid (for the caller's clean-up); returns non-zero with the server's output
-#   on stdout when it did not start within 30 s.
+#   Starts Xvfb and sets DISPLAY and xpid (for the caller's clean-up). The display number
+#   is drawn at random from 100-999 rather than left to the server: the server takes the
+#   lowest number whose lock file it cannot see, and a server of another mount namespace
+#   on this machine (its own /tmp, the same abstract sockets) can hold that one already,
+#   so a client of ours would reach it. The server answers -displayfd once it accepts
+#   connections; it counts as ours only when a client then sees a screen of our size.
+#   Up to five numbers are tried; returns non-zero with the last server's output on stdout
+#   when none came up within 30 s.
 vx_xvfb() {
-    local work=$1 screen=$2 number=""
-    : >"$work/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.txt" 2>&1 &
-    xpid=$!
-    # The server writes the number and a new line once it accepts connections.
-    for _ in $(seq 1 300); do
-        number=$(head -n 1 "$work/xvfb.display")
-        [[ "$number" =~ ^[0-9]+$ ]] && [ "$(wc -l <"$work/xvfb.display")" -ge 1 ] && break
-        number=""
-        kill -0 "$xpid" 2>/dev/null || break
-        sleep 0.1
+    local work=$1 screen=$2 number="" try size=${2%x*}
+    for try in 1 2 3 4 5; do
+        number=$((100 + RANDOM % 900))
+        : >"$work/xvfb.display"
+        Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.txt" 2>&1 &
+        xpid=$!
+        local ready=""
+        for _ in $(seq 1 300); do
+            # The number and a new line, written once it accepts connections.
+            [ "$(wc -l <"$work/xvfb.display")" -ge 1 ] && { ready=1; break; }
+            kill -0 "$xpid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -n "$ready" ] && [ "$(head -n 1 "$work/xvfb.display")" = "$number" ] &&
+            [ "$(DISPLAY=":$number" xdotool getdisplaygeometry 2>/dev/null | tr ' ' x)" = "$size" ]; then
+            export DISPLAY=":$number"
+            return 0
+        fi
+        kill "$xpid" 2>/dev/null
+        wait "$xpid" 2>/dev/null
+        xpid=""
     done
-    if [ -z "$number" ]; then
-        echo "Xvfb did not start: $(cat "$work/xvfb.txt")"
-        return 1
-    fi
-    export DISPLAY=":$number"
+    echo "Xvfb did not start: $(cat "$work/xvfb.txt")"
+    return 1
 }
 
 # The window tests' waits for what the host shows, each up to 10 s.
