@@ -26,6 +26,7 @@ trap cleanup EXIT
 fail() {
     echo "$1"
     [ -f "$work/out.txt" ] && { echo "--- cadhost said:"; tail -40 "$work/out.txt"; }
+    [ -s "$work/xvfb.txt" ] && { echo "--- Xvfb said:"; cat "$work/xvfb.txt"; }
     [ -d "$work/obrazky" ] && { mkdir -p "$artifacts"; cp "$work"/obrazky/*.png "$artifacts/" 2>/dev/null; }
     exit 1
 }
