@@ -234,6 +234,17 @@ std::optional<std::uint64_t> Archive::loadSize() const
     return fileSize_;
 }
 
+std::size_t Archive::readAt(char* dst, std::size_t n, std::uint64_t offset) const
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd_, dst, n, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throwErrno(path_, "read");
+    }
+}
+
 std::string Archive::loadedBytes(std::uint64_t offset, std::size_t count) const
 {
     mustLoad();
@@ -245,14 +256,10 @@ std::string Archive::loadedBytes(std::uint64_t offset, std::size_t count) const
     std::string bytes(count, '\0');
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwErrno(path_, "read");
+        const std::size_t n = readAt(bytes.data() + got, count - got, offset + got);
         if (n == 0)
             break;
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
     bytes.resize(got);
     return bytes;
@@ -268,15 +275,11 @@ std::uint32_t Archive::loadedChecksum(std::uint64_t count) const
     std::uint64_t offset = 0;
     while (offset < count) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(BufferSize, count - offset));
-        const ssize_t n = ::pread(fd_, block.get(), want, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwErrno(path_, "read");
+        const std::size_t n = readAt(block.get(), want, offset);
         if (n == 0)
             break;
-        crc = crc32(crc, std::string_view(block.get(), static_cast<std::size_t>(n)));
-        offset += static_cast<std::uint64_t>(n);
+        crc = crc32(crc, std::string_view(block.get(), n));
+        offset += n;
     }
     return crc;
 }

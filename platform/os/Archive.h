@@ -173,6 +173,8 @@ public:
 private:
     void mustLoad() const;
     void mustStore() const;
+    // One pread of the loaded file at offset, retried when a signal breaks it; 0 at its end.
+    std::size_t readAt(char* dst, std::size_t n, std::uint64_t offset) const;
     // Into a temporary of the caller. The primitives are a few bytes each and a project has
     // millions of them: the bytes at hand are taken inline, the rest (the next piece of the
     // file, the end of it, a wrong mode) goes the long way.

@@ -83,6 +83,27 @@ bool hasRed(const QImage& image, QPoint p)
     return false;
 }
 
+// Qt keeps the real file dialog's state (its columns) in the user's settings: while a test
+// opens one, they go to a folder of the test's own, and back to the usual place after.
+class OwnQtSettings {
+public:
+    OwnQtSettings()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(os::utf8FromPath(folder_.path())));
+    }
+    ~OwnQtSettings()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    OwnQtSettings(const OwnQtSettings&) = delete;
+    OwnQtSettings& operator=(const OwnQtSettings&) = delete;
+
+private:
+    vxtest::TempDir folder_;
+};
+
 class HostWindowTest : public ::testing::Test {
 protected:
     HostWindowTest() : host(vxtest::memoryHostOptions())
@@ -1041,18 +1062,8 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
             EXPECT_EQ(ui::fileFilter(r), L"Výkres DXF (*.dxf)");
     }
     // The real dialog, from the File menu as a person opens it: Qt's own texts in it are
-    // Czech too (the translations of Debian's Qt 6 package, loaded by the window). Qt keeps
-    // the dialog's state (its columns) in the user's settings: a folder of the test's own.
-    vxtest::TempDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(os::utf8FromPath(settings.path())));
-    struct Restore {
-        ~Restore()
-        {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        }
-    } restore;
+    // Czech too (the translations of Debian's Qt 6 package, loaded by the window).
+    const OwnQtSettings settings;
     QString title;
     QStringList filters;
     QStringList texts;
@@ -1101,16 +1112,7 @@ TEST_F(HostWindowTest, FileDialogsAreCzechAndNameTheDrawingTypeOnce)
 // only to a name without a dot, and the drawing went into a file no open dialog lists.
 TEST_F(HostWindowTest, ANameWithADotTypedInTheSaveDialogGetsTheDrawingExtension)
 {
-    vxtest::TempDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(os::utf8FromPath(settings.path())));
-    struct Restore {
-        ~Restore()
-        {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        }
-    } restore;
+    const OwnQtSettings settings;
     // "ul." and "1.5" in one name: each dot would be taken for an extension's.
     const QString typed = QStringLiteral("Stoka ul. Husova 1.5");
     whenModal([&](QWidget* modal) {
