@@ -247,4 +247,36 @@ TEST(WalkDlgRegression, AJoinGivenUpKeepsTheRowItsMenuWasOpenedOn)
     });
 }
 
+// The tables page's "X" under a part list deletes the selected part at once, as its tip says
+// ("Vymaže vybraný úsek s pozemkem"); one boundary goes and nothing else.
+TEST(WalkDlgRegression, XUnderAPartListTakesOnlyTheSelectedBoundary)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x63346c835e2788e4ull},
+        {"zalozka", 0xd542f52a354e3806ull},
+        {"filtr", 0x1dff33425b24b912ull},
+        {"tlacitko dialogu", 0xb79247a59b5ca883ull},
+        {"menu stromu", 0x53b85065cdd08312ull},
+        {"menu radku", 0xa8e4a817514c843dull},
+        {"tlacitko stranky", 0x0744129d9f47b76full},
+    });
+    OcekavejBezNalezu({
+        {"klik v radku", 0x8eb479c6520d3d03ull},
+        {"zalozka", 0x005274f52f2f3757ull},
+        {"tlacitko stranky", 0x2845f5f6714fd9afull},
+        {"menu radku", 0x4b1fec8ad45e30acull},
+        {"tlacitko stranky", 0x493a9acb06b9b7d0ull},
+    });
+}
+
+// Tab to "Nový...", then a text of blanks typed: the space presses the button, and the new
+// project replaces the saved one as a click on it does.
+TEST(WalkDlgRegression, ASpaceOnTheFocusedNovyIsTheButtonsCommand)
+{
+    OcekavejBezNalezu({
+        {"klavesa", 0xe1f559217f2fb66bull},
+        {"psani", 0xb4a2627de8851b07ull},
+    });
+}
+
 } // namespace
