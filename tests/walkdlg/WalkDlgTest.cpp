@@ -279,4 +279,32 @@ TEST(WalkDlgRegression, ASpaceOnTheFocusedNovyIsTheButtonsCommand)
     });
 }
 
+// The grade-line page's "Armatura" switched off by a space while it has the focus, and by
+// the page-button step's click: the point's fitting goes as when the box is clicked by a page
+// action.
+TEST(WalkDlgRegression, ArmaturaSwitchedOffByAKeyOrAButtonClickTakesOnlyThePointsFitting)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x28417db042df2034ull},
+        {"filtr", 0x53927d56502d7a09ull},
+        {"tlacitko dialogu", 0xaf50ac5c3fee5c8bull},
+        {"dvojklik ve strome", 0x651d0670052bd2ddull},
+        {"zalozka", 0xf985a24b9f4c8fd7ull},
+        {"tlacitko stranky", 0xaa97eac6170a5ca7ull},
+        {"klavesa", 0xa881ef2442600651ull},
+    });
+    OcekavejBezNalezu({
+        {"klik ve strome", 0x93ef355deff86c9aull},
+        {"filtr", 0x826f5e7ca510981aull},
+        {"klavesa", 0x9b81715cb80f8150ull},
+        {"prejmenovani", 0x0cd6f340220bd52bull},
+        {"tlacitko dialogu", 0x64c4f16ed4eba516ull},
+        {"zalozka", 0xadc3eb8689bc29baull},
+        {"filtr", 0xee816df683273efaull},
+        {"klik ve strome", 0x51b0064dd7936192ull},
+        {"klik v radku", 0x23e233e6d308098cull},
+        {"tlacitko stranky", 0xbf138cd37aa97f08ull},
+    });
+}
+
 } // namespace
