@@ -29,7 +29,9 @@
 
 #include "os/Registry.h"
 #include "os/Text.h"
+#include "ui/Window.h"
 
+#include <QAbstractButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -129,7 +131,19 @@ public:
             // "Vymaž": the selected row's connection, at once, as the button's tip says.
             CVyxObj* o = prip->VybranyObjekt();
             if (o && !o->JeDruhu(ccCut | ccSit) && o->GetTrasa() && o->GetTrasa()->GetDruh() == ccPripojka)
-                m_Mazatelne.push_back({Mazatelne::Trasa, o->GetTrasa(), walk::Spocitej(p, o->GetTrasa())});
+                m_Mazatelne.push_back({Mazatelne::Trasa, o->GetTrasa(), walk::Spocitej(p, o->GetTrasa()), 0, 0});
+            return;
+        }
+        if (auto* tbl = dynamic_cast<CVxcDlgTbl*>(stranka)) {
+            // "X" under a part list: the selected boundary of the route's list, at once, as
+            // the button's tip says ("Vymaže vybraný úsek ..."); a list keeps one part.
+            if (CVyxTrasa* t = tbl->AktualniTrasa())
+                for (int i = 0; i < CVxcDlgTbl::POCET_SEZNAMU; ++i)
+                    if (const std::size_t hranic = t->GetSeznamUseku(i).size(); hranic > 1) {
+                        walk::Pocty bez = m_Pocty;
+                        --bez.hranice;
+                        m_Mazatelne.push_back({Mazatelne::Hranice, t, bez, i, hranic});
+                    }
             return;
         }
         const bool niv = dynamic_cast<CVxcDlgNiv*>(stranka) != nullptr;
@@ -139,10 +153,10 @@ public:
         auto bod = [&](CVyxBod* b) {
             // "Armatura" switched off: the point's fitting record.
             if (niv && b->GetKovani())
-                m_Mazatelne.push_back({Mazatelne::Kovani, b, walk::Spocitej(p, b)});
+                m_Mazatelne.push_back({Mazatelne::Kovani, b, walk::Spocitej(p, b), 0, 0});
             // "Zdvojený" switched off (or its menu entry on a doubled point): the second point.
             if (ter && b->GetDruhyTerBod())
-                m_Mazatelne.push_back({Mazatelne::Druhy, b->GetDruhyTerBod(), walk::Spocitej(p, b->GetDruhyTerBod())});
+                m_Mazatelne.push_back({Mazatelne::Druhy, b->GetDruhyTerBod(), walk::Spocitej(p, b->GetDruhyTerBod()), 0, 0});
         };
         for (const auto& [n, s] : p.GetPotomci())
             for (const auto& [m, potomek] : s->GetPotomci())
@@ -381,6 +395,11 @@ private:
                 smazano = (prikaz == CVxcDlgTer::IDC_ZDVOJENY || prvek == CVxcDlgTer::IDC_ZDVOJENY) &&
                           !mista.Drzi(m.objekt);
                 break;
+            case Mazatelne::Hranice:
+                smazano = prikaz == CVxcDlgTbl::IDC_VYMAZ + m.seznam && mista.Drzi(m.objekt) &&
+                          const_cast<CVyxTrasa*>(static_cast<const CVyxTrasa*>(m.objekt))->GetSeznamUseku(m.seznam).size() + 1 ==
+                              m.hranic;
+                break;
             }
             if (smazano)
                 return &m.bez;
@@ -389,14 +408,50 @@ private:
     }
 
     struct Mazatelne {
-        enum Druh { Trasa, Kovani, Druhy } druh;
+        enum Druh { Trasa, Kovani, Druhy, Hranice } druh;
         const void* objekt;
         walk::Pocty bez;
+        // Hranice: the route's part list and how many boundaries it held.
+        int seznam = 0;
+        std::size_t hranic = 0;
     };
 
     SvetDialogu& m_Svet;
     walk::Pocty m_Pocty;
     std::vector<Mazatelne> m_Mazatelne;
+};
+
+// The buttons of the main dialog and its pages a step presses, however it presses them (a
+// click, a space on the focused one, Enter on the default one): the first is the step's
+// command when the step itself gave none, as a click on it gives it.
+class StiskTlacitek {
+public:
+    StiskTlacitek(SvetDialogu& svet, CVxcDlgMain& d)
+    {
+        CVyxTabCtrl* z = d.Zalozky();
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+            const int id = ui::controlId(b);
+            if (id == 0)
+                continue;
+            const bool naStrance = z && z->isAncestorOf(b);
+            m_Spojeni.push_back(QObject::connect(b, &QAbstractButton::clicked, [&svet, id, naStrance] {
+                if (svet.m_nPrikaz == 0)
+                    svet.m_nPrikaz = id;
+                if (naStrance && svet.m_nPrvekStranky == 0)
+                    svet.m_nPrvekStranky = id;
+            }));
+        }
+    }
+    ~StiskTlacitek()
+    {
+        for (const QMetaObject::Connection& c : m_Spojeni)
+            QObject::disconnect(c);
+    }
+    StiskTlacitek(const StiskTlacitek&) = delete;
+    StiskTlacitek& operator=(const StiskTlacitek&) = delete;
+
+private:
+    std::vector<QMetaObject::Connection> m_Spojeni;
 };
 
 } // namespace
@@ -437,6 +492,7 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 svet.ZacniKrokDialogu(kroky[i].semeno);
                 kontrola.PredKrokem(d);
                 try {
+                    const StiskTlacitek stisk(svet, d);
                     SeznamKroku()[std::size_t(index)].proved(svet, d);
                 } catch (const std::exception& e) {
                     nalez = walk::Najdi({std::string("[vyjimka] the step threw ") + typeid(e).name() + ": " + e.what()},

@@ -247,4 +247,64 @@ TEST(WalkDlgRegression, AJoinGivenUpKeepsTheRowItsMenuWasOpenedOn)
     });
 }
 
+// The tables page's "X" under a part list deletes the selected part at once, as its tip says
+// ("Vymaže vybraný úsek s pozemkem"); one boundary goes and nothing else.
+TEST(WalkDlgRegression, XUnderAPartListTakesOnlyTheSelectedBoundary)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x63346c835e2788e4ull},
+        {"zalozka", 0xd542f52a354e3806ull},
+        {"filtr", 0x1dff33425b24b912ull},
+        {"tlacitko dialogu", 0xb79247a59b5ca883ull},
+        {"menu stromu", 0x53b85065cdd08312ull},
+        {"menu radku", 0xa8e4a817514c843dull},
+        {"tlacitko stranky", 0x0744129d9f47b76full},
+    });
+    OcekavejBezNalezu({
+        {"klik v radku", 0x8eb479c6520d3d03ull},
+        {"zalozka", 0x005274f52f2f3757ull},
+        {"tlacitko stranky", 0x2845f5f6714fd9afull},
+        {"menu radku", 0x4b1fec8ad45e30acull},
+        {"tlacitko stranky", 0x493a9acb06b9b7d0ull},
+    });
+}
+
+// Tab to "Nový...", then a text of blanks typed: the space presses the button, and the new
+// project replaces the saved one as a click on it does.
+TEST(WalkDlgRegression, ASpaceOnTheFocusedNovyIsTheButtonsCommand)
+{
+    OcekavejBezNalezu({
+        {"klavesa", 0xe1f559217f2fb66bull},
+        {"psani", 0xb4a2627de8851b07ull},
+    });
+}
+
+// The grade-line page's "Armatura" switched off by a space while it has the focus, and by
+// the page-button step's click: the point's fitting goes as when the box is clicked by a page
+// action.
+TEST(WalkDlgRegression, ArmaturaSwitchedOffByAKeyOrAButtonClickTakesOnlyThePointsFitting)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x28417db042df2034ull},
+        {"filtr", 0x53927d56502d7a09ull},
+        {"tlacitko dialogu", 0xaf50ac5c3fee5c8bull},
+        {"dvojklik ve strome", 0x651d0670052bd2ddull},
+        {"zalozka", 0xf985a24b9f4c8fd7ull},
+        {"tlacitko stranky", 0xaa97eac6170a5ca7ull},
+        {"klavesa", 0xa881ef2442600651ull},
+    });
+    OcekavejBezNalezu({
+        {"klik ve strome", 0x93ef355deff86c9aull},
+        {"filtr", 0x826f5e7ca510981aull},
+        {"klavesa", 0x9b81715cb80f8150ull},
+        {"prejmenovani", 0x0cd6f340220bd52bull},
+        {"tlacitko dialogu", 0x64c4f16ed4eba516ull},
+        {"zalozka", 0xadc3eb8689bc29baull},
+        {"filtr", 0xee816df683273efaull},
+        {"klik ve strome", 0x51b0064dd7936192ull},
+        {"klik v radku", 0x23e233e6d308098cull},
+        {"tlacitko stranky", 0xbf138cd37aa97f08ull},
+    });
+}
+
 } // namespace
