@@ -544,7 +544,8 @@ TEST_F(MainDlg, HidingAKindTakesItsObjectsOutOfTheSelection)
 
 // "Ukázat síť / trasu v situaci" with two routes selected, by the button and by the tree's
 // menu: the drawing shows the route and waits for Enter, and the dialog comes back with both
-// routes selected, in the tree and in the selection the pages and the delete command use.
+// routes selected, in the tree and in the selection the pages and the delete command use
+// (the delete's question counted the tree's two, and it took the dialog's one).
 TEST_F(MainDlg, ShowingInThePlanKeepsTheSelectionOfSeveralRoutes)
 {
     CVyxSit* s = kanalizace();
@@ -572,13 +573,17 @@ TEST_F(MainDlg, ShowingInThePlanKeepsTheSelectionOfSeveralRoutes)
             EXPECT_EQ(d.Vyber().Aktualni(), b);
             EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, b));
         }
-        // Deleting asks about both routes.
-        prompter.answer(ui::IdNo, false, L"Opravdu smazat všechny vybrané trasy / přípojky?\nVybráno 2 tras");
+        EXPECT_FALSE(projekt().IsModified());
+        // Deleting asks about both routes and takes both.
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat všechny vybrané trasy / přípojky?\nVybráno 2 tras");
         klikni(d, M::IDC_VYMAZ);
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s->NajdiPotomka(L"Stoka A"), nullptr);
+        EXPECT_EQ(s->NajdiPotomka(L"Stoka B"), nullptr);
+        prompter.answer(4, false, kOtazkaUlozit);
         klikni(d, M::IDC_KONEC);
     });
-    EXPECT_FALSE(projekt().IsModified());
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
 TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
