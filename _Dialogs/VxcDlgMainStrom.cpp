@@ -729,13 +729,11 @@ void CVxcDlgMain::OnUkazVSituaci()
 {
     CVyxObj* objekt = ObjektPolozky(m_Strom.GetSelectedItem());
     auto* kontejner = dynamic_cast<CVyxBaseCont*>(objekt);
+    // The selection is left as it was: selecting the shown item again would keep the
+    // others selected in the tree while the dialog kept the shown object alone.
     if (kontejner && objekt->JeDruhu(ccSit | ccTrasa | ccPripojka) && !kontejner->IsPrazdny()) {
-        const unsigned polozka = m_Strom.GetSelectedItem();
-        {
-            CVyxVEditoru editor(0, true);
-            kontejner->UkazVSituaci(g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ), 1);
-        }
-        VyberPolozku(polozka);
+        CVyxVEditoru editor(0, true);
+        kontejner->UkazVSituaci(g_pSettings && g_pSettings->JePrepinac(PREP_ZOOMUJ), 1);
     }
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().setStatusText(-5, std::wstring());

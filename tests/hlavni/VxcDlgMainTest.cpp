@@ -542,6 +542,50 @@ TEST_F(MainDlg, HidingAKindTakesItsObjectsOutOfTheSelection)
     });
 }
 
+// "Ukázat síť / trasu v situaci" with two routes selected, by the button and by the tree's
+// menu: the drawing shows the route and waits for Enter, and the dialog comes back with both
+// routes selected, in the tree and in the selection the pages and the delete command use
+// (the delete's question counted the tree's two, and it took the dialog's one).
+TEST_F(MainDlg, ShowingInThePlanKeepsTheSelectionOfSeveralRoutes)
+{
+    CVyxSit* s = kanalizace();
+    s->PrepocitejRozsah();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        const std::vector<std::pair<const char*, std::function<void()>>> zpusoby{
+            {"tlačítko", [&] { klikni(d, M::IDC_UKAZ); }},
+            {"menu stromu", [&] { zMistniNabidky(d, b, QStringLiteral("Ukaž v situaci")); }},
+        };
+        for (const auto& [nazev, ukaz] : zpusoby) {
+            SCOPED_TRACE(nazev);
+            klikniVeStromu(d, a);
+            klikniVeStromu(d, b, Qt::ControlModifier);
+            ASSERT_EQ(vybranePolozky(d), (std::vector<CVyxObj*>{a, b}));
+            vstup().enter();
+            ukaz();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(vstup().empty()) << "the drawing was not shown";
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(vybranePolozky(d), (std::vector<CVyxObj*>{a, b}));
+            EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a, b}));
+            EXPECT_EQ(d.Vyber().Aktualni(), b);
+            EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, b));
+        }
+        EXPECT_FALSE(projekt().IsModified());
+        // Deleting asks about both routes and takes both.
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat všechny vybrané trasy / přípojky?\nVybráno 2 tras");
+        klikni(d, M::IDC_VYMAZ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(s->NajdiPotomka(L"Stoka A"), nullptr);
+        EXPECT_EQ(s->NajdiPotomka(L"Stoka B"), nullptr);
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
 {
     CVyxSit* s = kanalizace();

@@ -307,4 +307,16 @@ TEST(WalkDlgRegression, ArmaturaSwitchedOffByAKeyOrAButtonClickTakesOnlyThePoint
     });
 }
 
+// "Ukázat síť / trasu v situaci" with a second route added by Ctrl+click: the dialog came back
+// holding the shown route alone while the tree still showed both selected.
+TEST(WalkDlgRegression, ShowingInThePlanKeepsBothSelectedRoutes)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x9bf983cd73ee8fd3ull},
+        {"menu stromu", 0xbb29cb1325b023bdull},
+        {"klik ve strome", 0x040d16d50de404f9ull},
+        {"tlacitko dialogu", 0xe6cac1e7b772d7c5ull},
+    });
+}
+
 } // namespace
