@@ -248,6 +248,25 @@ TEST_F(ProgramSEditorem, DamagedUserFileSurvivesTheEditorsSave)
     EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
 }
 
+// A data folder with Czech letters in its path: the editor opens on the user file there and
+// OK writes the edit back into it.
+TEST_F(ProgramSEditorem, UserCatalogueInAFolderWithCzechLetters)
+{
+    data = vxtest::czechFolder(slozka.path()) / "Data uživatele Šárka";
+    registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath", os::RegValue::string(os::wideFromPath(data) + L"/"));
+    zapis(uzivatelsky(), {{L"Firemní PP", {13, 14}}, {L"Firemní PE", {9}}});
+    QStringList naOtevreni;
+    EXPECT_EQ(spustEditor([&](CVxDlgMatEdituj& e) {
+                  naOtevreni = radky(e);
+                  zmenVyrobce(e, "Firemní PE", QStringLiteral("Gerodur Žďár"));
+                  klikni(e, 1);
+              }),
+              ui::ResultOk);
+    EXPECT_EQ(naOtevreni, QStringList({"Firemní PE", "Firemní PP"}));
+    EXPECT_EQ(obsah(uzivatelsky()), (Obsah{{L"Firemní PE", L"Gerodur Žďár"}, {L"Firemní PP", L""}}));
+    EXPECT_TRUE(uzivatel.asked().empty());
+}
+
 // ---- screenshot ----
 
 // The program's window on the standard catalogue of the build, as a new user first sees it.
