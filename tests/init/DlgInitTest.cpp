@@ -139,11 +139,13 @@ TEST_F(InitTest, DialogScreenshot)
         const QFontMetrics fm(w->font());
         for (QChar c : text)
             EXPECT_TRUE(c.isSpace() || fm.inFont(c)) << text.toStdString();
-        const bool wraps = qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->wordWrap();
-        for (const QString& line : text.split('\n')) {
-            if (!wraps) {
+        // A wrapping label fits by its height at its width, any other control line by line.
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << text.toStdString();
+        } else {
+            for (const QString& line : text.split('\n'))
                 EXPECT_LE(fm.horizontalAdvance(line), w->width() + 2) << line.toStdString();
-            }
         }
         EXPECT_LE(w->mapTo(&d, QPoint(w->width(), w->height())).x(), d.width()) << text.toStdString();
         EXPECT_LE(w->mapTo(&d, QPoint(w->width(), w->height())).y(), d.height()) << text.toStdString();
