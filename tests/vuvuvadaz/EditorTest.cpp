@@ -12,12 +12,14 @@
 #include "ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -189,6 +191,35 @@ TEST_F(ProgramSEditorem, CancelDoesWhatEachAnswerSays)
             ocekavany[L"Firemní PP"] = L"Pipelife Česko";
         EXPECT_EQ(obsah(uzivatelsky()), ocekavany);
         EXPECT_TRUE(vxtest::temporaryFiles(uzivatelsky().parent_path()).empty());
+    }
+}
+
+// Esc, sent where the user's keys go, is Cancel: after an edit it asks the same question
+// before the window closes, and each answer does what it says.
+TEST_F(ProgramSEditorem, EscAfterAnEditAsksBeforeTheWindowCloses)
+{
+    for (const int odpoved : {ui::IdYes, ui::IdNo}) {
+        SCOPED_TRACE(odpoved == ui::IdYes ? "Ano" : "Ne");
+        zapis(uzivatelsky(), {{L"Firemní PP", {13, 14}}, {L"Firemní PE", {9}}});
+        uzivatel.answer(odpoved, false, L"Uložit provedené změny do souboru?");
+        bool klavesa = false;
+        spustEditor([&](CVxDlgMatEdituj& e) {
+            e.show();
+            e.activateWindow();
+            QApplication::setActiveWindow(&e);
+            QApplication::processEvents();
+            zmenVyrobce(e, "Firemní PP", QStringLiteral("Pipelife Česko"));
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            klavesa = true;
+            QTest::keyClick(fokus, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(klavesa);
+        EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
+        Obsah ocekavany = puvodni;
+        if (odpoved == ui::IdYes)
+            ocekavany[L"Firemní PP"] = L"Pipelife Česko";
+        EXPECT_EQ(obsah(uzivatelsky()), ocekavany);
     }
 }
 
