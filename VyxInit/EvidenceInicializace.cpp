@@ -8,6 +8,9 @@
 #include "host/Host.h"
 #include "os/Registry.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,6 +22,18 @@ constexpr os::Hive HKCU = os::Hive::CurrentUser;
 bool JePrvkem(const std::wstring& seznam, const std::wstring& polozka)
 {
     return (L";" + seznam + L";").find(L";" + polozka + L";") != std::wstring::npos;
+}
+
+// What a reader takes back of a text value: 499 UTF-16 units (1000 bytes with the
+// terminator); a longer value reads as missing.
+constexpr std::size_t kNejdelsiSeznam = 499;
+
+std::size_t DelkaUtf16(std::wstring_view text)
+{
+    std::size_t delka = 0;
+    for (wchar_t z : text)
+        delka += static_cast<std::uint32_t>(z) > 0xFFFF ? 2 : 1;
+    return delka;
 }
 
 } // namespace
@@ -66,7 +81,16 @@ std::wstring PridejDoSeznamu(const std::wstring& seznam, const std::wstring& pol
         return polozka;
     if (JePrvkem(seznam, polozka))
         return seznam;
-    return seznam + L";" + polozka;
+    // The oldest items give way: a longer list would read back as missing, and the next
+    // addition would start it again with its item alone, every other item lost.
+    std::wstring_view zbytek = seznam;
+    while (!zbytek.empty() && DelkaUtf16(zbytek) + 1 + DelkaUtf16(polozka) > kNejdelsiSeznam) {
+        const std::size_t oddelovac = zbytek.find(L';');
+        zbytek = oddelovac == std::wstring_view::npos ? std::wstring_view() : zbytek.substr(oddelovac + 1);
+    }
+    if (zbytek.empty())
+        return polozka;
+    return std::wstring(zbytek) + L";" + polozka;
 }
 
 void PridejProfilCadu(std::wstring_view nazevHodnoty, const std::wstring& profil)

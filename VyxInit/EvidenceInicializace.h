@@ -20,7 +20,8 @@ void ZapisInstallList(std::wstring_view text);
 
 // Adds an item to a ";"-list: a list that is missing or empty becomes the item alone; an
 // item that is already an element (equal as a whole, case-sensitive) leaves the list as it
-// is; otherwise ";" + item is appended. The list is written back in every case.
+// is; otherwise ";" + item is appended, the oldest items giving way when the list would
+// pass the 499 characters that read back. The list is written back in every case.
 std::wstring PridejDoSeznamu(const std::wstring& seznam, const std::wstring& polozka);
 void PridejProfilCadu(std::wstring_view nazevHodnoty, const std::wstring& profil);
 void PridejDoInstallList(const std::wstring& klicCadu);

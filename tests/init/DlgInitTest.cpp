@@ -8,14 +8,17 @@
 #include "_Spolecny/Dialogs/VyxIkony.h"
 #include "ui/ModalDriver.h"
 #include "ui/Resources.h"
+#include "ui/Window.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
 
 #include <set>
+#include <vector>
 #include "support/BuildPaths.h"
 
 namespace {
@@ -136,11 +139,13 @@ TEST_F(InitTest, DialogScreenshot)
         const QFontMetrics fm(w->font());
         for (QChar c : text)
             EXPECT_TRUE(c.isSpace() || fm.inFont(c)) << text.toStdString();
-        const bool wraps = qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->wordWrap();
-        for (const QString& line : text.split('\n')) {
-            if (!wraps) {
+        // A wrapping label fits by its height at its width, any other control line by line.
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << text.toStdString();
+        } else {
+            for (const QString& line : text.split('\n'))
                 EXPECT_LE(fm.horizontalAdvance(line), w->width() + 2) << line.toStdString();
-            }
         }
         EXPECT_LE(w->mapTo(&d, QPoint(w->width(), w->height())).x(), d.width()) << text.toStdString();
         EXPECT_LE(w->mapTo(&d, QPoint(w->width(), w->height())).y(), d.height()) << text.toStdString();
@@ -232,11 +237,13 @@ TEST_F(ModuleTest, InitialiseFromTheDialogSetsUpTheProfileAndRecordsIt)
 
     // The stored options come back in the dialog, and a second run changes nothing.
     const std::wstring first = supportPath();
-    ui::setModalDriver([](ui::Dialog& d) {
-        EXPECT_EQ(checkedBoxes(d), (std::set<int>{103, 109}));
+    std::set<int> shown = {0};
+    ui::setModalDriver([&shown](ui::Dialog& d) {
+        shown = checkedBoxes(d);
         d.control<QAbstractButton>(1)->click();
     });
     EXPECT_EQ(host.runLisp(L"(vyxu_inicializuj_pro_acad)").kind(), host::Value::Kind::True);
+    EXPECT_EQ(shown, (std::set<int>{103, 109}));
     EXPECT_EQ(supportPath(), first);
     EXPECT_EQ(storedOptions(), 10u);
 }
@@ -252,11 +259,77 @@ TEST_F(ModuleTest, AskLaterAndNeverChangeNoHostSetting)
     EXPECT_EQ(supportPath(), L"/home/u/a");
     EXPECT_TRUE(settings().partialMenus().empty());
     // Never in this CAD still opens with every box ticked.
-    ui::setModalDriver([](ui::Dialog& d) {
-        EXPECT_EQ(checkedBoxes(d).size(), 4u);
+    std::set<int> shown = {0};
+    ui::setModalDriver([&shown](ui::Dialog& d) {
+        shown = checkedBoxes(d);
         d.control<QAbstractButton>(2)->click();
     });
-    host.runLisp(L"(vyxu_inicializuj_pro_acad)");
+    EXPECT_EQ(host.runLisp(L"(vyxu_inicializuj_pro_acad)").kind(), host::Value::Kind::True);
+    EXPECT_EQ(shown, (std::set<int>{101, 103, 104, 109}));
+}
+
+// The user's keys go to the focused widget: the first box has the focus, Space unticks it,
+// Enter initialises with the rest; Esc asks later and changes nothing.
+TEST_F(ModuleTest, KeysOnTheDialogInitialiseOrLeaveItUntouched)
+{
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        std::uint32_t stored; // 12345: nothing stored
+        bool setUp;
+    } cases[] = {
+        {"Space, Enter", {Qt::Key_Space, Qt::Key_Return}, 14u, true},
+        {"Tab, Space, Enter", {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return}, 13u, true},
+        {"Esc", {Qt::Key_Escape}, 12345u, false},
+        {"Space, Esc", {Qt::Key_Space, Qt::Key_Escape}, 12345u, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        os::Registry::deleteValue(os::Hive::CurrentUser, KlicCadu(), L"VyxUInstalled");
+        os::Registry::deleteValue(os::Hive::CurrentUser, KlicCadu(), L"VyxUInstalledProfiles");
+        settings().setEnvironment(L"ACAD", L"/home/u/a");
+        int focused = -1;
+        ui::setModalDriver([&](ui::Dialog& d) {
+            d.show();
+            d.activateWindow();
+            QApplication::setActiveWindow(&d);
+            QApplication::processEvents();
+            focused = ui::controlId(QApplication::focusWidget());
+            if (focused != 101)
+                return; // no key without the focus where the user finds it
+            for (Qt::Key k : c.keys)
+                QTest::keyClick(QApplication::focusWidget(), k);
+        });
+        EXPECT_EQ(host.runLisp(L"(vyxu_inicializuj_pro_acad)").kind(), host::Value::Kind::True);
+        EXPECT_EQ(focused, 101);
+        EXPECT_EQ(storedOptions(), c.stored);
+        EXPECT_EQ(caduValue(L"VyxUInstalledProfiles"), c.setUp ? L"Default" : L"<missing>");
+        EXPECT_EQ(supportPath() != L"/home/u/a", c.setUp) << os::toUtf8(supportPath());
+    }
+}
+
+// A profile name the host does not give as a text: the error box, nil, and nothing of the
+// set-up done, from either function.
+TEST_F(ModuleTest, AProfileNameThatIsNoTextIsAnErrorOfEitherFunction)
+{
+    host.variables().defineStored(L"CPROFILE", host::Value::int16(3), true);
+    const wchar_t* const calls[] = {L"(vyxu_inicializuj_pro_acad)", L"(vyxu_inicializuj_pro_profil)"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const wchar_t* call = calls[i];
+        SCOPED_TRACE(os::toUtf8(call));
+        bool dialogShown = false;
+        ui::setModalDriver([&dialogShown](ui::Dialog&) { dialogShown = true; });
+        prompter.answer(ui::IdOk, false, L"Neočekávaný typ resbuf");
+        EXPECT_TRUE(host.runLisp(call).isNil());
+        EXPECT_FALSE(dialogShown);
+        ASSERT_EQ(prompter.asked().size(), i + 1);
+        EXPECT_EQ(prompter.asked()[i].title, L"Program vyvolal výjimku");
+        EXPECT_EQ(prompter.asked()[i].text, L"Neočekávaný typ resbuf");
+    }
+    EXPECT_EQ(supportPath(), L"/home/u/a");
+    EXPECT_EQ(storedOptions(), 12345u);
+    EXPECT_EQ(caduValue(L"VyxUInstalledProfiles"), L"<missing>");
+    EXPECT_EQ(caduValue(L"VyxUNotInstalledProfiles"), L"<missing>");
 }
 
 // The support path written before the trusted locations were refused stays written.

@@ -4,6 +4,8 @@
 #include "VyxInit/EvidenceInicializace.h"
 #include "_Spolecny/CVyxFunkce.h"
 
+#include <functional>
+
 namespace {
 
 using inittest::InitTest;
@@ -104,6 +106,46 @@ TEST_F(InitTest, ValuesOfAnotherTypeOrTooLongReadAsMissing)
     ZapisHodnotuCadu(L"VyxUNotInstalledProfiles", std::wstring(600, L'p'));
     PridejProfilCadu(L"VyxUNotInstalledProfiles", L"Profil1");
     EXPECT_EQ(caduValue(L"VyxUNotInstalledProfiles"), L"Profil1");
+}
+
+// Each answer adds to its list; the list written must read back, or the next answer finds
+// it missing and starts it again with one item, and every earlier one is gone. The oldest
+// items give way instead.
+TEST_F(InitTest, AListNeverGrowsPastWhatReadsBack)
+{
+    // Names of 40 characters: twelve fit in 499 (491 with their separators), thirteen not.
+    auto name = [](int i) {
+        std::wstring n = L"Profil č. " + std::to_wstring(10 + i) + L" ";
+        return n + std::wstring(40 - n.size(), L'ž');
+    };
+    std::wstring lastTwelve;
+    for (int i = 8; i < 20; ++i)
+        lastTwelve += (i > 8 ? L";" : L"") + name(i);
+    ASSERT_EQ(lastTwelve.size(), 491u);
+
+    const struct {
+        const char* what;
+        std::function<void(const std::wstring&)> add;
+        std::function<std::wstring()> read;
+    } lists[] = {
+        {"declined profiles", [](const std::wstring& n) { PridejProfilCadu(L"VyxUNotInstalledProfiles", n); },
+         [] { return caduValue(L"VyxUNotInstalledProfiles"); }},
+        {"initialised profiles", [](const std::wstring& n) { PridejProfilCadu(L"VyxUInstalledProfiles", n); },
+         [] { return caduValue(L"VyxUInstalledProfiles"); }},
+        {"CAD root keys", [](const std::wstring& n) { PridejDoInstallList(n); }, [] { return installList(); }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        for (int i = 0; i < 20; ++i)
+            l.add(name(i));
+        EXPECT_EQ(l.read(), lastTwelve);
+        // A listed item still leaves the list as it is.
+        l.add(name(15));
+        EXPECT_EQ(l.read(), lastTwelve);
+    }
+    // An item that alone is too long is still written alone, as before.
+    PridejDoInstallList(std::wstring(600, L'k'));
+    EXPECT_EQ(installList(), L"<missing>");
 }
 
 TEST_F(InitTest, RegistryWriteFailuresCarryTheErrorCodeInTheModulesForm)

@@ -205,6 +205,26 @@ TEST_F(InitTest, MenuIsLoadedAgainFromTheMenuFolder)
     EXPECT_TRUE(prompter.asked().empty());
 }
 
+// Install folders with Czech letters: the menu is found there, and a menu that is not
+// there is named in the warning as the user's folder is called.
+TEST_F(InitTest, MenuInAFolderWithCzechLetters)
+{
+    const std::wstring data = os::wideFromPath(vxtest::czechFolder(this->data.path())) + L"/Data Šárka/";
+    const std::wstring menu = data + L"MENU/VyxCut.mns";
+    std::filesystem::create_directories(os::pathFromWide(data + L"MENU"));
+    vxtest::writeFile(os::pathFromWide(menu), "***MENUGROUP=VYXCUT\n");
+    registry.setMachineValue(REG_KLIC_VYXCUT, L"DataPath", os::RegValue::string(data));
+    NactiMenu();
+    ASSERT_EQ(settings().partialMenus().size(), 1u);
+    EXPECT_EQ(os::wideFromPath(settings().partialMenus()[0].path), menu);
+
+    std::filesystem::remove(os::pathFromWide(menu));
+    prompter.answer(ui::IdOk, false, L"Soubor menu " + menu + L" nelze načíst");
+    NactiMenu();
+    EXPECT_TRUE(settings().partialMenus().empty());
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(InitTest, MenuThatCannotBeLoadedIsAWarningOnly)
 {
     std::filesystem::remove(os::pathFromWide(menuFolder + L"/VyxCut.mns"));

@@ -12,12 +12,14 @@
 #include "ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -192,6 +194,35 @@ TEST_F(ProgramSEditorem, CancelDoesWhatEachAnswerSays)
     }
 }
 
+// Esc, sent where the user's keys go, is Cancel: after an edit it asks the same question
+// before the window closes, and each answer does what it says.
+TEST_F(ProgramSEditorem, EscAfterAnEditAsksBeforeTheWindowCloses)
+{
+    for (const int odpoved : {ui::IdYes, ui::IdNo}) {
+        SCOPED_TRACE(odpoved == ui::IdYes ? "Ano" : "Ne");
+        zapis(uzivatelsky(), {{L"Firemní PP", {13, 14}}, {L"Firemní PE", {9}}});
+        uzivatel.answer(odpoved, false, L"Uložit provedené změny do souboru?");
+        bool klavesa = false;
+        spustEditor([&](CVxDlgMatEdituj& e) {
+            e.show();
+            e.activateWindow();
+            QApplication::setActiveWindow(&e);
+            QApplication::processEvents();
+            zmenVyrobce(e, "Firemní PP", QStringLiteral("Pipelife Česko"));
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            klavesa = true;
+            QTest::keyClick(fokus, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(klavesa);
+        EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
+        Obsah ocekavany = puvodni;
+        if (odpoved == ui::IdYes)
+            ocekavany[L"Firemní PP"] = L"Pipelife Česko";
+        EXPECT_EQ(obsah(uzivatelsky()), ocekavany);
+    }
+}
+
 // A user catalogue the save may not replace: OK, or Cancel and "Ano", shows why and keeps
 // the editor open with the edit; once the file can be written, OK writes it.
 TEST_F(ProgramSEditorem, ARefusedSaveKeepsTheEditorOpenWithTheEdit)
@@ -246,6 +277,25 @@ TEST_F(ProgramSEditorem, DamagedUserFileSurvivesTheEditorsSave)
     EXPECT_EQ(readFile(kopie), cely.substr(0, cely.size() - 3));
     EXPECT_EQ(obsah(uzivatelsky()), (Obsah{{L"Kamenina", L""}}));
     EXPECT_EQ(uzivatel.pendingAnswers(), 0u);
+}
+
+// A data folder with Czech letters in its path: the editor opens on the user file there and
+// OK writes the edit back into it.
+TEST_F(ProgramSEditorem, UserCatalogueInAFolderWithCzechLetters)
+{
+    data = vxtest::czechFolder(slozka.path()) / "Data uživatele Šárka";
+    registr.setMachineValue(REG_KLIC_PILVERANDO, L"CommonDataPath", os::RegValue::string(os::wideFromPath(data) + L"/"));
+    zapis(uzivatelsky(), {{L"Firemní PP", {13, 14}}, {L"Firemní PE", {9}}});
+    QStringList naOtevreni;
+    EXPECT_EQ(spustEditor([&](CVxDlgMatEdituj& e) {
+                  naOtevreni = radky(e);
+                  zmenVyrobce(e, "Firemní PE", QStringLiteral("Gerodur Žďár"));
+                  klikni(e, 1);
+              }),
+              ui::ResultOk);
+    EXPECT_EQ(naOtevreni, QStringList({"Firemní PE", "Firemní PP"}));
+    EXPECT_EQ(obsah(uzivatelsky()), (Obsah{{L"Firemní PE", L"Gerodur Žďár"}, {L"Firemní PP", L""}}));
+    EXPECT_TRUE(uzivatel.asked().empty());
 }
 
 // ---- screenshot ----

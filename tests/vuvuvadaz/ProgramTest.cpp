@@ -40,10 +40,13 @@ TEST_F(VuvuvadazTest, NewMachineWritesTheUserCatalogueFromTheStandardOneBeforeTh
 
     // The next start reads the user file without a word.
     zapis(standardni(), {{L"Jiný standard", {5}}});
-    spust([&](CVyxSezMaterialu& k) {
-        EXPECT_EQ(obsah(k), kStandardni);
-        return 2;
-    });
+    vEditoru.clear();
+    EXPECT_EQ(spust([&](CVyxSezMaterialu& k) {
+                  vEditoru = obsah(k);
+                  return 2;
+              }),
+              2);
+    EXPECT_EQ(vEditoru, kStandardni);
     EXPECT_EQ(uzivatel.asked().size(), 1u);
 }
 
@@ -175,21 +178,33 @@ TEST_F(VuvuvadazTest, ExceptionTextsAreCutToTheProgramsBufferInItsFormat)
 TEST_F(VuvuvadazTest, SharedCodeRunsInTheProgramsBuildAndRememberedAnswersLiveForOneRun)
 {
     uzivatel.answer(ui::IdOk, false, L"Bude načten standardní soubor");
-    spust([&](CVyxSezMaterialu&) {
-        EXPECT_EQ(CVxAcDialog::Varianta(), VariantaZakladu::Vuvuvadaz);
-        EXPECT_EQ(CVxAcDialog::s_strTitulekZprav, L"Viroriviz potrubí");
-        EXPECT_EQ(TitulekKatalogu(), L"Viroriviz potrubí");
-        EXPECT_EQ(DejFormatVyjimky(), FormatVyjimky::Vuvuvadaz);
-        EXPECT_NE(CVyxBaseNastav::Instance(), nullptr);
-        if (CVyxBaseNastav::Instance())
-            CVyxBaseNastav::Instance()->ZapamatujOdpoved(7, 2);
-        return 2;
-    });
+    struct Beh {
+        VariantaZakladu varianta = VariantaZakladu::VyxCut;
+        std::wstring titulekZprav, titulekKatalogu;
+        FormatVyjimky format = FormatVyjimky::VyxCut;
+        bool nastaveni = false, pamatuje = false;
+    } prvni, druhy;
+    auto sleduj = [](Beh& b) {
+        return [&b](CVyxSezMaterialu&) {
+            b = {CVxAcDialog::Varianta(), CVxAcDialog::s_strTitulekZprav, TitulekKatalogu(), DejFormatVyjimky(),
+                 CVyxBaseNastav::Instance() != nullptr,
+                 CVyxBaseNastav::Instance() && CVyxBaseNastav::Instance()->JeOdpoved(7)};
+            if (CVyxBaseNastav::Instance()) // an answer remembered in this run
+                CVyxBaseNastav::Instance()->ZapamatujOdpoved(7, 2);
+            return 2;
+        };
+    };
+    EXPECT_EQ(spust(sleduj(prvni)), 2);
+    EXPECT_EQ(prvni.varianta, VariantaZakladu::Vuvuvadaz);
+    EXPECT_EQ(prvni.titulekZprav, L"Viroriviz potrubí");
+    EXPECT_EQ(prvni.titulekKatalogu, L"Viroriviz potrubí");
+    EXPECT_EQ(prvni.format, FormatVyjimky::Vuvuvadaz);
+    EXPECT_TRUE(prvni.nastaveni);
     EXPECT_EQ(CVyxBaseNastav::Instance(), nullptr);
-    spust([&](CVyxSezMaterialu&) {
-        EXPECT_FALSE(CVyxBaseNastav::Instance() && CVyxBaseNastav::Instance()->JeOdpoved(7));
-        return 2;
-    });
+    // The next start has its settings again, without the answer of the run before.
+    EXPECT_EQ(spust(sleduj(druhy)), 2);
+    EXPECT_TRUE(druhy.nastaveni);
+    EXPECT_FALSE(druhy.pamatuje);
 }
 
 } // namespace
