@@ -520,13 +520,19 @@ void CVyxBaseCont::SmazPotomka(CVyxBaseCont* potomek)
         VYX_THROW("Pokus o smazání neexistující trasy");
     m_Potomci.erase(it);
     delete potomek;
-    // The project's file still holds the child: its deletion is a change, which closing
-    // the project asks to save. An emptied container forgets its own marks; its parent
-    // takes the change.
-    if (m_Potomci.empty()) {
+    OznacOdebrani();
+}
+
+void CVyxBaseCont::OznacOdebrani()
+{
+    // The project's file still holds the child: its removal is a change, which closing the
+    // project asks to save. An emptied container forgets its own marks and its parent takes
+    // the change; one without a parent (the project) is where a save looks for the marks, so
+    // it keeps them all.
+    CVyxBaseUsek* rodic = GetParent();
+    if (m_Potomci.empty() && rodic) {
         ClearModified(ZMENA_PRAZDNY);
-        if (CVyxBaseUsek* rodic = GetParent())
-            rodic->SetModified(ZMENA_STRUKTURA);
+        rodic->SetModified(ZMENA_STRUKTURA);
     } else {
         SetModified(ZMENA_STRUKTURA);
     }
@@ -574,9 +580,7 @@ bool CVyxBaseCont::VyjmiPotomka(CVyxBaseCont* potomek)
     if (it == m_Potomci.end() || it->second != potomek)
         return false;
     m_Potomci.erase(it);
-    SetModified(ZMENA_STRUKTURA);
-    if (m_Potomci.empty())
-        ClearModified(ZMENA_PRAZDNY);
+    OznacOdebrani();
     return true;
 }
 

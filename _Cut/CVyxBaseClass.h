@@ -320,11 +320,12 @@ public:
     // then stays the caller's).
     void PridejTrasu(CVyxBaseCont* potomek);
     // Removes and deletes one child and marks the deletion (0x001; an emptied container
-    // forgets 0x2FF and marks its parent instead). An unknown child throws "Pokus o
-    // smazání neexistující trasy".
+    // with a parent forgets 0x2FF and marks its parent instead, the project keeps its marks).
+    // An unknown child throws "Pokus o smazání neexistující trasy".
     void SmazPotomka(CVyxBaseCont* potomek);
     // Takes the child out without deleting it (it keeps its parent pointer until it is
-    // added elsewhere); false when it is not a child of this container.
+    // added elsewhere) and marks it as SmazPotomka does; false when it is not a child of
+    // this container.
     bool VyjmiPotomka(CVyxBaseCont* potomek);
     // Route labels in the plan of a network (its children of the kind mask) or of a route,
     // with the route-list options of its network; existing labels are updated. The project
@@ -355,6 +356,9 @@ public:
 protected:
     // Deletes every child (the project does it before its own lists go).
     void VymazPotomky();
+    // Marks a child's removal (0x001); an emptied container with a parent forgets 0x2FF and
+    // marks its parent instead.
+    void OznacOdebrani();
     // Children are owned; a derived container that keeps other children leaves this empty.
     MapaPotomku m_Potomci;
     std::wstring m_strNazev;

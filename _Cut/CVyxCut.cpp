@@ -436,10 +436,8 @@ void CVyxCut::SmazXSit(CVyxXSit* xsit)
     if (m_pVybranyObjekt == xsit)
         m_pVybranyObjekt = nullptr;
     delete xsit;
-    if (m_XSite.empty() && m_Potomci.empty())
-        ClearModified(ZMENY_PROJEKTU);
-    else
-        SetModified(ZMENA_XSITE);
+    // Also the last network of all: the project's file may still hold it.
+    SetModified(ZMENA_XSITE);
 }
 
 void CVyxCut::PrejmenujPripojky(int8_t, const std::wstring&, int32_t) { odmitniProProjekt("PrejmenujPripojky"); }

@@ -207,6 +207,8 @@ TEST_F(ModelBase, AddingAndDeletingChildren)
 
 // Deleting a route, a connection or a network changes the project: a project saved before
 // counts as changed afterwards, so closing it asks to save, and the deletion is not lost.
+// The project's last network too: its file still holds it, and the project keeps what else
+// was changed (a name, the 3D terrains).
 TEST_F(ModelBase, DeletingAChildMarksTheProjectChanged)
 {
     CVyxSit* s = sit(L"Síť");
@@ -218,13 +220,24 @@ TEST_F(ModelBase, DeletingAChildMarksTheProjectChanged)
         [&] { a->Smaz(); },
         [&] { s->SmazPotomka(s->NajdiPotomka(L"B")); },
         [&] { druha->Smaz(); },
+        [&] { s->Smaz(); },
     };
     for (const auto& smaz : mazani) {
         projekt->ClearModified(0xFFFFFFFF);
+        projekt->SetModified(ZMENA_NAZVY | ZMENA_TERENY3D);
         smaz();
         EXPECT_TRUE(projekt->IsModified());
-        EXPECT_NE(projekt->GetZmeny() & ZMENA_STRUKTURA, 0u);
+        EXPECT_EQ(projekt->GetZmeny() & (ZMENA_STRUKTURA | ZMENA_NAZVY | ZMENA_TERENY3D),
+                  ZMENA_STRUKTURA | ZMENA_NAZVY | ZMENA_TERENY3D);
     }
+    EXPECT_TRUE(projekt->GetPotomci().empty());
+
+    // Taken out rather than deleted, the last network leaves the project changed as well.
+    std::unique_ptr<CVyxSit> vyjmuta(sit(L"Vyjmutá"));
+    projekt->ClearModified(0xFFFFFFFF);
+    ASSERT_TRUE(projekt->VyjmiPotomka(vyjmuta.get()));
+    EXPECT_TRUE(projekt->GetPotomci().empty());
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_STRUKTURA, 0u);
 }
 
 TEST_F(ModelBase, ChangeFlagsTravelUpToTheProject)

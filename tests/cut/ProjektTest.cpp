@@ -254,14 +254,19 @@ TEST_F(ProjektTest, ExistingNetworks)
     EXPECT_NE(projekt->GetZmeny() & ZMENA_NAZVY, 0u);
 
     EXPECT_EQ(zpravaVyjimky([&] { projekt->SmazXSit(dvojnik.get()); }), "Pokus o smazání neexistující sítě");
-    // A deletion with networks left is a change to save (and the crossings with it go stale).
-    projekt->ClearModified(0xFFFFFFFF);
-    projekt->SmazXSit(a);
-    EXPECT_NE(projekt->GetZmeny() & ZMENA_XSITE, 0u);
-    EXPECT_NE(projekt->GetZmeny() & ZMENA_KRIZENI, 0u);
-    projekt->SmazXSit(b);
+    // A deletion is a change to save (and the crossings with it go stale), the last network's
+    // too: the project's file may still hold it, and the other marks stay.
+    modeltest::FakeHlavniDialog dialog;
+    for (CVyxXSit* x : {a, b}) {
+        projekt->ClearModified(0xFFFFFFFF);
+        projekt->SetModified(ZMENA_NAZVY);
+        dialog.stav.clear();
+        projekt->SmazXSit(x);
+        EXPECT_EQ(projekt->GetZmeny() & (ZMENA_XSITE | ZMENA_KRIZENI | ZMENA_NAZVY),
+                  ZMENA_XSITE | ZMENA_KRIZENI | ZMENA_NAZVY);
+        EXPECT_EQ(dialog.stav, L"Neuloženo");
+    }
     EXPECT_TRUE(projekt->GetXSite().empty());
-    EXPECT_EQ(projekt->GetZmeny() & CVyxCut::ZMENY_PROJEKTU, 0u);
 }
 
 TEST_F(ProjektTest, StatusPaneFollowsTheChangeFlags)

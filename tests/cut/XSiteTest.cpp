@@ -601,7 +601,8 @@ TEST_F(XSiteTest, RenameAndDeleteThroughTheProject)
     EXPECT_EQ(projekt->GetXSite().size(), 1u);
     a->Smaz();   // the segments and nodes go with it; no designed network is left either
     EXPECT_TRUE(projekt->GetXSite().empty());
-    EXPECT_EQ(projekt->GetZmeny() & 0x2FF, 0u);
+    // The emptied project keeps its marks: its file may still hold the networks.
+    EXPECT_EQ(projekt->GetZmeny() & 0x2FF, uint32_t(ZMENA_NAZVY | ZMENA_XSITE));
 
     CVyxXSit cizi(projekt.get(), L"D", 8, 0);
     EXPECT_EQ(zpravaVyjimky([&] { cizi.Smaz(); }), "Pokus o smazání neexistující sítě");

@@ -40,6 +40,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <set>
@@ -1953,6 +1954,46 @@ TEST_F(MainDlg, ReverseJoinAndDeleteARoute)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// Deleting the project's last network, from the tree's menu or with Delete, leaves a
+// project its file no longer equals (the file still holds the network): the status pane
+// says "Neuloženo" and "Konec" asks to save. "Ano" is refused, a project without a network
+// makes no file; "Ne" leaves, the file as it was.
+TEST_F(MainDlg, DeletingTheLastNetworkLeavesTheProjectUnsaved)
+{
+    const std::function<void(M&, CVyxSit*)> zpusoby[] = {
+        [](M& d, CVyxSit* s) { zMistniNabidky(d, s, QStringLiteral("Vymazat trasu/síť")); },
+        [](M& d, CVyxSit* s) {
+            d.activateWindow();
+            klikniVeStromu(d, s);
+            QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Delete);
+        },
+    };
+    for (const auto& smaz : zpusoby) {
+        CVyxSit* s = kanalizace();
+        ASSERT_TRUE(projekt().SaveToFile(false));
+        projekt().ClearModified(ZMENA_PRAZDNY);
+        const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+        const std::string ulozeny = vxtest::readFile(soubor);
+        spustVC([&](M& d) {
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+            prompter.answer(ui::IdYes, false, L"Opravdu smazat celou síť 'Kanalizace splašková' včetně všech tras?");
+            smaz(d, s);
+            EXPECT_TRUE(projekt().GetPotomci().empty());
+            EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n");
+            EXPECT_EQ(d.TextPanelu(2), L"Neuloženo");
+            prompter.answer(2, false, kOtazkaUlozit);
+            prompter.answer(ui::IdOk, false, L"Není co ukládat");
+            klikni(d, M::IDC_KONEC);
+            EXPECT_TRUE(d.isVisible());
+            prompter.answer(4, false, kOtazkaUlozit);
+            klikni(d, M::IDC_KONEC);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(vxtest::readFile(soubor), ulozeny);
+    }
 }
 
 // "Spojit dvě trasy" on Stoka B, picking Stoka A that ends where B starts: A continues with

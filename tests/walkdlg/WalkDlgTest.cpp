@@ -319,4 +319,18 @@ TEST(WalkDlgRegression, ShowingInThePlanKeepsBothSelectedRoutes)
     });
 }
 
+// The project's last network deleted from the tree's menu: the project forgot its marks
+// (it has no parent to take the change), so it counted as saved while its file still held
+// the network.
+TEST(WalkDlgRegression, DeletingTheLastNetworkLeavesTheProjectUnsaved)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0xdfbbf1d30c82541bull},
+        {"dvojklik ve strome", 0x2fea05cd8b0de6cdull},
+        {"tlacitko dialogu", 0xbc9cb0592aa1c814ull},
+        {"menu stromu", 0x3e70cddedf9c5edfull},
+        {"menu stromu", 0x999225f105d1a1adull},
+    });
+}
+
 } // namespace
