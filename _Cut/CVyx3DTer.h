@@ -261,7 +261,8 @@ public:
     static constexpr uint8_t VERZE = 2;
     static constexpr uint8_t VERZE_SE_SOUCTEM = 2;
 
-    // Saves into the project's file through a temporary file renamed over it.
+    // Saves into the project's file through a temporary file renamed over it; an empty
+    // list only over a file of terrains the user has deleted since.
     void UlozSoubor(bool tichy);
     // Replaces the list with the project's file (true) or a file the user picks (false).
     // A file that cannot be read whole leaves the list as it was; one other than the
@@ -298,6 +299,8 @@ public:
 
 private:
     bool NactiZeSouboru(const std::filesystem::path& soubor);
+    // Something is there under the file's name.
+    bool MaSoubor() const;
     void nactiSeznam(os::Archive& ar, bool sePlatnymSouctem);
 
     CVyxCut* m_pProjekt;

@@ -366,9 +366,20 @@ fs::path Tereny3d::DejSoubor(bool zalozitSlozku) const
     return os::pathFromWide(zaklad + L".vxt");
 }
 
+bool Tereny3d::MaSoubor() const
+{
+    try {
+        return os::pathKind(DejSoubor(false)) != os::PathKind::NotFound;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void Tereny3d::UlozSoubor(bool tichy)
 {
-    if (m_Tereny.empty()) {
+    // The user deleted the last terrain: the file gets the empty list. Left as it was, it
+    // brought the deleted terrains back at the next open.
+    if (m_Tereny.empty() && !(m_bZmeneno && MaSoubor())) {
         if (!tichy)
             ui::messageBox(nullptr, L"Není co ukládat, není vytvořen žádný 3d terén", TITULEK_VYXCUT, ui::Buttons::Ok,
                            ui::Icon::Warning);

@@ -870,7 +870,10 @@ bool TerenyPodNovymNazvem::Zapis(Ter3D::Tereny3d& tereny, const fs::path& stary)
     m_bSvuj = svuj;
     m_bZPameti = tereny.IsNacteno() || tereny.GetPocet() > 0;
     const bool kopie = !m_bZPameti && !svuj && !stary.empty() && os::pathKind(stary) == os::PathKind::Regular;
-    if (!(m_bZPameti && tereny.GetPocet() > 0) && !kopie)
+    // The project's own file after the user deleted the last terrain gets the empty list,
+    // as a save does.
+    const bool vyprazdnene = svuj && m_bZPameti && tereny.GetPocet() == 0 && tereny.IsZmeneno();
+    if (!(m_bZPameti && tereny.GetPocet() > 0) && !kopie && !vyprazdnene)
         return true;
     try {
         if (svuj) {

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include "support/BuildPaths.h"
@@ -528,6 +529,70 @@ TEST_F(Teren3DSouborTest, TheProjectSaveWritesChangedTerrainsBesideTheProjectFil
     projekt->SetModified(1);
     ASSERT_TRUE(projekt->SaveToFile(false));
     EXPECT_EQ(cti(vxt()), "beze změny");
+}
+
+// What the user left in the list is what the next open gives: an empty terrain he made
+// and named, and no terrain at all after he deleted the last one (the file of the old
+// terrains is written over with an empty list, not kept to bring them back).
+TEST_F(Teren3DSouborTest, EmptyTerrainsAndAnEmptiedListSurviveASaveAndAnOpen)
+{
+    maly();
+    pridejTeren(L"T1", 1);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    ASSERT_TRUE(fs::exists(vxt()));
+
+    struct Pripad {
+        const char* co;
+        std::function<void(Ter3D::Tereny3d&)> zmena;
+        std::string bajty;  // of the list record, before its sum
+        std::size_t pocet;
+    };
+    Zaznam prazdny;
+    prazdny.b(2).qw(1).b(1).b(2);
+    nazev(prazdny, u"Nový").b(3).d(0.1).d(0.04);
+    prazdny.b(1).qw(0);
+    const Pripad pripady[] = {
+        {"an empty terrain made beside T1, T1 deleted",
+         [](Ter3D::Tereny3d& t) {
+             std::unique_ptr<Ter3D::Base3dTer> novy = Ter3D::VytvorTeren(1, &t, L"Nový");
+             novy->SetVrstva(3);
+             ASSERT_TRUE(t.Vloz(novy));
+             t.Vyjmi(L"T1");
+         },
+         prazdny.data(), 1},
+        {"the last terrain deleted", [](Ter3D::Tereny3d& t) { t.Vyjmi(L"Nový"); }, Zaznam().b(2).qw(0).data(), 0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        p.zmena(tereny());
+        tereny().SetZmeneno(true);
+        projekt->SetModified(1);
+        ASSERT_TRUE(projekt->SaveToFile(false));
+        EXPECT_EQ(cti(vxt()), sSouctem(p.bajty));
+        EXPECT_FALSE(tereny().IsZmeneno());
+        // The open: the list as the file gives it.
+        tereny().Vymaz();
+        ASSERT_TRUE(tereny().NactiSoubor(true));
+        EXPECT_EQ(tereny().GetPocet(), p.pocet);
+    }
+
+    // Saved under its own name again, the same.
+    pridejTeren(L"T2", 0);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    tereny().Vyjmi(L"T2");
+    tereny().SetZmeneno(true);
+    prompter->chooseFile(os::joinPath(slozka, projekt->GetNazev() + L".vxc"));
+    ASSERT_TRUE(projekt->SaveAs());
+    EXPECT_EQ(cti(vxt()), sSouctem(Zaznam().b(2).qw(0).data()));
+    EXPECT_FALSE(tereny().IsZmeneno());
+
+    // A list not loaded in this run (its terrains wait in the file) never empties the file.
+    zapis(vxt(), "terény");
+    tereny().Vymaz();
+    projekt->SetModified(1);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    tereny().UlozSoubor(true);
+    EXPECT_EQ(cti(vxt()), "terény");
 }
 
 // Saved under a new name, the project takes its terrains along: the file of its old name

@@ -22,6 +22,7 @@
 #include "_Spolecny/Dialogs/ProgressWindow.h"
 #include "SnimekDialogu.h"
 
+#include "os/Paths.h"
 #include "ui/Controls.h"
 #include "ui/Keyboard.h"
 
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1466,6 +1468,60 @@ TEST_F(TerrainsPageTest, GenerationForTheWholeProjectIsAskedFor)
         EXPECT_NEAR(lom(a, 1)->GetVyskaTerenu(0), 304.0, 1e-9);
         EXPECT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_3D);
         EXPECT_EQ(vyska(lom(a, 0), 0), 250.0) << "an entered height stays";
+        zavri(d);
+    });
+}
+
+// What "Načíst 3D..." leaves in the project's terrains, however the dialog is left, is what
+// "Ulož" keeps and "Otevři" gives back: an empty terrain the user made and named, and no
+// terrain once he deleted the last one (the old file brought it back).
+TEST_F(TerrainsPageTest, TerrainsOfTheDialogSurviveASaveAndAnOpen)
+{
+    struct Pripad {
+        const char* co;
+        std::function<void(ui::Dialog&)> vDialogu;
+        std::vector<std::wstring> poOtevreni;
+    };
+    const Pripad pripady[] = {
+        {"an empty terrain made and named",
+         [&](ui::Dialog& d) {
+             klikni(d, CVxcDlgTer3d::IDC_NOVY);
+             EXPECT_EQ(d.control<QLabel>(CVxcDlgTer3d::IDC_POCET)->text(), QStringLiteral("Počet prvků: 0"));
+         },
+         {L"Zaměření 2026"}},
+        {"the last terrain deleted", [&](ui::Dialog& d) { klikni(d, CVxcDlgTer3d::IDC_VYMAZAT); }, {}},
+    };
+    dialogy[CVxcDlgNovy3DTeren::IDD] = [&](ui::Dialog& d) {
+        auto* nazev = d.control<QLineEdit>(CVxcDlgNovy3DTeren::IDC_NAZEV);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Zaměření 2026"));
+        klikni(d, ui::IdOk);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        const fs::path soubor = os::pathFromWide(projekt().DejSouborProjektu());
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.co);
+            dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& t) {
+                p.vDialogu(t);
+                klikni(t, ui::IdCancel);
+            };
+            klikni(otevri(d, projekt().NajdiPotomka(L"Kanalizace")), DlgTer::IDC_NACTI_3D);
+            klikni(d, CVxcDlgMain::IDC_ULOZ);
+            klikni(d, CVxcDlgMain::IDC_NOVY);
+            ASSERT_EQ(projekt().GetTereny3d().GetPocet(), 0u);
+            prompter.chooseFile(soubor);
+            klikni(d, CVxcDlgMain::IDC_OTEVRI);
+            // The dialog opened again shows the terrains the open gives.
+            std::vector<std::wstring> nazvy;
+            dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& t) {
+                auto* combo = t.control<QComboBox>(CVxcDlgTer3d::IDC_NAZEV);
+                for (int i = 0; i < combo->count(); ++i)
+                    nazvy.push_back(combo->itemText(i).toStdWString());
+                klikni(t, ui::IdCancel);
+            };
+            klikni(otevri(d, projekt().NajdiPotomka(L"Kanalizace")), DlgTer::IDC_NACTI_3D);
+            EXPECT_EQ(nazvy, p.poOtevreni);
+        }
         zavri(d);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Cut/CVyx3DTer.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxKovani.h"
@@ -23,6 +24,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Archive.h"
+#include "os/Files.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -695,6 +698,78 @@ private:
     std::vector<std::wstring> m_Otazky;
 };
 
+// The project's 3D-terrain file as a save of the project leaves it: changed terrains are
+// written after the project file. The walk's file and marks are put back when it goes, so
+// that the check saves nothing for the walk.
+class TerenyJakoPoUlozeni {
+public:
+    explicit TerenyJakoPoUlozeni(CVyxCut& projekt) : m_Projekt(projekt)
+    {
+        Ter3D::Tereny3d& tereny = projekt.GetTereny3d();
+        if (!tereny.IsZmeneno())
+            return;
+        try {
+            // A link stays: the save writes the file it names.
+            m_Soubor = os::linkTarget(tereny.DejSoubor(false));
+        } catch (const std::exception&) {
+            return;
+        }
+        std::error_code ec;
+        m_bByl = std::filesystem::is_regular_file(m_Soubor, ec);
+        // What is no file there (a folder the walk made) refuses the save: nothing to put back.
+        if (!m_bByl && std::filesystem::exists(std::filesystem::symlink_status(m_Soubor, ec)))
+            return;
+        if (m_bByl)
+            m_Obsah = CtiSoubor(m_Soubor);
+        m_bZmeny = (projekt.GetZmeny() & Ter3D::ZMENA_3D_TERENU) != 0;
+        m_bUlozeno = true;
+        ui::ScriptedPrompter tichy([](const ui::Question& q) {
+            return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+        });
+        tereny.UlozSoubor(true);
+    }
+    ~TerenyJakoPoUlozeni()
+    {
+        if (!m_bUlozeno)
+            return;
+        std::error_code ec;
+        if (m_bByl) {
+            std::ofstream f(m_Soubor, std::ios::binary | std::ios::trunc);
+            f << m_Obsah;
+        } else {
+            std::filesystem::remove(m_Soubor, ec);
+        }
+        m_Projekt.GetTereny3d().SetZmeneno(true);
+        if (m_bZmeny)
+            m_Projekt.SetModified(Ter3D::ZMENA_3D_TERENU);
+    }
+    // The opened project with its terrains read from their file, as their first use after
+    // the open reads them when the open did not.
+    CVyxCut& Nacti(CVyxCut& otevreny) const
+    {
+        if (m_Projekt.GetTereny3d().IsNacteno() && !otevreny.GetTereny3d().IsNacteno()) {
+            ui::ScriptedPrompter tichy([](const ui::Question& q) {
+                return ui::Answer{q.buttons.empty() ? ui::IdOk : q.buttons.front().id, false};
+            });
+            CVyxCut* puvodni = g_pProject;
+            g_pProject = &otevreny;
+            // The open takes the folder of the file it opens: the project's own.
+            otevreny.SetDatovyAdresar(m_Projekt.GetDatovyAdresar());
+            otevreny.GetTereny3d().NactiSoubor(true);
+            g_pProject = puvodni;
+        }
+        return otevreny;
+    }
+
+private:
+    CVyxCut& m_Projekt;
+    std::filesystem::path m_Soubor;
+    std::string m_Obsah;
+    bool m_bByl = false;
+    bool m_bZmeny = false;
+    bool m_bUlozeno = false;
+};
+
 } // namespace
 
 std::string Pocty::Ubylo(const Pocty& pred) const
@@ -860,14 +935,23 @@ std::vector<std::string> ZkontrolujZapis(Svet& svet)
         return chyby;
     }
     // The read alone gives back what was written.
-    const std::vector<std::wstring> pred = Vypis(projekt, false, true);
+    std::vector<std::wstring> pred = Vypis(projekt, false, true);
     {
+        // The save writes the changed 3D terrains to their own file, which the open (or the
+        // terrains' first use after it) reads back.
+        const TerenyJakoPoUlozeni tereny(projekt);
         CtenyProjekt cteny(svet);
         if (const std::string chyba = cteny.Nacti(data, false); !chyba.empty()) {
             chyby.push_back("[soubor] the saved stream does not open: " + chyba);
             return chyby;
         }
-        const std::vector<std::wstring> po = Vypis(cteny.Projekt(), false);
+        std::vector<std::wstring> po = Vypis(tereny.Nacti(cteny.Projekt()), false);
+        if (!projekt.GetTereny3d().IsNacteno()) {
+            // Not loaded in this run: the terrains wait in their file, which no save touches.
+            const auto teren = [](const std::wstring& r) { return r.starts_with(L"teren3d "); };
+            std::erase_if(pred, teren);
+            std::erase_if(po, teren);
+        }
         if (pred != po)
             chyby.push_back("[soubor] a save and an open give another model:\n" + Rozdil(pred, po, "saved ", "opened"));
     }

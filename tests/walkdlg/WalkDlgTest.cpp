@@ -334,3 +334,13 @@ TEST(WalkDlgRegression, DeletingTheLastNetworkLeavesTheProjectUnsaved)
 }
 
 } // namespace
+
+// A terrain made in the 3D terrain dialog (131 from 118, left with its close box) is what a
+// save of the project writes beside the project file and its open gives back.
+TEST(WalkDlgRegression, ATerrainMadeInTheTerrainDialogIsSavedBesideTheProject)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x175f0c8f032ce177ull},
+        {"tlacitko stranky", 0x61f3a6567ab4f164ull},
+    });
+}
