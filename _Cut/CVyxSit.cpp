@@ -412,10 +412,22 @@ void CVyxSit::NovyNazevTrasy(std::wstring& nazev, std::wstring& predponaLomu, bo
         ++m_iCitacTras;
         nazev = slovo + L" " + DalsiNazevTrasy(false);
     }
-    if (JeKanalizace(m_iTypSite))
-        predponaLomu = L"Š" + malymi(DalsiNazevTrasy(posunout));
-    else
-        predponaLomu = malymi(DalsiNazevTrasy(posunout)) + L".";
+    predponaLomu = PredponaLomuZ(DalsiNazevTrasy(posunout));
+}
+
+std::wstring CVyxSit::PredponaLomuZ(const std::wstring& cast) const
+{
+    const bool kanalizace = JeKanalizace(m_iTypSite);
+    auto sloz = [kanalizace](const std::wstring& c) { return kanalizace ? L"Š" + c : c + L"."; };
+    std::wstring c = malymi(cast);
+    // A prefix of the user's ("Trasa ") with a counter past 9 gave "trasa 10.", which no
+    // break name holds: the split and the routes built from lines were refused half way.
+    // Blanks go first, then the start of the text; the counter at its end stays.
+    if (!CVyxTrasa::PredponaPojmenujeLomy(sloz(c)))
+        std::erase(c, L' ');
+    while (!c.empty() && !CVyxTrasa::PredponaPojmenujeLomy(sloz(c)))
+        c.erase(c.begin());
+    return sloz(c);
 }
 
 std::wstring CVyxSit::DalsiNazevPripojky(bool posunout)
@@ -433,10 +445,7 @@ void CVyxSit::NovyNazevPripojky(std::wstring& nazev, std::wstring& predponaLomu)
         ++m_iCitacPripojek;
         nazev = L"Přípojka " + DalsiNazevPripojky(false);
     }
-    if (JeKanalizace(m_iTypSite))
-        predponaLomu = L"Š" + malymi(DalsiNazevPripojky(true));
-    else
-        predponaLomu = malymi(DalsiNazevPripojky(true)) + L".";
+    predponaLomu = PredponaLomuZ(DalsiNazevPripojky(true));
 }
 
 // ---------------------------------------------------------------------------------------

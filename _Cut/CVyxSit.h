@@ -87,6 +87,9 @@ public:
     std::wstring DalsiNazevTrasy(bool posunout);
     // The next route name not held by a child and its break-name prefix.
     void NovyNazevTrasy(std::wstring& nazev, std::wstring& predponaLomu, bool posunout);
+    // The break prefix of a route or connection named with this counter part; always one
+    // that names every point.
+    std::wstring PredponaLomuZ(const std::wstring& cast) const;
     std::wstring DalsiNazevPripojky(bool posunout);
     // "Přípojka " + prefix + counter, the first not held by a child; advances the counter.
     void NovyNazevPripojky(std::wstring& nazev, std::wstring& predponaLomu);

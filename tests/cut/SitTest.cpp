@@ -143,6 +143,42 @@ TEST_F(SitTest, NewRouteNameSkipsTakenNamesAndGivesTheBreakPrefix)
     }
 }
 
+// A route or connection prefix the user set ("Trasa ", "Přípojka ") with a counter past 9
+// gave break prefixes such as "trasa 10." that no break name can hold: a split, or a route
+// built from lines, then ended with the model's refusal half way through a command.
+TEST_F(SitTest, ProposedBreakPrefixesAlwaysNameThePoints)
+{
+    struct Pripad {
+        int32_t typ;
+        const wchar_t* predponaSite;
+        int32_t citac;
+        bool pripojka;
+        const wchar_t* ocekavana;
+    };
+    const Pripad pripady[] = {
+        {SIT_VODA, L"Trasa ", 10, false, L"trasa10."},
+        {SIT_KAN_SPL, L"Trasa ", 10, false, L"Štrasa10"},
+        {SIT_VODA, L"Trasa ", 9, false, L"trasa 9."},
+        {SIT_VODA, L"Vodovodní řad ", 123, false, L"ířad123."},
+        {SIT_KAN_DEST, L"Dešťová ", 1000, true, L"Šová1000"},
+        {SIT_PLYN, L"Přípojka ", 10, true, L"pojka10."},
+    };
+    for (const Pripad& p : pripady) {
+        CVyxSit s(nullptr, L"S", p.typ, 0, p.pripojka ? L"" : p.predponaSite, false);
+        std::wstring nazev, predpona;
+        if (p.pripojka) {
+            s.SetPredponaPripojek(p.predponaSite);
+            s.SetCitacPripojek(p.citac);
+            s.NovyNazevPripojky(nazev, predpona);
+        } else {
+            s.SetCitacTras(p.citac);
+            s.NovyNazevTrasy(nazev, predpona, true);
+        }
+        EXPECT_TRUE(CVyxTrasa::PredponaPojmenujeLomy(predpona)) << os::toUtf8(predpona);
+        EXPECT_EQ(predpona, p.ocekavana) << os::toUtf8(p.predponaSite) << p.citac;
+    }
+}
+
 TEST_F(SitTest, UnknownKindIsRefused)
 {
     CVyxSit s(nullptr, L"S", 3, 0);
