@@ -776,3 +776,25 @@ TEST(WalkRegression, AnImportedRouteMovedIntoTheSewerNetworkTakesANumberOfThatNe
         {"nova trasa", 0x9bde2dbe35049cf3ull},
     });
 }
+
+// A new route's picks set off a chain of reversals that split the routes they met; the
+// tenth route of a network whose route prefix is "Trasa " got the break prefix "trasa 10.",
+// which the new route refuses, and the chain stopped half way with a route unlinked.
+TEST(WalkRegression, ASplitAtTheTenthRouteOfAPrefixedNetworkFindsAPrefixThatFits)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x7cb8c222e5117dabull},
+        {"smaz sit", 0x81e26e3018c68214ull},
+        {"nova sit", 0xbfc650b8d5a2a88dull},
+        {"nova sit", 0xe1cb2de58a715181ull},
+        {"nova trasa", 0x5c0090afc21eeca5ull},
+        {"nova trasa", 0xc671b5d37773b4a4ull},
+        {"rozdel a spoj", 0xbe0b98a6846121e2ull},
+        {"nova trasa", 0x7b5a0e89905444c8ull},
+        {"rozdel trasu", 0x90a62f600de4dda2ull},
+        {"nova sit", 0xb91d3f25504bf4ebull},
+        {"vloz lom", 0xdde6607954bfdcdbull},
+        {"smaz trasu", 0xce869bd09cf80691ull},
+        {"nova trasa", 0x53007e525c149105ull},
+    });
+}
