@@ -785,7 +785,7 @@ bool Prisne() { return std::getenv("VYX_WALK_PRISNE") != nullptr; }
 std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const std::vector<ZmenaTerenu>& zmeny)
 {
     std::vector<std::string> chyby;
-    if (zmeny.empty() || !Prisne())
+    if (zmeny.empty())
         return chyby;
     auto& projekt = const_cast<CVyxCut&>(projektC);
     std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(projekt);

@@ -377,7 +377,7 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = Vypis(s.Projekt(), false);
-    if (po != pred && Prisne())
+    if (po != pred)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }
@@ -401,12 +401,28 @@ void RozdelASpoj(Svet& s)
             predchozi = polozka;
         }
     }
+    // On purpose: the join keeps the casings as they are, and two casings meeting at the
+    // joint may be two the user drew; one the split cut at its point stays two.
+    for (CVyxChranicka* ch : t->GetChranicky()) {
+        const double od = ch->GetZacatek()->GetStaniceni(), po = ch->GetKonec()->GetStaniceni();
+        if (std::min(od, po) < b->GetStaniceni() && b->GetStaniceni() < std::max(od, po))
+            return;
+    }
+    // On purpose: the join numbers the points from the one before the joint from the count,
+    // also one whose number an earlier renumbering fixed as its start (the naming rule of
+    // _Cut/README.md), so where such a point is, the names and indexes are left out.
+    bool pevneCislo = false;
+    for (auto it = std::prev(t->NajdiMisto(b)); it != t->GetLomy().end(); ++it)
+        if (it != t->GetLomy().begin() && (*it)->GetIndex() >= 0)
+            pevneCislo = true;
     const std::wstring klic = KlicTrasy(t);
     // On purpose: the points that join the route again take order numbers none of its
     // points holds, and its counter goes on.
-    const auto bezPoradi = [](std::wstring text) {
+    const auto bezPoradi = [pevneCislo](std::wstring text) {
         static const std::wregex poradi(L" (poradi|pocitadlo)[0-9-]+");
-        return std::regex_replace(text, poradi, L"");
+        static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
+        text = std::regex_replace(text, poradi, L"");
+        return pevneCislo ? std::regex_replace(text, jmeno, L"$1 ") : text;
     };
     const std::wstring pred = bezPoradi(RadkyTras(s)[klic]);
     HlidacOstatnich hlidac(s, {t});
@@ -419,7 +435,7 @@ void RozdelASpoj(Svet& s)
         return;
     hlidac.Zkontroluj("rozdel a spoj");
     const std::wstring po = bezPoradi(RadkyTras(s)[klic]);
-    if (po != pred && Prisne())
+    if (po != pred)
         s.m_Nalezy.push_back("[rozdeleni] " + os::toUtf8(klic) + " split at " + os::toUtf8(b->GetJmeno()) +
                              " and joined back is not what it was:\n" + os::toUtf8(pred) + "----\n" + os::toUtf8(po));
 }

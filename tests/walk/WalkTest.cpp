@@ -776,3 +776,17 @@ TEST(WalkRegression, AnImportedRouteMovedIntoTheSewerNetworkTakesANumberOfThatNe
         {"nova trasa", 0x9bde2dbe35049cf3ull},
     });
 }
+
+// A sewer route of an import, whose points have no manholes, split at an inner point and
+// joined back: the split's new first point is a new break point with a default manhole of
+// its own, hidden behind the recipient's while it is a mouth, and the join handed it to the
+// joint, which had none.
+TEST(WalkRegression, ASplitJoinedBackGivesTheJointNoManholeOfTheMouth)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xbe64f0905e2b7bf4ull},
+        {"import", 0x676cdba2f1a9041cull},
+        {"smaz sit", 0x07a982488d6c837aull},
+        {"rozdel a spoj", 0x3733e52cb8c3bf13ull},
+    });
+}
