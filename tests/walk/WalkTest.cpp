@@ -790,3 +790,14 @@ TEST(WalkRegression, ASplitJoinedBackGivesTheJointNoManholeOfTheMouth)
         {"rozdel a spoj", 0x3733e52cb8c3bf13ull},
     });
 }
+
+// A main route with a drop at the point its branch flows into, reversed twice: the first
+// reversal gave the branch's start the point's old level as its drop, and the second kept
+// it, the start holding the swapped levels (grade 247.4, drop 247.8 where it had 247.8).
+TEST(WalkRegression, ABranchAtADropPointReversedTwiceKeepsItsLevels)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x8c63c61483e65dbcull},
+        {"obrat trasu", 0x3f7300b75614aca2ull},
+    });
+}
