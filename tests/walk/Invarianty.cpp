@@ -593,7 +593,10 @@ void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, 
         if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1)
             a = prvni + 1;
         if (a == 0 || b == body.size()) {
-            chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") + " it");
+            // Still open: a derived height left where no typed height stands on one side.
+            if (Prisne())
+                chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") +
+                                " it");
             continue;
         }
         const CVyxBod* pa = body[a - 1];

@@ -421,7 +421,10 @@ void RozdelASpoj(Svet& s)
     const auto bezPoradi = [pevneCislo](std::wstring text) {
         static const std::wregex poradi(L" (poradi|pocitadlo)[0-9-]+");
         static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
-        text = std::regex_replace(text, poradi, L"");
+        // A split renumbers the route from its start, which gives the first point the
+        // index 0 its automatic number has.
+        static const std::wregex prvni(L"(#0 .*? )index-1 ");
+        text = std::regex_replace(std::regex_replace(text, poradi, L""), prvni, L"$1index0 ");
         return pevneCislo ? std::regex_replace(text, jmeno, L"$1 ") : text;
     };
     const std::wstring pred = bezPoradi(RadkyTras(s)[klic]);

@@ -801,3 +801,21 @@ TEST(WalkRegression, ABranchAtADropPointReversedTwiceKeepsItsLevels)
         {"obrat trasu", 0x3f7300b75614aca2ull},
     });
 }
+
+// A height typed where copies of a route that the project merged into itself stand on one
+// terrain record: the other copies' interpolated heights stayed derived from the height
+// that was there before (252.61 where the line gives 251.03).
+TEST(WalkRegression, AHeightTypedOnARecordAMergedRouteSharesReDerivesItsHeights)
+{
+    OcekavejBezNalezu({
+        {"vymaz lom", 0x894b3c6b51cbccfdull},
+        {"uloz jako", 0xcf29edd5e36304e1ull},
+        {"sluc", 0x04115b7983e0d383ull},
+        {"vloz lom stanicenim", 0x844fa276c69fb79cull},
+        {"sluc", 0x75028b155a1df889ull},
+        {"obrat trasu", 0xf9deb94b48ed70cfull},
+        {"smaz sit", 0xa1d30471bdd1b3a6ull},
+        {"sluc", 0xdacb481b2d95a128ull},
+        {"teren", 0x4d3b9ace82c22bb0ull},
+    });
+}
