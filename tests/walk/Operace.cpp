@@ -367,7 +367,23 @@ void ObratTrasu(Svet& s)
     if (!t)
         return;
     const bool dvakrat = s.N().Mince(0.4);
-    const std::vector<std::wstring> pred = Vypis(s.Projekt(), false);
+    // On purpose: the reversal numbers the route afresh from its new start, also a point
+    // whose number an earlier renumbering fixed (the naming rule of _Cut/README.md): where
+    // one is, the names and indexes of the route's points are left out.
+    bool pevneCislo = false;
+    for (CVyxLomBod* b : t->GetLomy())
+        if (b->GetIndex() > 0 || (b->GetIndex() == 0 && b != t->GetLomy().front()))
+            pevneCislo = true;
+    const std::wstring radekLomu = L"    lom " + KlicTrasy(t) + L"#";
+    const auto bezCisel = [&](std::vector<std::wstring> radky) {
+        static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
+        if (pevneCislo)
+            for (std::wstring& r : radky)
+                if (r.rfind(radekLomu, 0) == 0)
+                    r = std::regex_replace(r, jmeno, L"$1 ");
+        return radky;
+    };
+    const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
     const bool obraceno = t->ObratStoku();
@@ -376,7 +392,7 @@ void ObratTrasu(Svet& s)
         return;
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
-    const std::vector<std::wstring> po = Vypis(s.Projekt(), false);
+    const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
     if (po != pred)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
