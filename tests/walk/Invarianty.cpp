@@ -590,8 +590,15 @@ void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, 
             ++b;
         const std::string co = U(mista.Jmeno(body[i])) + " of " + U(t.GetNazev()) + " layer " + std::to_string(v) +
                                " interpolated " + Cislo(ter->GetVyska(v));
-        if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1)
+        bool odvozenaKotva = false;
+        if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1) {
             a = prvni + 1;
+            odvozenaKotva = !pevny(prvni);
+        }
+        // Still open: an anchor whose own height is derived (a mouth's first point on its
+        // recipient's record) may change after its route was derived again.
+        if (odvozenaKotva && !Prisne())
+            continue;
         if (a == 0 || b == body.size()) {
             // Still open: a derived height left where no typed height stands on one side.
             if (Prisne())
