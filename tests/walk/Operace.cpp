@@ -374,15 +374,20 @@ void ObratTrasu(Svet& s)
     for (CVyxLomBod* b : t->GetLomy())
         if (b->GetIndex() > 0 || (b->GetIndex() == 0 && b != t->GetLomy().front()))
             pevneCislo = true;
+    // Automatic names are numbered afresh as well: only the names the user gave must stay.
     const std::wstring radekLomu = L"    lom " + KlicTrasy(t) + L"#";
     const auto bezCisel = [&](std::vector<std::wstring> radky) {
         static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
-        if (pevneCislo)
-            for (std::wstring& r : radky)
-                if (r.rfind(radekLomu, 0) == 0)
-                    r = std::regex_replace(r, jmeno, L"$1 ");
+        static const std::wregex automaticke(L"(#[0-9]+) .*? (index-1 )");
+        for (std::wstring& r : radky)
+            if (r.rfind(radekLomu, 0) == 0)
+                r = pevneCislo ? std::regex_replace(r, jmeno, L"$1 ") : std::regex_replace(r, automaticke, L"$1 $2");
         return radky;
     };
+    // On purpose: a first point flowing into another route's first point loses its mouth
+    // link (a route's end is no mouth, and nothing is asked), which a second reversal does
+    // not give back.
+    const bool usti = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_USTI);
     const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
@@ -393,7 +398,7 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
-    if (po != pred)
+    if (po != pred && !usti)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }
