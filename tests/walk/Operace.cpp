@@ -429,12 +429,12 @@ void RozdelASpoj(Svet& s)
         if (std::min(od, po) < b->GetStaniceni() && b->GetStaniceni() < std::max(od, po))
             return;
     }
-    // On purpose: the join numbers the points from the one before the joint from the count,
-    // also one whose number an earlier renumbering fixed as its start (the naming rule of
+    // On purpose: the split and the join renumber the route from its start, also a point
+    // whose number an earlier renumbering fixed as its start (the naming rule of
     // _Cut/README.md), so where such a point is, the names and indexes are left out.
     bool pevneCislo = false;
-    for (auto it = std::prev(t->NajdiMisto(b)); it != t->GetLomy().end(); ++it)
-        if (it != t->GetLomy().begin() && (*it)->GetIndex() >= 0)
+    for (CVyxLomBod* lom : t->GetLomy())
+        if (lom != t->GetLomy().front() && lom->GetIndex() >= 0)
             pevneCislo = true;
     const std::wstring klic = KlicTrasy(t);
     // On purpose: the points that join the route again take order numbers none of its
