@@ -232,26 +232,21 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     if ((m_pTer->GetVyska(vrstva) != stara || m_pTer->GetPriznak(vrstva) != staryPuvod) &&
         m_pTer->GetPriznak(vrstva) != TER_UZIVATEL)
         PrepocitejOkoliTerenu(vrstva);
-    // Points of other routes on this record (a connection's first point and its joint, a
-    // mouth and its recipient) anchor their own routes' heights with it.
+    // Every other point on this record (a connection's first point and its joint, a mouth and
+    // its recipient, a crossing, coincident points of other routes, the route's own second
+    // visit) anchors its own route's heights with it.
     if (m_pTer->GetVyska(vrstva) != stara || m_pTer->GetPriznak(vrstva) != staryPuvod) {
-        std::vector<CVyxBod*> jine;
-        for (CVyxPripojka* p : GetPripojky())
-            if (!p->GetLomy().empty())
-                jine.push_back(p->GetLomy().front());
-        if (JeDruhu(ccLomBod)) {
-            auto* lom = static_cast<CVyxLomBod*>(this);
-            jine.push_back(lom->GetRecipient());
-            for (CVyxLomBod* o : lom->GetOdbocky())
-                jine.push_back(o);
-            if (auto* p = dynamic_cast<CVyxPripojka*>(lom->GetTrasa()); p && lom->IsPrvni())
-                jine.push_back(p->GetBodNapojeni());
+        CVyxCut::MapaOdkazuTer odkazy;
+        if (projekt) {
+            CVyxCut::PridejOdkazyKTer pridej(odkazy);
+            projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
         }
         std::unordered_set<CVyxTrasa*> trasy;
-        for (CVyxBod* b : jine)
-            if (b && b != this && b->GetTer() == m_pTer)
-                if (CVyxTrasa* t = b->GetTrasa(); t && t != GetTrasa() && trasy.insert(t).second)
-                    t->PrepocitejTereny(vrstva);
+        if (auto it = odkazy.find(m_pTer); it != odkazy.end())
+            for (CVyxBod* b : it->second)
+                if (b && b != this && b->GetTer() == m_pTer)
+                    if (CVyxTrasa* t = b->GetTrasa(); t && trasy.insert(t).second)
+                        t->PrepocitejTereny(vrstva);
     }
     SetModified(zmena ? ZMENA_BODU_TERENY : 0u);
     return zmena;

@@ -1076,6 +1076,10 @@ void CVyxLomBod::PrevezmiSachtu(CVyxLomBod& jiny, std::vector<std::wstring>& zah
 {
     if (&jiny == this || !jiny.m_pSachta)
         return;
+    // A mouth shows its recipient's manhole: the record of its own (a new point's default
+    // one) was never the user's.
+    if (jiny.m_uPriznaky & (LOM_USTI | LOM_USTI_PRIPOJKY))
+        return;
     if (m_pSachta) {
         if (!m_pSachta->StejneHodnoty(*jiny.m_pSachta))
             zahozene.push_back(L"šachta");

@@ -114,9 +114,14 @@ void zachovejNapojene(CVyxLomBod* bod, double stara, double nova)
     for (CVyxPripojka* pripojka : bod->GetPripojky())
         if (pripojka && !pripojka->GetLomy().empty() && pripojka->GetBodNapojeni() == bod)
             usti.push_back(pripojka->PrvniLomBod());
-    for (CVyxLomBod* u : usti)
+    for (CVyxLomBod* u : usti) {
         if (!u->MaPriznak(LOM_SPADISTE))
             u->NastavUlozeneVysky(nova, stara);
+        // The drop an earlier reversal gave it (the point's level then, the point's level now
+        // as its drop): its pipe starts at the point's level again and needs none.
+        else if (u->GetUlozenaNiveleta() == stara && u->GetSpadiste(true) == nova)
+            u->NastavUlozeneVysky(nova, NEZADANO);
+    }
 }
 
 // Every pipe keeps the levels at its two ends. At an inner point the incoming pipe ends at

@@ -245,6 +245,42 @@ TEST_F(TrasaOperaceTest, ReversingKeepsTheLevelsOfEveryPipe)
     EXPECT_TRUE(stejneJine());
 }
 
+// A branch and a connection start at an inner point with a drop, their starts without drops
+// of their own: the first reversal gives each the point's old level as its drop, so its
+// pipe still starts there. Reversed back, that drop is the point's level again and goes;
+// kept, the mouths held the swapped levels of the first reversal.
+TEST_F(TrasaOperaceTest, ReversingTwiceGivesTheMouthsAtADropTheirLevelsBack)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {70, 0}, {100, 0}});
+    CVyxTrasa* odbocka = sLomy(trasa(s, L"Stoka C"), {{70, 0}, {70, 30}});
+    CVyxPripojka* pripojka1 = pripojka(s, L"Přípojka 1");
+    sLomy(pripojka1, {{70, 0}, {80, 10}});
+    ASSERT_TRUE(bod(t, 2)->PridejOdbocku(bod(odbocka, 0)));
+    bod(t, 2)->PridejPripojku(pripojka1);
+    bod(t, 0)->NastavUlozeneVysky(247.0, NEZADANO);
+    bod(t, 2)->NastavUlozeneVysky(247.8, 247.4);
+    bod(t, 3)->NastavUlozeneVysky(248.5, NEZADANO);
+    for (CVyxTrasa* jina : {odbocka, static_cast<CVyxTrasa*>(pripojka1)})
+        bod(jina, 0)->NastavUlozeneVysky(247.8, NEZADANO);
+    struct Vysky {
+        double niveleta, spadiste;
+        bool priznak;
+        bool operator==(const Vysky&) const = default;
+    };
+    auto vysky = [](CVyxLomBod* b) {
+        return Vysky{b->GetUlozenaNiveleta(), b->GetSpadiste(true), b->MaPriznak(LOM_SPADISTE)};
+    };
+    const Vysky pred = vysky(bod(odbocka, 0));
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(bod(odbocka, 0)->GetNiveletaOdtoku(true), 247.8);
+    ASSERT_TRUE(t->ObratStoku());
+    for (CVyxTrasa* jina : {odbocka, static_cast<CVyxTrasa*>(pripojka1)}) {
+        const Vysky po = vysky(bod(jina, 0));
+        EXPECT_TRUE(po == pred) << jina->GetNazev() << ": level " << po.niveleta << ", drop " << po.spadiste;
+    }
+}
+
 // A reversal exchanges the heights of a point with those of its second terrain point at
 // every point, the new end included (skipped there, the ends of a route reversed twice
 // had their heights the other way round). A place another point shares keeps its heights

@@ -593,10 +593,20 @@ void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, 
             ++b;
         const std::string co = U(mista.Jmeno(body[i])) + " of " + U(t.GetNazev()) + " layer " + std::to_string(v) +
                                " interpolated " + Cislo(ter->GetVyska(v));
-        if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1)
+        bool odvozenaKotva = false;
+        if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1) {
             a = prvni + 1;
+            odvozenaKotva = !pevny(prvni);
+        }
+        // Still open: an anchor whose own height is derived (a mouth's first point on its
+        // recipient's record) may change after its route was derived again.
+        if (odvozenaKotva && !Prisne())
+            continue;
         if (a == 0 || b == body.size()) {
-            chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") + " it");
+            // Still open: a derived height left where no typed height stands on one side.
+            if (Prisne())
+                chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") +
+                                " it");
             continue;
         }
         const CVyxBod* pa = body[a - 1];
@@ -860,7 +870,7 @@ bool Prisne() { return std::getenv("VYX_WALK_PRISNE") != nullptr; }
 std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const std::vector<ZmenaTerenu>& zmeny)
 {
     std::vector<std::string> chyby;
-    if (zmeny.empty() || !Prisne())
+    if (zmeny.empty())
         return chyby;
     auto& projekt = const_cast<CVyxCut&>(projektC);
     std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(projekt);

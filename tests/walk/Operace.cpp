@@ -367,7 +367,28 @@ void ObratTrasu(Svet& s)
     if (!t)
         return;
     const bool dvakrat = s.N().Mince(0.4);
-    const std::vector<std::wstring> pred = Vypis(s.Projekt(), false);
+    // On purpose: the reversal numbers the route afresh from its new start, also a point
+    // whose number an earlier renumbering fixed (the naming rule of _Cut/README.md): where
+    // one is, the names and indexes of the route's points are left out.
+    bool pevneCislo = false;
+    for (CVyxLomBod* b : t->GetLomy())
+        if (b->GetIndex() > 0 || (b->GetIndex() == 0 && b != t->GetLomy().front()))
+            pevneCislo = true;
+    // Automatic names are numbered afresh as well: only the names the user gave must stay.
+    const std::wstring radekLomu = L"    lom " + KlicTrasy(t) + L"#";
+    const auto bezCisel = [&](std::vector<std::wstring> radky) {
+        static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
+        static const std::wregex automaticke(L"(#[0-9]+) .*? (index-1 )");
+        for (std::wstring& r : radky)
+            if (r.rfind(radekLomu, 0) == 0)
+                r = pevneCislo ? std::regex_replace(r, jmeno, L"$1 ") : std::regex_replace(r, automaticke, L"$1 $2");
+        return radky;
+    };
+    // On purpose: a first point flowing into another route's first point loses its mouth
+    // link (a route's end is no mouth, and nothing is asked), which a second reversal does
+    // not give back.
+    const bool usti = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_USTI);
+    const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
     const bool obraceno = t->ObratStoku();
@@ -376,8 +397,8 @@ void ObratTrasu(Svet& s)
         return;
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
-    const std::vector<std::wstring> po = Vypis(s.Projekt(), false);
-    if (po != pred && Prisne())
+    const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
+    if (po != pred && !usti)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }
@@ -401,12 +422,31 @@ void RozdelASpoj(Svet& s)
             predchozi = polozka;
         }
     }
+    // On purpose: the join keeps the casings as they are, and two casings meeting at the
+    // joint may be two the user drew; one the split cut at its point stays two.
+    for (CVyxChranicka* ch : t->GetChranicky()) {
+        const double od = ch->GetZacatek()->GetStaniceni(), po = ch->GetKonec()->GetStaniceni();
+        if (std::min(od, po) < b->GetStaniceni() && b->GetStaniceni() < std::max(od, po))
+            return;
+    }
+    // On purpose: the split and the join renumber the route from its start, also a point
+    // whose number an earlier renumbering fixed as its start (the naming rule of
+    // _Cut/README.md), so where such a point is, the names and indexes are left out.
+    bool pevneCislo = false;
+    for (CVyxLomBod* lom : t->GetLomy())
+        if (lom != t->GetLomy().front() && lom->GetIndex() >= 0)
+            pevneCislo = true;
     const std::wstring klic = KlicTrasy(t);
     // On purpose: the points that join the route again take order numbers none of its
     // points holds, and its counter goes on.
-    const auto bezPoradi = [](std::wstring text) {
+    const auto bezPoradi = [pevneCislo](std::wstring text) {
         static const std::wregex poradi(L" (poradi|pocitadlo)[0-9-]+");
-        return std::regex_replace(text, poradi, L"");
+        static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
+        // A split renumbers the route from its start, which gives the first point the
+        // index 0 its automatic number has.
+        static const std::wregex prvni(L"(#0 .*? )index-1 ");
+        text = std::regex_replace(std::regex_replace(text, poradi, L""), prvni, L"$1index0 ");
+        return pevneCislo ? std::regex_replace(text, jmeno, L"$1 ") : text;
     };
     const std::wstring pred = bezPoradi(RadkyTras(s)[klic]);
     HlidacOstatnich hlidac(s, {t});
@@ -419,7 +459,7 @@ void RozdelASpoj(Svet& s)
         return;
     hlidac.Zkontroluj("rozdel a spoj");
     const std::wstring po = bezPoradi(RadkyTras(s)[klic]);
-    if (po != pred && Prisne())
+    if (po != pred)
         s.m_Nalezy.push_back("[rozdeleni] " + os::toUtf8(klic) + " split at " + os::toUtf8(b->GetJmeno()) +
                              " and joined back is not what it was:\n" + os::toUtf8(pred) + "----\n" + os::toUtf8(po));
 }

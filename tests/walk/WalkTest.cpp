@@ -798,3 +798,46 @@ TEST(WalkRegression, ASplitAtTheTenthRouteOfAPrefixedNetworkFindsAPrefixThatFits
         {"nova trasa", 0x53007e525c149105ull},
     });
 }
+
+// A sewer route of an import, whose points have no manholes, split at an inner point and
+// joined back: the split's new first point is a new break point with a default manhole of
+// its own, hidden behind the recipient's while it is a mouth, and the join handed it to the
+// joint, which had none.
+TEST(WalkRegression, ASplitJoinedBackGivesTheJointNoManholeOfTheMouth)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xbe64f0905e2b7bf4ull},
+        {"import", 0x676cdba2f1a9041cull},
+        {"smaz sit", 0x07a982488d6c837aull},
+        {"rozdel a spoj", 0x3733e52cb8c3bf13ull},
+    });
+}
+
+// A main route with a drop at the point its branch flows into, reversed twice: the first
+// reversal gave the branch's start the point's old level as its drop, and the second kept
+// it, the start holding the swapped levels (grade 247.4, drop 247.8 where it had 247.8).
+TEST(WalkRegression, ABranchAtADropPointReversedTwiceKeepsItsLevels)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x8c63c61483e65dbcull},
+        {"obrat trasu", 0x3f7300b75614aca2ull},
+    });
+}
+
+// A height typed where copies of a route that the project merged into itself stand on one
+// terrain record: the other copies' interpolated heights stayed derived from the height
+// that was there before (252.61 where the line gives 251.03).
+TEST(WalkRegression, AHeightTypedOnARecordAMergedRouteSharesReDerivesItsHeights)
+{
+    OcekavejBezNalezu({
+        {"vymaz lom", 0x894b3c6b51cbccfdull},
+        {"uloz jako", 0xcf29edd5e36304e1ull},
+        {"sluc", 0x04115b7983e0d383ull},
+        {"vloz lom stanicenim", 0x844fa276c69fb79cull},
+        {"sluc", 0x75028b155a1df889ull},
+        {"obrat trasu", 0xf9deb94b48ed70cfull},
+        {"smaz sit", 0xa1d30471bdd1b3a6ull},
+        {"sluc", 0xdacb481b2d95a128ull},
+        {"teren", 0x4d3b9ace82c22bb0ull},
+    });
+}
