@@ -397,6 +397,11 @@ private:
             }
             if (!b.IsPrvni())
                 Chyba("[vazby]", kdo + " flows into " + J(r) + " but does not start its route");
+            if (!b.MaPriznak(LOM_USTI))
+                Chyba("[vazby]", kdo + " flows into " + J(r) + " but is not flagged a mouth");
+        } else if (b.MaPriznak(LOM_USTI)) {
+            // The main dialog's check of branches stops at it ("... nemá recipient").
+            Chyba("[vazby]", kdo + " is flagged a mouth and flows into nothing");
         }
         for (CVyxLomBod* o : b.GetOdbocky()) {
             if (!m_Mista.Drzi(o))
@@ -782,10 +787,11 @@ std::vector<std::string> ZkontrolujModel(const CVyxCut& projekt, const std::set<
 
 bool Prisne() { return std::getenv("VYX_WALK_PRISNE") != nullptr; }
 
-std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const std::vector<ZmenaTerenu>& zmeny)
+std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const std::vector<ZmenaTerenu>& zmeny,
+                                               bool vzdy)
 {
     std::vector<std::string> chyby;
-    if (zmeny.empty() || !Prisne())
+    if (zmeny.empty() || (!Prisne() && !vzdy))
         return chyby;
     auto& projekt = const_cast<CVyxCut&>(projektC);
     std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(projekt);

@@ -51,8 +51,9 @@ struct ZmenaTerenu {
 };
 
 // The interpolated heights that the changed typed heights anchor lie between their
-// current typed neighbours.
-std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projekt, const std::vector<ZmenaTerenu>& zmeny);
+// current typed neighbours. Without `vzdy` only with VYX_WALK_PRISNE.
+std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projekt, const std::vector<ZmenaTerenu>& zmeny,
+                                               bool vzdy = false);
 
 // VYX_WALK_PRISNE set: the checks that still find faults of the model on the current code
 // run as well (README, "Open findings").
