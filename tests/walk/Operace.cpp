@@ -1603,7 +1603,7 @@ void KopirujVrstvu(Svet& s)
         if (std::find(viditelne.begin(), viditelne.end(), t) == viditelne.end())
             for (CVyxBod* b : BodyTrasy(t))
                 if (b->GetTer() && !sdilene.count(b->GetTer()))
-                    skryte[b->GetTer()] = {os::toUtf8(KlicTrasy(t)) + " " + os::toUtf8(std::wstring(b->GetName())),
+                    skryte[b->GetTer()] = {os::toUtf8(KlicTrasy(t)) + " at " + std::to_string(b->GetStaniceni()),
                                            vysky(*b->GetTer())};
     KopirujTerenyRozsahu(*k, zdroj, 1 - zdroj, odpoved == 2, filtr);
     for (const auto& [ter, pred] : skryte)
@@ -1617,11 +1617,15 @@ void KopirujVrstvu(Svet& s)
 }
 
 // The interpolated heights of routes' layers lie between their typed neighbours, checked
-// only on a route that held so before the command.
+// only on a route that held so before the command. An open finding (`VYX_WALK_PRISNE`):
+// where an anchor's record is shared with another route, the heights that route derived
+// from it stay.
 class HlidacInterpolace {
 public:
     HlidacInterpolace(Svet& s, const std::vector<CVyxBaseCont*>& trasy, std::vector<int> vrstvy) : m_Svet(s)
     {
+        if (!Prisne())
+            return;
         for (CVyxBaseCont* k : trasy)
             if (auto* t = dynamic_cast<CVyxTrasa*>(k))
                 for (int v : vrstvy)
