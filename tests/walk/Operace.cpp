@@ -1395,7 +1395,9 @@ void PoNavratu(Svet& s, const std::vector<CVyxTrasa*>& nove)
         t->VykresliRez(1, 1);
         break;
     case 3:
-        t->ObratStoku();
+        // A connection is not reversed: it starts at its joint.
+        if (!t->JeDruhu(ccPripojka))
+            t->ObratStoku();
         break;
     default:
         break;
