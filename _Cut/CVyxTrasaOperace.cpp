@@ -934,4 +934,16 @@ void CVyxSit::UpravVyskuNapojeni()
             p->PrepocitejNiveletuUseku(puvodni, puvodniSpadiste);
         }
     }
+    // A start flagged a mouth that found nothing to flow into (a route built from lines
+    // that starts at a fork the routes there no longer take: a loop coming back to the
+    // fork, whose other route became a mouth itself) is a free start: a mouth without a
+    // recipient stops the check of branches.
+    for (CVyxTrasa* trasa : trasy) {
+        CVyxLomBod* p = trasa->IsPrazdny() ? nullptr : trasa->PrvniLomBod();
+        if (p && p->MaPriznak(LOM_USTI) && !p->GetRecipient()) {
+            p->SetPriznaky((p->GetPriznaky() & ~uint32_t(LOM_USTI)) | LOM_VOLNY_ZACATEK);
+            p->SetModified(ZMENA_BODU_GEOMETRIE);
+            SetModified(ZMENA_STRUKTURA);
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTerenyRozsahu.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxGenerovani3D.h"
@@ -64,29 +65,6 @@ int otazkaPrikazu(QWidget* rodic, const std::wstring& hlavni, const std::wstring
     return ui::prompter().ask(q).button;
 }
 
-// The copy of one layer into another at every point of a scope.
-class cDuplikujTereny : public CVyxBaseUsek::fceBaseBod {
-public:
-    cDuplikujTereny(int zdroj, int cil, bool vse) : m_nZdroj(zdroj), m_nCil(cil), m_bVse(vse) {}
-    bool operator()(CVyxBod* bod) override
-    {
-        if (!bod || !bod->GetTer())
-            return true;
-        const double vyska = bod->GetVyskaTerenu(m_nZdroj);
-        const int32_t puvod = bod->GetPriznakTerenu(m_nZdroj);
-        if (vyska == NEZADANO || puvod == TER_ZADNA)
-            return true;
-        if (!m_bVse && bod->GetVyskaTerenu(m_nCil) != NEZADANO && bod->GetPriznakTerenu(m_nCil) > TER_INTERPOLACE)
-            return true;
-        bod->NastavTeren(m_nCil, vyska, puvod);
-        return true;
-    }
-
-private:
-    int m_nZdroj, m_nCil;
-    bool m_bVse;
-};
-
 // HTU at a depth below PT or UT.
 class setHtuZTer : public CVyxBaseUsek::fceBaseBod {
 public:
@@ -125,32 +103,6 @@ std::wstring CoDrziBod(CVyxTerBod& bod)
     return text;
 }
 
-// Removes the generated terrain points whose only height from a 3D terrain is the layer's.
-// A point something is anchored at stays, as the model keeps such points.
-class SmazBodyVrstvy : public CVyxBaseUsek::fceBaseUsek {
-public:
-    explicit SmazBodyVrstvy(int vrstva) : m_nVrstva(vrstva) {}
-    bool operator()(CVyxUsek* usek) override
-    {
-        const std::vector<CVyxTerBod*> body(usek->GetBody().begin(), usek->GetBody().end());
-        for (CVyxTerBod* bod : body) {
-            if (bod->GetTypBodu() != TYP_BODU_3D || bod->GetDruhyTerBod() || bod->GetPriznakTerenu(m_nVrstva) != TER_3D)
-                continue;
-            if (!CoDrziBod(*bod).empty())
-                continue;
-            bool jina = false;
-            for (int v = 0; v < 4; ++v)
-                jina = jina || (v != m_nVrstva && bod->GetPriznakTerenu(v) == TER_3D);
-            if (!jina)
-                usek->SmazBod(bod);
-        }
-        return true;
-    }
-
-private:
-    int m_nVrstva;
-};
-
 // The route, connection, network or project a row stands for (a point: its route).
 CVyxBaseCont* rozsah(CVyxObj* objekt)
 {
@@ -159,29 +111,6 @@ CVyxBaseCont* rozsah(CVyxObj* objekt)
     if (objekt->JeDruhu(ccCut | ccSit | ccTrasa | ccPripojka))
         return static_cast<CVyxBaseCont*>(objekt);
     return objekt->GetTrasa();
-}
-
-// The routes and connections of a scope: a route or connection itself, else those of its
-// networks whose kind the filter shows.
-std::vector<CVyxBaseCont*> trasyRozsahu(CVyxBaseCont* kontejner, uint32_t filtr)
-{
-    std::vector<CVyxBaseCont*> trasy;
-    if (kontejner->JeDruhu(ccTrasa | ccPripojka)) {
-        trasy.push_back(kontejner);
-        return trasy;
-    }
-    for (const auto& [nazev, potomek] : kontejner->GetPotomci()) {
-        if (!potomek)
-            continue;
-        if (potomek->JeDruhu(ccTrasa | ccPripojka)) {
-            if (potomek->GetDruh() & filtr)
-                trasy.push_back(potomek);
-        } else {
-            const std::vector<CVyxBaseCont*> dalsi = trasyRozsahu(potomek, filtr);
-            trasy.insert(trasy.end(), dalsi.begin(), dalsi.end());
-        }
-    }
-    return trasy;
 }
 
 // What the main dialog's filter shows: the word of the copy question.
@@ -456,13 +385,9 @@ void CVxcDlgTer::KopirujTereny(int id)
         otazkaPrikazu(this, hlavni, text, {{2, L"Všechny"}, {4, L"Jen nezadané"}, {8, L"Zrušit"}}, rozsirena);
     if (odpoved != 2 && odpoved != 4)
         return;
-    cDuplikujTereny fce(zdroj, cil, odpoved == 2);
     // A network or the project: the routes and connections the question names, those the
     // filter shows; the hidden ones keep their heights.
-    for (CVyxBaseCont* trasa : trasyRozsahu(kontejner, Filtr())) {
-        trasa->ProjdiBody(fce, 0xE0);
-        trasa->InterpolujTereny(cil);
-    }
+    KopirujTerenyRozsahu(*kontejner, zdroj, cil, odpoved == 2, Filtr());
     PrekresliStrom();
     NaplnNahled(m_pTrasaNahledu);
 }
@@ -654,11 +579,7 @@ void CVxcDlgTer::SmazPridaneBody(int32_t typ)
         StromCtrl().DeleteAllItems();
     if (odpoved == 4) {
         // Generated points record no layer: those whose only 3D height is the layer's go.
-        const int vrstva = sloupec - SLOUPEC_VRSTVY;
-        SmazBodyVrstvy smaz(vrstva);
-        kontejner->ProjdiUseky(smaz);
-        for (int v = 0; v < 4; ++v)
-            kontejner->PrepocitejTereny(v);
+        SmazBodyVrstvy(*kontejner, sloupec - SLOUPEC_VRSTVY);
     } else {
         kontejner->VymazPridaneBody(typ);
     }

@@ -400,6 +400,11 @@ private:
             }
             if (!b.IsPrvni())
                 Chyba("[vazby]", kdo + " flows into " + J(r) + " but does not start its route");
+            if (!b.MaPriznak(LOM_USTI))
+                Chyba("[vazby]", kdo + " flows into " + J(r) + " but is not flagged a mouth");
+        } else if (b.MaPriznak(LOM_USTI)) {
+            // The main dialog's check of branches stops at it ("... nemá recipient").
+            Chyba("[vazby]", kdo + " is flagged a mouth and flows into nothing");
         }
         for (CVyxLomBod* o : b.GetOdbocky()) {
             if (!m_Mista.Drzi(o))

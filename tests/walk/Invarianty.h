@@ -51,7 +51,7 @@ struct ZmenaTerenu {
 };
 
 // The interpolated heights that the changed typed heights anchor lie between their
-// current typed neighbours.
+// current typed neighbours (the cases still open only with VYX_WALK_PRISNE).
 std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projekt, const std::vector<ZmenaTerenu>& zmeny);
 
 // VYX_WALK_PRISNE set: the checks that still find faults of the model on the current code

@@ -6,7 +6,9 @@
 
 #include "_Base/VyxCutDef.h"
 #include "_Base/VyxGlobals.h"
+#include "_Base/VyxTitulek.h"
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxAutoTrasa.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxKovani.h"
 #include "_Cut/CVyxLomBod.h"
@@ -17,22 +19,29 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTerenyRozsahu.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxVybavaUseku.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/CVyxXSiteVykres.h"
 #include "_Cut/OrdevoImport.h"
 #include "_Cut/PopisySituace.h"
 #include "_Cut/VyxCsv.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include "os/Archive.h"
 #include "os/Paths.h"
 #include "os/Text.h"
+#include "ui/Prompter.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <cmath>
+#include <iterator>
 #include <list>
 #include <map>
 #include <regex>
@@ -1302,6 +1311,484 @@ void Zrus(Svet& s)
         s.m_Nalezy.push_back(prefix + "changed the marks from " + znacky + " to " + Znacky(s));
 }
 
+// ---------------------------------------------------------------------------------------
+// Routes that come back to a place of their own: picks that snap onto an earlier point of
+// the route, and routes built from drawn lines with a loop behind a fork or a closed ring;
+// then what a user does next with such a route.
+
+// The pipes of the project as drawn (points within the point tolerance are one) and its
+// casings with their lengths: a repair may reverse, split or join routes, put a break point
+// in line and move a point onto a record within the tolerance; it draws no pipe nobody drew,
+// takes none away, and keeps the length under casings.
+struct Kus {
+    std::string druh;
+    cad::Point2d a, b;
+    double delka = 0.0;
+};
+
+std::vector<Kus> CestyTras(Svet& s)
+{
+    std::vector<Kus> kusy;
+    for (CVyxTrasa* t : s.Trasy()) {
+        const CVyxLomBod* predchozi = nullptr;
+        for (const CVyxLomBod* b : t->GetLomy()) {
+            if (predchozi && predchozi->GetPoloha().distanceTo(b->GetPoloha()) > TOLERANCE_BODU)
+                kusy.push_back({"pipe", predchozi->GetPoloha(), b->GetPoloha(), 0.0});
+            predchozi = b;
+        }
+        for (const CVyxChranicka* ch : t->GetChranicky())
+            if (ch->GetZacatek() && ch->GetKonec())
+                kusy.push_back({"casing", ch->GetZacatek()->GetPoloha(), ch->GetKonec()->GetPoloha(), ch->GetDelka()});
+    }
+    return kusy;
+}
+
+// The distance of a place from a piece's line between its ends.
+double OdKusu(const Kus& k, const cad::Point2d& p)
+{
+    const cad::Vector2d v = k.b - k.a;
+    const double d2 = v.x * v.x + v.y * v.y;
+    double t = d2 > 0 ? ((p.x - k.a.x) * v.x + (p.y - k.a.y) * v.y) / d2 : 0.0;
+    t = std::max(0.0, std::min(1.0, t));
+    return p.distanceTo(k.a + v * t);
+}
+
+// The pipes of `kusy` not covered by those of `jine` (its ends and three places between
+// them each on one of them): a pipe split by a break point in line is the same pipe.
+std::vector<Kus> Nepokryte(const std::vector<Kus>& kusy, const std::vector<Kus>& jine, double tol)
+{
+    std::vector<Kus> v;
+    for (const Kus& k : kusy) {
+        if (k.druh != "pipe")
+            continue;
+        bool kryta = true;
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const cad::Point2d p = k.a + (k.b - k.a) * t;
+            bool na = false;
+            for (const Kus& j : jine)
+                if (j.druh == "pipe" && OdKusu(j, p) <= tol) {
+                    na = true;
+                    break;
+                }
+            kryta = kryta && na;
+        }
+        if (!kryta)
+            v.push_back(k);
+    }
+    return v;
+}
+
+void ZkontrolujCesty(Svet& s, const std::vector<Kus>& pred, std::size_t radek, const char* operace)
+{
+    // Points the repair asked the user to place anew moved by the user's word.
+    if (s.SlovaKroku().radek.find(L"novou polohu", radek) != std::wstring::npos)
+        return;
+    const std::vector<Kus> po = CestyTras(s);
+    const double tol = 2 * TOLERANCE_BODU;
+    const std::vector<Kus> ubylo = Nepokryte(pred, po, tol), pribylo = Nepokryte(po, pred, tol);
+    double chranickyPred = 0.0, chranickyPo = 0.0;
+    for (const Kus& k : pred)
+        chranickyPred += k.delka;
+    for (const Kus& k : po)
+        chranickyPo += k.delka;
+    if (ubylo.empty() && pribylo.empty() && std::abs(chranickyPred - chranickyPo) <= tol)
+        return;
+    const auto text = [](const Kus& k) {
+        char t[160];
+        std::snprintf(t, sizeof t, "%s (%.3f %.3f)-(%.3f %.3f)", k.druh.c_str(), k.a.x, k.a.y, k.b.x, k.b.y);
+        return std::string(t);
+    };
+    std::string zprava = std::string("[cesta] ") + operace + " changed what the routes draw:";
+    for (const Kus& k : ubylo)
+        zprava += "\n  - " + text(k);
+    for (const Kus& k : pribylo)
+        zprava += "\n  + " + text(k);
+    if (std::abs(chranickyPred - chranickyPo) > tol)
+        zprava += "\n  casings " + std::to_string(chranickyPred) + " m, now " + std::to_string(chranickyPo) + " m";
+    s.m_Nalezy.push_back(zprava);
+}
+
+// What a user does next with the routes just made: the repair of their network (which keeps
+// their paths), the regeneration of the data, their profile drawn, a reversal.
+void PoNavratu(Svet& s, const std::vector<CVyxTrasa*>& nove)
+{
+    CVyxTrasa* t = Vyber(s, nove);
+    if (!t)
+        return;
+    switch (s.N().Index(5)) {
+    case 0:
+        if (auto* sit = dynamic_cast<CVyxSit*>(t->GetSit())) {
+            const auto pred = CestyTras(s);
+            const std::size_t radek = s.SlovaKroku().radek.size();
+            sit->RegenerujSit(uint32_t(s.N().Index(256)));
+            ZkontrolujCesty(s, pred, radek, "oprav sit");
+        }
+        break;
+    case 1: {
+        const auto pred = CestyTras(s);
+        const std::size_t radek = s.SlovaKroku().radek.size();
+        s.Projekt().RegenerujData(int(s.N().Index(256)));
+        ZkontrolujCesty(s, pred, radek, "regenerace");
+        break;
+    }
+    case 2:
+        t->VykresliRez(1, 1);
+        break;
+    case 3:
+        // A connection is not reversed: it starts at its joint.
+        if (!t->JeDruhu(ccPripojka))
+            t->ObratStoku();
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<CVyxTrasa*> NoveTrasy(Svet& s, const std::vector<CVyxTrasa*>& pred)
+{
+    std::vector<CVyxTrasa*> nove;
+    for (CVyxTrasa* t : s.Trasy())
+        if (std::find(pred.begin(), pred.end(), t) == pred.end())
+            nove.push_back(t);
+    return nove;
+}
+
+// A new route, or points added to one, with picks that may snap onto an earlier point of
+// the route.
+void TrasaSNavratem(Svet& s)
+{
+    const std::vector<CVyxTrasa*> pred = s.Trasy();
+    CVyxTrasa* cil = nullptr;
+    s.m_bNavraty = true;
+    if (s.N().Mince()) {
+        NovaTrasa(s);
+    } else if ((cil = Trasa(s))) {
+        for (const CVyxLomBod* b : cil->GetLomy())
+            s.m_Navraty.push_back(b->GetPoloha());
+        ZadejBodyVeVykresu(*cil);
+    }
+    s.m_bNavraty = false;
+    std::vector<CVyxTrasa*> nove = NoveTrasy(s, pred);
+    const std::vector<CVyxTrasa*> ted = s.Trasy();
+    if (cil && std::find(ted.begin(), ted.end(), cil) != ted.end())
+        nove.push_back(cil);
+    PoNavratu(s, nove);
+}
+
+// "Vyber....": routes from drawn lines, a loop behind a fork or a closed ring (with a tail
+// or without), the starts and forks picked by the step's random numbers.
+void VyberTrasy(Svet& s)
+{
+    CVyxSit* sit = Sit(s);
+    if (!sit)
+        return;
+    CVyxBod* kolem = s.N().Mince() ? NejakyBod(s) : nullptr;
+    const cad::Point2d o = kolem ? kolem->GetPoloha() : cad::Point2d(s.N().Cislo(-20, 180), s.N().Cislo(-40, 110));
+    const double m = s.N().Vyber(std::vector<double>{1.0, 0.5, 3.0});
+    const auto P = [&](double x, double y) { return o + cad::Vector2d(x * m, y * m); };
+    const cad::Point2d a = P(0, 0), b = P(20, 0), c = P(35, 10), d = P(35, -10), e = P(20, 25);
+    std::vector<CVyxLine> cary;
+    switch (s.N().Index(4)) {
+    case 0: // a loop behind a fork
+        cary = {CVyxLine(a, b), CVyxLine(b, c), CVyxLine(c, d), CVyxLine(d, b)};
+        break;
+    case 1: // a closed ring
+        cary = {CVyxLine(a, b), CVyxLine(b, c), CVyxLine(c, a)};
+        break;
+    case 2: // a loop behind a fork with a second way out
+        cary = {CVyxLine(a, b), CVyxLine(b, c), CVyxLine(c, d), CVyxLine(d, b), CVyxLine(b, e)};
+        break;
+    default: // a ring with a tail
+        cary = {CVyxLine(b, c), CVyxLine(c, d), CVyxLine(d, b), CVyxLine(a, b)};
+        break;
+    }
+    if (s.N().Mince(0.3))
+        std::reverse(cary.begin(), cary.end());
+    const std::vector<CVyxTrasa*> pred = s.Trasy();
+    {
+        CVyxVEditoru editor(0, false);
+        CVyxAutoTrasa vyber;
+        // The first route takes the name the new-route dialog proposes, as the page does.
+        std::wstring nazev, predpona;
+        sit->NovyNazevTrasy(nazev, predpona, false);
+        if (!nazev.empty() && !predpona.empty() && !sit->NajdiPotomka(nazev))
+            vyber.m_Prvni = CVyxAutoTrasa::PrvniTrasa{nazev, predpona, L"", L"", sit->GetPodtypSite()};
+        vyber.m_Zaznam.m_Cary = cary;
+        vyber.TrasyZCar(*sit);
+    }
+    if (sit->GetPocet() > 1)
+        sit->UpravVyskuNapojeni();
+    PoNavratu(s, NoveTrasy(s, pred));
+}
+
+// ---------------------------------------------------------------------------------------
+// Existing networks as a user makes them on their page: the network's "Hloubka dna:"
+// typed (the page offers it to the segments) or emptied, segments picked in the drawing
+// (they take the network's depth), node heights typed or not, crossings generated.
+void XSitZVykresu(Svet& s)
+{
+    CVyxXSit* x = XSit(s);
+    if (!x || s.N().Mince(0.3)) {
+        const std::wstring nazev = NovyNazev(s, L"Voda");
+        for (const auto& [klic, jina] : s.Projekt().GetXSite())
+            if (jina->GetNazev() == nazev)
+                return;
+        auto nova = std::make_unique<CVyxXSit>(&s.Projekt(), nazev, SIT_VODA, 0);
+        s.Projekt().PridejXSit(nova.get());
+        x = nova.release();
+    }
+    if (s.N().Mince(0.6)) {
+        const double hloubka = s.N().Vyber(std::vector<double>{NEZADANO, NEZADANO, 0.8, 1.6});
+        // As the page's "Hloubka dna:": an emptied field is no depth to give the segments.
+        if (hloubka != x->GetHloubka()) {
+            x->SetModified(ZMENA_HODNOTY);
+            x->SetHloubka(hloubka);
+            if (hloubka != NEZADANO && s.N().Mince())
+                for (CVyxXUsek* u : x->GetUseky())
+                    if (u->GetHloubka() != hloubka) {
+                        u->SetHloubka(hloubka);
+                        u->SetModified(ZMENA_HODNOTY);
+                    }
+        }
+    }
+    {
+        CVyxVEditoru editor(0, false);
+        // As the page's "Přidat": the network's depth mode is its segments' too.
+        if (PridejXSitZVykresu(*x, PRIDAT_BODY))
+            for (CVyxXUsek* u : x->GetUseky())
+                u->SetTypHloubky(x->GetTypHloubky());
+    }
+    for (const auto& [bod, uzel] : x->GetUzly())
+        if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2))
+            uzel->SetVyska(s.N().Cislo(246, 251));
+    if (s.N().Mince(0.6))
+        s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
+}
+
+// ---------------------------------------------------------------------------------------
+// The terrains page's commands, through the model functions its handlers call, the
+// questions through the prompter.
+
+// Every point of a route with its own terrain record: break points, terrain points, and
+// their second terrain points.
+std::vector<CVyxBod*> BodyTrasy(CVyxBaseCont* k)
+{
+    std::vector<CVyxBod*> body;
+    auto* t = dynamic_cast<CVyxTrasa*>(k);
+    if (!t)
+        return body;
+    const auto pridej = [&body](CVyxBod* b) {
+        body.push_back(b);
+        if (CVyxDruhyTerBod* d = b->GetDruhyTerBod())
+            body.push_back(d);
+    };
+    for (CVyxLomBod* b : t->GetLomy()) {
+        pridej(b);
+        if (CVyxUsek* u = b->GetVlastniUsek())
+            for (CVyxTerBod* tb : u->GetBody())
+                pridej(tb);
+    }
+    return body;
+}
+
+int OtazkaStranky(const std::wstring& hlavni, const std::wstring& text, std::vector<ui::Button> tlacitka)
+{
+    ui::Question q;
+    q.kind = ui::Question::Kind::TaskDialog;
+    q.title = TITULEK_VYXCUT;
+    q.instruction = hlavni;
+    q.text = text;
+    q.icon = ui::Icon::Warning;
+    q.buttons = std::move(tlacitka);
+    return ui::prompter().ask(q).button;
+}
+
+CVyxBaseCont* RozsahStranky(Svet& s)
+{
+    switch (s.N().Index(3)) {
+    case 0:
+        return &s.Projekt();
+    case 1:
+        return Sit(s);
+    default:
+        return Trasa(s);
+    }
+}
+
+// "PT->UT" / "UT->PT" over a route, a network or the project: the routes and connections
+// the filter hides keep every height (a terrain record a shown point shares excepted).
+void KopirujVrstvu(Svet& s)
+{
+    CVyxBaseCont* k = RozsahStranky(s);
+    if (!k)
+        return;
+    const uint32_t filtr = s.N().Vyber(std::vector<uint32_t>{ccTrasa, ccPripojka, ccTrasa | ccPripojka});
+    const int zdroj = int(s.N().Index(2));
+    const int odpoved = OtazkaStranky(zdroj == 0 ? L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?"
+                                                 : L"Nastavit hodnoty PT z UT pro všechny nebo jen pro nezadané?",
+                                      L"", {{2, L"Všechny"}, {4, L"Jen nezadané"}, {8, L"Zrušit"}});
+    if (odpoved != 2 && odpoved != 4)
+        return;
+    const std::vector<CVyxBaseCont*> viditelne = TrasyRozsahu(k, filtr);
+    std::set<const CVyxTer*> sdilene;
+    for (CVyxBaseCont* t : viditelne)
+        for (CVyxBod* b : BodyTrasy(t))
+            sdilene.insert(b->GetTer());
+    const auto vysky = [](const CVyxTer& ter) {
+        std::string v;
+        for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
+            v += " " + std::to_string(ter.GetVyska(i)) + "/" + std::to_string(ter.GetPriznak(i));
+        return v;
+    };
+    std::map<const CVyxTer*, std::pair<std::string, std::string>> skryte;
+    for (CVyxTrasa* t : s.Trasy())
+        if (std::find(viditelne.begin(), viditelne.end(), t) == viditelne.end())
+            for (CVyxBod* b : BodyTrasy(t))
+                if (b->GetTer() && !sdilene.count(b->GetTer()))
+                    skryte[b->GetTer()] = {os::toUtf8(KlicTrasy(t)) + " at " + std::to_string(b->GetStaniceni()),
+                                           vysky(*b->GetTer())};
+    KopirujTerenyRozsahu(*k, zdroj, 1 - zdroj, odpoved == 2, filtr);
+    for (const auto& [ter, pred] : skryte)
+        if (vysky(*ter) != pred.second) {
+            s.m_Nalezy.push_back("[filtr] copying layer " + std::to_string(zdroj) + " over " +
+                                 os::toUtf8(k->GetNazev()) + " with filter " + std::to_string(filtr) +
+                                 " changed the hidden point " + pred.first + " from" + pred.second + " to" +
+                                 vysky(*ter));
+            break;
+        }
+}
+
+// The interpolated heights of routes' layers lie between their typed neighbours, checked
+// only on a route that held so before the command. An open finding (`VYX_WALK_PRISNE`):
+// where an anchor's record is shared with another route, the heights that route derived
+// from it stay.
+class HlidacInterpolace {
+public:
+    HlidacInterpolace(Svet& s, const std::vector<CVyxBaseCont*>& trasy, std::vector<int> vrstvy) : m_Svet(s)
+    {
+        if (!Prisne())
+            return;
+        for (CVyxBaseCont* k : trasy)
+            if (auto* t = dynamic_cast<CVyxTrasa*>(k))
+                for (int v : vrstvy)
+                    if (ZkontrolujInterpolaci(s.Projekt(), {{nullptr, t, v}}).empty())
+                        m_Zmeny.push_back({nullptr, t, v});
+    }
+    void Zkontroluj(const char* operace)
+    {
+        // A route the command took away is checked no more.
+        const std::vector<CVyxTrasa*> trasy = m_Svet.Trasy();
+        std::vector<ZmenaTerenu> zmeny;
+        for (const ZmenaTerenu& z : m_Zmeny)
+            if (std::find(trasy.begin(), trasy.end(), z.trasa) != trasy.end())
+                zmeny.push_back(z);
+        for (const std::string& chyba : ZkontrolujInterpolaci(m_Svet.Projekt(), zmeny))
+            m_Svet.m_Nalezy.push_back(chyba + " (after " + operace + ")");
+    }
+
+private:
+    Svet& m_Svet;
+    std::vector<ZmenaTerenu> m_Zmeny;
+};
+
+// "Vymaž hodnoty…": the typed, 3D or all heights of a layer of a route, after its question.
+void VymazHodnotyVrstvy(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t)
+        return;
+    const int vrstva = int(s.N().Index(POCET_VRSTEV_TERENU));
+    const int32_t maska = s.N().Vyber(std::vector<int32_t>{TER_3D, TER_UZIVATEL, 7});
+    if (ui::messageBox(nullptr, L"Opravdu vymazat všechny zadané hodnoty výšek pro aktuální trasu: " + t->GetNazev() + L"?",
+                       TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
+        return;
+    HlidacInterpolace hlidac(s, {t}, {vrstva});
+    t->VymazVyskyTerenu(vrstva, maska);
+    hlidac.Zkontroluj("vymaz hodnoty");
+}
+
+// "Vymaž ter. body…": the points the user added, or those generated from a 3D terrain (of
+// every layer or of the cursor's), after the question with each of its answers.
+void VymazTerenniBodyStranky(Svet& s)
+{
+    CVyxBaseCont* k = RozsahStranky(s);
+    if (!k)
+        return;
+    std::vector<CVyxBaseCont*> trasy = TrasyRozsahu(k, ccTrasa | ccPripojka);
+    HlidacInterpolace hlidac(s, trasy, {0, 1, 2, 3});
+    if (s.N().Mince()) {
+        if (OtazkaStranky(L"Vymazat přidané terénní body?",
+                          L"Opravdu vymazat všechny uživatelsky přidané body pro aktuální trasu: " + k->GetNazev() + L"? ",
+                          {{2, L"Ano"}, {8, L"Ne"}}) != 2)
+            return;
+        k->VymazPridaneBody(TYP_BODU_UZIVATEL);
+    } else if (s.N().Mince()) {
+        const int vrstva = int(s.N().Index(POCET_VRSTEV_TERENU));
+        const int odpoved = OtazkaStranky(L"Vymazat přidané terénní body?",
+                                          L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální "
+                                          L"trasu: " + k->GetNazev() + L" a aktuální terén, či pro všechny terény?",
+                                          {{2, L"Všechny"}, {4, L"Terén"}, {8, L"Zrušit"}});
+        if (odpoved == 2)
+            k->VymazPridaneBody(TYP_BODU_3D);
+        else if (odpoved == 4)
+            SmazBodyVrstvy(*k, vrstva);
+        else
+            return;
+    } else {
+        if (OtazkaStranky(L"Vymazat přidané terénní body?",
+                          L"Vymazat všechny body přidané automaticky při načítání 3D terénu pro aktuální trasu: " +
+                              k->GetNazev() + L" a pro všechny terény?",
+                          {{2, L"Ano"}, {8, L"Ne"}}) != 2)
+            return;
+        k->VymazPridaneBody(TYP_BODU_3D);
+    }
+    hlidac.Zkontroluj("vymaz ter. body");
+}
+
+// "Načíst…" in the 3D terrain dialog: a terrain file the user picks (another one the walk
+// wrote, or the project's own). Terrains read from another file are a change to save.
+void Nacti3DTeren(Svet& s)
+{
+    const fs::path jiny = os::joinPath(s.Slozka(), L"Jiné terény.vxt");
+    std::error_code ec;
+    if (!fs::exists(jiny, ec)) {
+        Ter3D::Tereny3d jine(nullptr);
+        std::unique_ptr<Ter3D::Base3dTer> zaklad = Ter3D::VytvorTeren(0, &jine, L"Zaměření 2027");
+        if (auto* teren = Ter3D::PretypujNaTeren3d(zaklad.get())) {
+            teren->SetVrstva(1);
+            const auto v = [](double x, double y) { return cad::Point3d(x, y, 250.0 + 0.01 * x); };
+            teren->PridejTrojuhelnik(v(-100, -100), v(300, -100), v(300, 200));
+            teren->PridejTrojuhelnik(v(-100, -100), v(300, 200), v(-100, 200));
+            jine.Vloz(zaklad);
+        }
+        os::Archive ar(jiny, os::Archive::Mode::Store);
+        jine.Serialize(ar);
+        ar.close();
+    }
+    Ter3D::Tereny3d& tereny = s.Projekt().GetTereny3d();
+    if (!tereny.NactiSoubor(false) || tereny.JeSouborProjektu(s.m_Vybrany))
+        return;
+    if (!s.Projekt().MaNeulozeneZmeny())
+        s.m_Nalezy.push_back("[znacky] terrains read from " + os::toUtf8(os::wideFromPath(s.m_Vybrany.filename())) +
+                             " leave the project counted as saved");
+}
+
+void TerenyStranky(Svet& s)
+{
+    if (s.N().Mince(0.7))
+        KopirujVrstvu(s);
+    else
+        Nacti3DTeren(s);
+}
+
+void VymazTerenyStranky(Svet& s)
+{
+    if (s.N().Mince())
+        VymazHodnotyVrstvy(s);
+    else
+        VymazTerenniBodyStranky(s);
+}
+
 } // namespace
 
 const std::vector<Operace>& SeznamOperaci()
@@ -1371,6 +1858,11 @@ const std::vector<Operace>& SeznamOperaci()
         {"prejmenuj xsit", PrejmenujXSit},
         {"vystupy", Vystupy},
         {"novy projekt", NovyProjekt, OP_SOUBOR},
+        {"trasa s navratem", TrasaSNavratem, OP_MAZE},
+        {"vyber trasy", VyberTrasy, OP_MAZE},
+        {"xsit z vykresu", XSitZVykresu},
+        {"tereny stranky", TerenyStranky},
+        {"vymaz tereny stranky", VymazTerenyStranky, OP_MAZE},
     };
     return seznam;
 }

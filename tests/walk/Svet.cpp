@@ -144,7 +144,14 @@ std::optional<host::Answer> NahodnyVstup::next(const host::InputRequest& r)
             return host::Answer::cancel();
         if (n.Mince(0.05))
             return host::Answer::enter();
-        const cad::Point2d p = ZajimavyBod();
+        cad::Point2d p;
+        auto& navraty = m_Svet.m_Navraty;
+        if (m_Svet.m_bNavraty && navraty.size() > 1 && n.Mince(0.4))
+            p = navraty[n.Index(navraty.size() - 1)];
+        else
+            p = ZajimavyBod();
+        if (m_Svet.m_bNavraty)
+            navraty.push_back(p);
         return host::Answer::at(cad::Point3d(p.x, p.y, 0.0));
     }
     case K::Keyword:
@@ -199,6 +206,20 @@ std::optional<std::filesystem::path> NahodnyPrompter::chooseFile(const ui::FileR
     }
     if (r.pattern.find(L"cut") != std::wstring::npos)
         return m_Svet.SouborCut();
+    // A terrain file: another one the walk wrote, or the project's own.
+    const fs::path jiny = os::joinPath(m_Svet.Slozka(), L"Jiné terény.vxt");
+    std::error_code ec;
+    if (r.pattern.find(L"vxt") != std::wstring::npos && fs::exists(jiny, ec)) {
+        std::vector<fs::path> tereny{jiny};
+        try {
+            const fs::path vlastni = m_Svet.Projekt().GetTereny3d().DejSoubor(false);
+            if (fs::exists(vlastni, ec))
+                tereny.push_back(vlastni);
+        } catch (const std::exception&) {
+        }
+        m_Svet.m_Vybrany = n.Vyber(tereny);
+        return m_Svet.m_Vybrany;
+    }
     std::vector<fs::path> soubory = m_Svet.Ulozene();
     if (soubory.empty())
         return std::nullopt;
@@ -346,6 +367,8 @@ void Svet::ZacniKrok(uint64_t semeno)
     m_Vystup.clear();
     m_ZmenyTerenu.clear();
     m_Nalezy.clear();
+    m_bNavraty = false;
+    m_Navraty.clear();
     m_pHost->commandLine().takeNew();
 }
 

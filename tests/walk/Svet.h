@@ -173,6 +173,11 @@ public:
     std::vector<std::string> m_Nalezy;
     // The prompts answered before every further one is cancelled.
     void Rozpocet(int odpovedi) { m_Vstup.Zacni(odpovedi); }
+    // Picks that come back: while on, a pick may snap onto one of these places (the
+    // target route's points, then every place picked), never the last one picked. A step
+    // starts with it off.
+    bool m_bNavraty = false;
+    std::vector<cad::Point2d> m_Navraty;
     // What the step's outputs wrote (reports), for the check of values not set.
     std::wstring m_Vystup;
     // Levels near -1000 that a slope step laid from levels that are values (sections of

@@ -841,3 +841,18 @@ TEST(WalkRegression, AHeightTypedOnARecordAMergedRouteSharesReDerivesItsHeights)
         {"teren", 0x4d3b9ace82c22bb0ull},
     });
 }
+
+// "Vyber...." over lines with a loop behind a fork, the fork chosen on the main route once
+// cancelled: the main route's end was linked into the loop's last visit of the fork and the
+// loop's start, flagged a mouth at its creation, found nothing to flow into (the main
+// dialog's check of branches stops at such a point).
+TEST(WalkRegression, ALoopBuiltFromLinesWhoseStartFindsNoRecipientIsNoMouth)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xacd58c4c35ce6b7eull},
+        {"import", 0xc2a6f8ab07273a8full},
+        {"pridej body trasy", 0x26a3b5bdc3866d38ull},
+        {"nova trasa", 0x5f1083ad2c039135ull},
+        {"vyber trasy", 0xa896a6ec2d47b12bull},
+    });
+}
