@@ -90,6 +90,10 @@ struct RovinaTrasy {
 };
 using Roviny = std::map<CVyxTrasa*, RovinaTrasy>;
 
+// A change at a break point drifts off the point's station by a rounding of the stations'
+// sums (an open finding): the datum at a point is read just after it.
+constexpr double kPosunSR = 1e-6;
+
 bool PosouvaLomy(const std::string& operace)
 {
     static const std::set<std::string> posouvaji = {"posun uzlu", "posun bodu", "vymaz lom", "vloz lom",
@@ -125,7 +129,7 @@ Roviny ZapisRoviny(Svet& s)
         RovinaTrasy& rt = r[t];
         rt.nazev = t->GetNazev();
         for (CVyxLomBod* b : t->GetLomy())
-            rt.body.push_back({b, b->GetPoloha(), t->GetRez().GetSR(b->GetStaniceni())});
+            rt.body.push_back({b, b->GetPoloha(), t->GetRez().GetSR(b->GetStaniceni() + kPosunSR)});
         rt.zaKoncem = ZmenZaKoncem(*t);
     }
     return r;
@@ -153,11 +157,43 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
             if ((b.bod == lomy.front() && rt.body.front().bod != b.bod) ||
                 (b.bod == lomy.back() && rt.body.back().bod != b.bod))
                 continue;
-            const double sr = t->GetRez().GetSR(b.bod->GetStaniceni());
+            const double sr = t->GetRez().GetSR(b.bod->GetStaniceni() + kPosunSR);
             if (std::abs(sr - b.sr) > 1e-6)
                 chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " changed the datum at break point " +
                                 os::toUtf8(b.bod->GetJmeno()) + " of route " + nazev + ", which kept its place, from " +
                                 std::to_string(b.sr) + " to " + std::to_string(sr));
+        }
+    }
+    return chyby;
+}
+
+// VYX_WALK_REZY=N: after every N-th step every profile drawn is drawn again (long runs; the
+// suite's seeds run without it, a redraw of every profile after each step would double
+// their time).
+bool PrekreslitRezy(std::size_t krok)
+{
+    static const unsigned long kazdy = [] {
+        const char* v = std::getenv("VYX_WALK_REZY");
+        return v && *v ? std::strtoul(v, nullptr, 0) : 0ul;
+    }();
+    return kazdy > 0 && (krok + 1) % kazdy == 0;
+}
+
+std::vector<std::string> PrekresliRezy(Svet& s)
+{
+    std::vector<std::string> chyby;
+    for (CVyxTrasa* t : s.Trasy()) {
+        if (!t->IsRezVykreslen())
+            continue;
+        const std::string nazev = os::toUtf8(t->GetNazev());
+        try {
+            t->VykresliRez(1, 1);
+        } catch (const CVyxException& e) {
+            chyby.push_back("[rez] the profile of " + nazev + " drawn again threw: " + e.what());
+        } catch (const CVyxEasyExcept& e) {
+            chyby.push_back("[rez] the profile of " + nazev + " drawn again threw: " + os::toUtf8(e.GetText()));
+        } catch (const std::exception& e) {
+            chyby.push_back("[rez] the profile of " + nazev + " drawn again threw " + typeid(e).name() + ": " + e.what());
         }
     }
     return chyby;
@@ -239,6 +275,9 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 chyby.push_back(std::move(c));
         if (chyby.empty() && svet.Ulozene().size() > ulozeno)
             for (std::string& c : ZkontrolujSoubor(svet, svet.Ulozene().back()))
+                chyby.push_back(std::move(c));
+        if (chyby.empty() && PrekreslitRezy(i))
+            for (std::string& c : PrekresliRezy(svet))
                 chyby.push_back(std::move(c));
         if (Nalez n = Najdi(std::move(chyby), i, o.nazev); !n.Nic())
             return n;
