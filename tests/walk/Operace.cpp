@@ -1787,9 +1787,111 @@ void VymazTerenyStranky(Svet& s)
         VymazHodnotyVrstvy(s);
     else
         VymazTerenniBodyStranky(s);
+// Break-point names and the datum plane, as the routes page and the datum breaks dialog
+// take them
+
+// The routes page's "Přečísluj lomy od" on a selected row (a break point, or the route
+// itself): asked first, as the page asks.
+void PrecislujOd(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->IsPrazdny())
+        return;
+    CVyxLomBod* od = s.N().Mince(0.8) ? LomTrasy(s, t) : nullptr;
+    if (ui::messageBox(nullptr,
+                       L"Opravdu přečíslovat lomy do základního nastavení?\n(uživatelsky přejmenované lomy budou "
+                       L"ztraceny)",
+                       TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
+        return;
+    t->PrecislujLomy(od);
+    t->SetModified(ZMENA_NAZVY);
+}
+
+// A break point's name typed in the routes page's name cell (a mouth's is its
+// recipient's): a name another point of the route holds, one the count gives a point of it,
+// or one of the user's; or emptied, which asks whether the point goes without a name.
+void PojmenujLom(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    CVyxLomBod* lom = LomTrasy(s, t);
+    if (!lom)
+        return;
+    if (lom->MaPriznak(LOM_USTI) && lom->GetRecipient())
+        lom = lom->GetRecipient();
+    CVyxTrasa* trasa = lom->GetTrasa();
+    if (!trasa)
+        return;
+    std::wstring jmeno;
+    switch (s.N().Index(4)) {
+    case 0:
+        break;
+    case 1:
+        if (CVyxLomBod* jiny = LomTrasy(s, trasa))
+            jmeno = jiny->GetJmeno();
+        break;
+    case 2:
+        jmeno = FormatujJmenoLomu(trasa->GetNazevLomu(), int(s.N().Index(trasa->GetLomy().size() + 2)));
+        break;
+    default:
+        jmeno = s.N().Vyber(std::vector<std::wstring>{L"Vstup", L"Š7", L"A1"});
+        break;
+    }
+    // The cell refuses a name longer than a break name holds; one the point has as its own
+    // changes nothing.
+    if (os::toUtf16(jmeno).size() > MAX_JMENO_LOMU ||
+        (jmeno == lom->GetJmeno() && lom->GetIndex() == INDEX_UZIVATELSKY))
+        return;
+    lom->SetName(jmeno);
+    lom->SetModified(ZMENA_BODU_JMENO);
+}
+
+// The datum breaks dialog left with OK: a break added where the pick in the profile snaps
+// (a break point's or a terrain point's station, or between), a step or the base changed,
+// a break deleted. A station that holds a break already is refused.
+void SrovnavaciRovina(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->GetLomy().size() < 2)
+        return;
+    CVyxRez& rez = t->GetRez();
+    const std::map<double, double> puvodni = rez.m_LomySR;
+    const double zaklad = rez.m_dSR;
+    const std::vector<double> skoky{-2.0, -0.5, 0.25, 1.0, 3.0};
+    switch (s.N().Index(5)) {
+    case 0:
+    case 1: {
+        CVyxBod* b = BodTrasy(s, t);
+        const double st = b && s.N().Mince(0.7) ? b->GetStaniceni() : s.N().Cislo(0.0, t->GetKonecneStaniceni());
+        if (rez.m_LomySR.count(st))
+            return;
+        rez.m_LomySR[st] = s.N().Vyber(skoky);
+        break;
+    }
+    case 2:
+        if (!rez.m_LomySR.empty()) {
+            auto it = rez.m_LomySR.begin();
+            std::advance(it, std::ptrdiff_t(s.N().Index(rez.m_LomySR.size())));
+            it->second = s.N().Vyber(skoky);
+        }
+        break;
+    case 3:
+        if (!rez.m_LomySR.empty()) {
+            auto it = rez.m_LomySR.begin();
+            std::advance(it, std::ptrdiff_t(s.N().Index(rez.m_LomySR.size())));
+            rez.m_LomySR.erase(it);
+        }
+        break;
+    default:
+        rez.m_dSR = s.N().Vyber(std::vector<double>{238.0, 240.0, 243.5});
+        break;
+    }
+    if (rez.m_LomySR != puvodni || rez.m_dSR != zaklad)
+        t->SetModified(ZMENA_HODNOTY);
 }
 
 } // namespace
+
+std::string ZnackyZmen(Svet& s) { return Znacky(s); }
 
 const std::vector<Operace>& SeznamOperaci()
 {
@@ -1863,6 +1965,9 @@ const std::vector<Operace>& SeznamOperaci()
         {"xsit z vykresu", XSitZVykresu},
         {"tereny stranky", TerenyStranky},
         {"vymaz tereny stranky", VymazTerenyStranky, OP_MAZE},
+        {"precisluj od", PrecislujOd},
+        {"pojmenuj lom", PojmenujLom},
+        {"srovnavaci rovina", SrovnavaciRovina},
     };
     return seznam;
 }

@@ -27,5 +27,7 @@ struct Operace {
 const std::vector<Operace>& SeznamOperaci();
 // The index of the operation of that name; -1 when there is none.
 int NajdiOperaci(const std::string& nazev);
+// The marks of change of the project, its networks and routes, as text.
+std::string ZnackyZmen(Svet& s);
 
 } // namespace walk

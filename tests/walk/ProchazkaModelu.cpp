@@ -5,12 +5,19 @@
 #include "Svet.h"
 #include "Vypis.h"
 
+#include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/CVyxFunkce.h"
 
 #include "os/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -67,6 +74,131 @@ std::string ProvedKrok(Svet& svet, const Operace& o)
     return {};
 }
 
+// The datum plane at every break point of every route, before a step that moves, inserts
+// or removes break points: at a point that keeps its place, the datum stays what it was (a
+// datum change keeps its place between the break points around it), and no change lies
+// beyond the route's ends.
+struct RovinaBodu {
+    CVyxLomBod* bod;
+    cad::Point2d poloha;
+    double sr;
+};
+struct RovinaTrasy {
+    std::wstring nazev;
+    std::vector<RovinaBodu> body;
+    std::size_t zaKoncem = 0;
+};
+using Roviny = std::map<CVyxTrasa*, RovinaTrasy>;
+
+// A change at a break point drifts off the point's station by a rounding of the stations'
+// sums (an open finding): the datum at a point is read just after it.
+constexpr double kPosunSR = 1e-6;
+
+bool PosouvaLomy(const std::string& operace)
+{
+    static const std::set<std::string> posouvaji = {"posun uzlu", "posun bodu", "vymaz lom", "vloz lom",
+                                                    "vloz lom stanicenim"};
+    return posouvaji.count(operace) > 0;
+}
+
+// Datum changes beyond the route's end apply nowhere (a reversal leaves them there): a
+// move or removal that changes the datum of a stretch adds none.
+std::size_t ZmenZaKoncem(CVyxTrasa& t)
+{
+    const auto& zlomy = t.GetRez().m_LomySR;
+    const double konec = t.IsPrazdny() ? 0.0 : t.GetKonecneStaniceni();
+    return std::size_t(std::count_if(zlomy.begin(), zlomy.end(),
+                                     [konec](const auto& z) { return z.first > konec + 1e-4 || z.first < -1e-4; }));
+}
+
+// Steps that are more than one command of the user (a reversal done twice, a split joined
+// back, a cancel with its own check), or one that repeats over points or routes (the
+// removal picks point after point; a network's profiles ask route by route): a question
+// cancelled there stops only that one.
+bool JednaZmena(const std::string& operace)
+{
+    static const std::set<std::string> vice = {"obrat trasu", "rozdel a spoj", "zrus", "vytvor odbocku", "vymaz lom",
+                                               "rez"};
+    return vice.count(operace) > 0;
+}
+
+Roviny ZapisRoviny(Svet& s)
+{
+    Roviny r;
+    for (CVyxTrasa* t : s.Trasy()) {
+        RovinaTrasy& rt = r[t];
+        rt.nazev = t->GetNazev();
+        for (CVyxLomBod* b : t->GetLomy())
+            rt.body.push_back({b, b->GetPoloha(), t->GetRez().GetSR(b->GetStaniceni() + kPosunSR)});
+        rt.zaKoncem = ZmenZaKoncem(*t);
+    }
+    return r;
+}
+
+std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const char* operace)
+{
+    std::vector<std::string> chyby;
+    for (CVyxTrasa* t : s.Trasy()) {
+        const auto& lomy = t->GetLomy();
+        if (lomy.empty())
+            continue;
+        const std::string nazev = os::toUtf8(t->GetNazev());
+        auto it = pred.find(t);
+        if (it == pred.end() || it->second.nazev != t->GetNazev() || it->second.body.empty())
+            continue;
+        const RovinaTrasy& rt = it->second;
+        if (ZmenZaKoncem(*t) > rt.zaKoncem)
+            chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " left a datum change of route " + nazev +
+                            " outside its stations 0 - " + std::to_string(t->GetKonecneStaniceni()));
+        for (const RovinaBodu& b : rt.body) {
+            if (std::find(lomy.begin(), lomy.end(), b.bod) == lomy.end() || b.bod->GetPoloha().distanceTo(b.poloha) > 1e-9)
+                continue;
+            // A point that became an end takes the changes of the end stretch that went.
+            if ((b.bod == lomy.front() && rt.body.front().bod != b.bod) ||
+                (b.bod == lomy.back() && rt.body.back().bod != b.bod))
+                continue;
+            const double sr = t->GetRez().GetSR(b.bod->GetStaniceni() + kPosunSR);
+            if (std::abs(sr - b.sr) > 1e-6)
+                chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " changed the datum at break point " +
+                                os::toUtf8(b.bod->GetJmeno()) + " of route " + nazev + ", which kept its place, from " +
+                                std::to_string(b.sr) + " to " + std::to_string(sr));
+        }
+    }
+    return chyby;
+}
+
+// VYX_WALK_REZY=N: after every N-th step every profile drawn is drawn again (long runs; the
+// suite's seeds run without it, a redraw of every profile after each step would double
+// their time).
+bool PrekreslitRezy(std::size_t krok)
+{
+    static const unsigned long kazdy = [] {
+        const char* v = std::getenv("VYX_WALK_REZY");
+        return v && *v ? std::strtoul(v, nullptr, 0) : 0ul;
+    }();
+    return kazdy > 0 && (krok + 1) % kazdy == 0;
+}
+
+std::vector<std::string> PrekresliRezy(Svet& s)
+{
+    std::vector<std::string> chyby;
+    for (CVyxTrasa* t : s.Trasy()) {
+        if (!t->IsRezVykreslen())
+            continue;
+        const std::string nazev = os::toUtf8(t->GetNazev());
+        try {
+            t->VykresliRez(1, 1);
+        } catch (const CVyxException& e) {
+            chyby.push_back("[rez] the profile of " + nazev + " drawn again threw: " + e.what());
+        } catch (const CVyxEasyExcept& e) {
+            chyby.push_back("[rez] the profile of " + nazev + " drawn again threw: " + os::toUtf8(e.GetText()));
+        } catch (const std::exception& e) {
+            chyby.push_back("[rez] the profile of " + nazev + " drawn again threw " + typeid(e).name() + ": " + e.what());
+        }
+    }
+    return chyby;
+}
+
 } // namespace
 
 std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet) { return KrokyProchazky(semeno, pocet, Vahy()); }
@@ -86,8 +218,33 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
         const Pocty pred = Spocitej(svet.Projekt());
         const std::size_t ulozeno = svet.Ulozene().size();
         std::vector<std::string> chyby;
+        const Roviny roviny = PosouvaLomy(o.nazev) ? ZapisRoviny(svet) : Roviny{};
+        // A question cancelled: from there on the command changes nothing, the marks included.
+        const bool hlidatZruseni = !JednaZmena(o.nazev) && !(o.druh & (OP_SOUBOR | OP_ULOZI));
+        std::vector<std::wstring> modelPred;
+        std::string znackyPred;
+        svet.m_PriZruseni = [&] {
+            if (hlidatZruseni) {
+                modelPred = Vypis(svet.Projekt(), false);
+                znackyPred = ZnackyZmen(svet);
+            }
+        };
         if (std::string v = ProvedKrok(svet, o); !v.empty())
             chyby.push_back(v);
+        if (PosouvaLomy(o.nazev))
+            for (std::string& c : ZkontrolujRoviny(svet, roviny, o.nazev))
+                chyby.push_back(std::move(c));
+        svet.m_PriZruseni = nullptr;
+        if (hlidatZruseni && !svet.m_Zruseno.empty()) {
+            const std::string otazka = os::toUtf8(svet.m_Zruseno.front());
+            const std::vector<std::wstring> modelPo = Vypis(svet.Projekt(), false);
+            if (modelPo != modelPred)
+                chyby.push_back("[zruseni] " + std::string(o.nazev) + " cancelled at \"" + otazka +
+                                "\" changed the model: " + Rozdil(modelPred, modelPo, "before", "after"));
+            else if (ZnackyZmen(svet) != znackyPred)
+                chyby.push_back("[zruseni] " + std::string(o.nazev) + " cancelled at \"" + otazka +
+                                "\" changed the marks from " + znackyPred + " to " + ZnackyZmen(svet));
+        }
         const Slova& slova = svet.SlovaKroku();
         if (std::getenv("VYX_WALK_LOG")) {
             std::printf("--- step %zu %s: %s\n", i, o.nazev, os::toUtf8(slova.radek).c_str());
@@ -118,6 +275,9 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 chyby.push_back(std::move(c));
         if (chyby.empty() && svet.Ulozene().size() > ulozeno)
             for (std::string& c : ZkontrolujSoubor(svet, svet.Ulozene().back()))
+                chyby.push_back(std::move(c));
+        if (chyby.empty() && PrekreslitRezy(i))
+            for (std::string& c : PrekresliRezy(svet))
                 chyby.push_back(std::move(c));
         if (Nalez n = Najdi(std::move(chyby), i, o.nazev); !n.Nic())
             return n;

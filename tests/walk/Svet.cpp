@@ -354,6 +354,12 @@ ui::Answer Svet::Odpovez(const ui::Question& q)
     ui::Answer a;
     a.button = m_Nahoda.Vyber(tlacitka).id;
     a.verified = !q.verificationText.empty() && m_Nahoda.Mince(0.2);
+    // "Storno", and "Ne" to a page's "Opravdu ...?": the command stops there.
+    if (a.button == ui::IdCancel || (a.button == ui::IdNo && q.text.rfind(L"Opravdu", 0) == 0)) {
+        if (m_Zruseno.empty() && m_PriZruseni)
+            m_PriZruseni();
+        m_Zruseno.push_back(q.text.substr(0, q.text.find(L'\n')));
+    }
     return a;
 }
 
@@ -369,6 +375,7 @@ void Svet::ZacniKrok(uint64_t semeno)
     m_Nalezy.clear();
     m_bNavraty = false;
     m_Navraty.clear();
+    m_Zruseno.clear();
     m_pHost->commandLine().takeNew();
 }
 

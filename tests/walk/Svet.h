@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -171,6 +172,10 @@ public:
     std::vector<ZmenaTerenu> m_ZmenyTerenu;
     // What an operation's own checks found (a reversal twice, a cancel, another route).
     std::vector<std::string> m_Nalezy;
+    // The questions of the step answered with a cancel ("Storno", or "Ne" to "Opravdu ...?").
+    std::vector<std::wstring> m_Zruseno;
+    // Called at the first cancelled question of a step, before it is answered.
+    std::function<void()> m_PriZruseni;
     // The prompts answered before every further one is cancelled.
     void Rozpocet(int odpovedi) { m_Vstup.Zacni(odpovedi); }
     // Picks that come back: while on, a pick may snap onto one of these places (the
