@@ -1787,6 +1787,9 @@ void VymazTerenyStranky(Svet& s)
         VymazHodnotyVrstvy(s);
     else
         VymazTerenniBodyStranky(s);
+}
+
+// ---------------------------------------------------------------------------------------
 // Break-point names and the datum plane, as the routes page and the datum breaks dialog
 // take them
 
