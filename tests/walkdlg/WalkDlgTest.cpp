@@ -333,6 +333,18 @@ TEST(WalkDlgRegression, DeletingTheLastNetworkLeavesTheProjectUnsaved)
     });
 }
 
+// A double click on a tree row in the routes page's edit mode asks "Uložit změny?" once: the
+// second press of the double click does not ask again about the selection refused to the first.
+TEST(WalkDlgRegression, ADoubleClickInTheTreeAsksTheEditModeOnce)
+{
+    OcekavejBezNalezu({
+        {"klavesa", 0x99b93fb81e927847ull},
+        {"tlacitko stranky", 0x8b48586296ce53f7ull},
+        {"akce na strance", 0x8b09f0659a568afeull},
+        {"dvojklik ve strome", 0xd3f56235fc00b883ull},
+    });
+}
+
 } // namespace
 
 // A terrain made in the 3D terrain dialog (131 from 118, left with its close box) is what a

@@ -237,6 +237,7 @@ struct TreeListData {
     unsigned uShadedColumns = 0;
     Dword dwButtonDown = 0;
     unsigned uDownItem = 0, uDownColumn = 0;
+    unsigned uRefusedItem = 0;  // the item whose selection the parent refused last
     Dword dwDragStateMask = 0;
     Dword dwEditSelection = 0;
     Dword dwLastMousePos = 0;

@@ -868,6 +868,15 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
         return;
     }
 
+    // A double click is one action: its second press does not ask again about the selection
+    // the parent refused to its first (a question answered "Storno" would come twice).
+    if (message == WM_LBUTTONDOWN)
+        pData->uRefusedItem = 0;
+    else if (message == WM_LBUTTONDBLCLK && h != 0 && h == pData->uRefusedItem) {
+        pData->uRefusedItem = 0;
+        return;
+    }
+
     bool done = false;
     const bool onItem = column == 0 && ((hit & kItemHits) || ((pData->dwStyle & TVS_FULLROWSELECT) && (hit & TVHT_ONITEMRIGHT)));
     const bool onCell = column != 0 && column < pData->uColumnCount &&

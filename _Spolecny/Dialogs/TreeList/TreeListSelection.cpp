@@ -161,8 +161,10 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
     } else if (multi && pData->uSelectedCount > CaretSelected(pData)) {
         // The parent is asked about the new caret first: deselected before, a refusal left
         // the others gone and the parent asked once for each of them.
-        if (SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0)
+        if (SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0) {
+            pData->uRefusedItem = h;
             return 0;
+        }
         asked = true;
         // Everything else is deselected then, from the highest handle down, with its notices
         // (the caller's reason as their action, Shift included). One selected item that is
@@ -177,8 +179,10 @@ int TreeListSelect(TreeListData* pData, unsigned h, unsigned column, Dword flags
             return 0;
     }
 
-    if (!asked && SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0)
+    if (!asked && SendSelection(pData, TVN_SELCHANGINGW, action, noticeOld, oldColumn, h, column) != 0) {
+        pData->uRefusedItem = h;
         return 0;
+    }
     if (h != 0 && !TreeListIsLive(pData, h))
         return 0;
     if (column != 0 && column >= pData->uColumnCount)
