@@ -677,10 +677,20 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
 // A new route given up ("Zadej body", Esc at the first prompt, "Vymazat") leaves the saved
 // project saved: its marks are what they were, so "Konec" asks nothing and the crossings do
 // not count as stale. It stayed marked changed (0x101). A project changed before keeps its
-// marks too.
+// marks too, and the network its counter, also when the name it offered was taken (the
+// dialog moves past it).
 TEST_F(MainDlg, ANewRouteGivenUpLeavesTheMarksAsTheyWere)
 {
     CVyxSit* s = kanalizace();
+    const int32_t citac = s->GetCitacTras();
+    std::wstring obsazeny, predpona;
+    s->NovyNazevTrasy(obsazeny, predpona, false);
+    s->SetCitacTras(citac);
+    auto* c = new CVyxTrasa(s, obsazeny, L"Š");
+    s->PridejTrasu(c);
+    c->PridejLom({0, 50});
+    c->PridejLom({40, 50});
+    c->PrepocitejStaniceni();
     dialogy[CVxcDlgNovaTrasa::IDD] = [](ui::Dialog& d) {
         QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_ZADEJ_BODY), Qt::LeftButton);
     };
@@ -696,7 +706,8 @@ TEST_F(MainDlg, ANewRouteGivenUpLeavesTheMarksAsTheyWere)
             vstup().cancel();
             prompter.answer(4, false, vzdatSe);
             klikni(d, M::IDC_NOVA_TRASA);
-            EXPECT_EQ(s->GetPotomci().size(), 2u);
+            EXPECT_EQ(s->GetPotomci().size(), 3u);
+            EXPECT_EQ(s->GetCitacTras(), citac);
             EXPECT_EQ(s->GetZmeny(), sit);
             EXPECT_EQ(projekt().GetZmeny(), cely);
             EXPECT_EQ(d.TextPanelu(2), predtim ? L"Neuloženo" : L"Uloženo");

@@ -319,4 +319,13 @@ TEST(WalkDlgRegression, ShowingInThePlanKeepsBothSelectedRoutes)
     });
 }
 
+// A new route given up when no point was picked: the counter the dialog moved past a taken
+// name stayed moved in a project that counted as saved.
+TEST(WalkDlgRegression, ANewRouteGivenUpLeavesTheNetworksCounter)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x2c58eaa62164979full},
+    });
+}
+
 } // namespace
