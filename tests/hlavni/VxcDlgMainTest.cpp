@@ -586,6 +586,35 @@ TEST_F(MainDlg, ShowingInThePlanKeepsTheSelectionOfSeveralRoutes)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// "Ukázat" zooms to the route as its points lie now: a route whose extent was never worked
+// out (made point by point) stopped with "Chybně nastavené zoomovací údaje", one whose point
+// moved after it zoomed to where the route was.
+TEST_F(MainDlg, ShowingARouteInThePlanZoomsToItsPoints)
+{
+    CVyxSit* s = kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_ZOOMUJ;
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    CVyxTrasa* b = trasa(s, L"Stoka B");
+    b->PrepocitejRozsah();
+    b->GetPosledniBod()->SetPoloha({40, 3000});
+    projekt().ClearModified(0xFFFFFFFF);
+    const std::vector<std::pair<CVyxTrasa*, cad::Point2d>> pripady{{a, {20, 0}}, {b, {40, 1500}}};
+    spustVC([&](M& d) {
+        for (const auto& [t, stred] : pripady) {
+            SCOPED_TRACE(t->GetNazev());
+            doc().view().set(cad::Point2d(5000, 5000), 10.0, 10.0);
+            klikniVeStromu(d, t);
+            vstup().enter();
+            klikni(d, M::IDC_UKAZ);
+            EXPECT_TRUE(vstup().empty());
+            EXPECT_NEAR(doc().view().centre().x, stred.x, 0.01);
+            EXPECT_NEAR(doc().view().centre().y, stred.y, 0.01);
+        }
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
 {
     CVyxSit* s = kanalizace();
