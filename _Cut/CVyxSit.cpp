@@ -169,6 +169,7 @@ bool CVyxSit::IsPrazdny() const
 
 void CVyxSit::UkazVSituaci(bool zoom, int barva)
 {
+    PrepocitejRozsah();
     Zoomuj(zoom ? 1 : 0);
     for (auto& [nazev, potomek] : m_Potomci)
         if (CVyxTrasa* trasa = dynamic_cast<CVyxTrasa*>(potomek))

@@ -343,6 +343,8 @@ void CVyxTrasa::VymazPridaneBody(int32_t puvod)
 
 void CVyxTrasa::UkazVSituaci(bool zoom, int)
 {
+    // The extent as the points lie now: not every step that makes or moves points keeps it.
+    PrepocitejRozsah();
     Zoomuj(zoom ? 1 : 0);
     UkazTrasu(-1, 1);
 }
@@ -390,6 +392,7 @@ void CVyxTrasa::UkazUsekTrasy(double odStaniceni, double doStaniceni, int barva)
     }
     body.push_back(Bod3d(konec));
     vydute.push_back(0.0);
+    PrepocitejRozsah();
     Zoomuj(ZoomovatNaObjekt() ? 1 : 0);
     NakresliDocasnouPolylinii(body, vydute, barva, 1);
     NakresliDocasnyCtverec(zacatek, barva);

@@ -659,10 +659,11 @@ void CVxcDlgMain::OnNovaTrasa()
     dlg.m_nTypProudeni = vybranaTrasa ? vybranaTrasa->GetPodtypSite() : sit->GetPodtypSite();
     // The SO text of a route; a connection's is not a route's, the network's for routes is.
     dlg.m_strSO = vybranaTrasa && vybrany->GetDruh() == ccTrasa ? vybranaTrasa->GetSO() : sit->GetSOTras();
+    // Taken before the dialog: it moves the counter past names in use and by its spin.
+    const int32_t citac = sit->GetCitacTras();
+    const int16_t cislo = sit->GetPosledniCisloTrasy();
     const int odpoved = dlg.Run(sit);
     if (odpoved == CVxcDlgNovaTrasa::VYSLEDEK_ZADEJ_BODY) {
-        const int32_t citac = sit->GetCitacTras();
-        const int16_t cislo = sit->GetPosledniCisloTrasy();
         // A route given up leaves the marks as they were: the project the user saved stays
         // saved ("Konec" asked to save it, and its crossings counted as stale).
         const uint32_t zmenySite = sit->GetZmeny();

@@ -587,6 +587,35 @@ TEST_F(MainDlg, ShowingInThePlanKeepsTheSelectionOfSeveralRoutes)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// "Ukázat" zooms to the route as its points lie now: a route whose extent was never worked
+// out (made point by point) stopped with "Chybně nastavené zoomovací údaje", one whose point
+// moved after it zoomed to where the route was.
+TEST_F(MainDlg, ShowingARouteInThePlanZoomsToItsPoints)
+{
+    CVyxSit* s = kanalizace();
+    g_pSettings->Glob_prepinace |= PREP_ZOOMUJ;
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    CVyxTrasa* b = trasa(s, L"Stoka B");
+    b->PrepocitejRozsah();
+    b->GetPosledniBod()->SetPoloha({40, 3000});
+    projekt().ClearModified(0xFFFFFFFF);
+    const std::vector<std::pair<CVyxTrasa*, cad::Point2d>> pripady{{a, {20, 0}}, {b, {40, 1500}}};
+    spustVC([&](M& d) {
+        for (const auto& [t, stred] : pripady) {
+            SCOPED_TRACE(t->GetNazev());
+            doc().view().set(cad::Point2d(5000, 5000), 10.0, 10.0);
+            klikniVeStromu(d, t);
+            vstup().enter();
+            klikni(d, M::IDC_UKAZ);
+            EXPECT_TRUE(vstup().empty());
+            EXPECT_NEAR(doc().view().centre().x, stred.x, 0.01);
+            EXPECT_NEAR(doc().view().centre().y, stred.y, 0.01);
+        }
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
 {
     CVyxSit* s = kanalizace();
@@ -678,10 +707,20 @@ TEST_F(MainDlg, NewNetworkAndNewRoutePickedInTheDrawing)
 // A new route given up ("Zadej body", Esc at the first prompt, "Vymazat") leaves the saved
 // project saved: its marks are what they were, so "Konec" asks nothing and the crossings do
 // not count as stale. It stayed marked changed (0x101). A project changed before keeps its
-// marks too.
+// marks too, and the network its counter, also when the name it offered was taken (the
+// dialog moves past it).
 TEST_F(MainDlg, ANewRouteGivenUpLeavesTheMarksAsTheyWere)
 {
     CVyxSit* s = kanalizace();
+    const int32_t citac = s->GetCitacTras();
+    std::wstring obsazeny, predpona;
+    s->NovyNazevTrasy(obsazeny, predpona, false);
+    s->SetCitacTras(citac);
+    auto* c = new CVyxTrasa(s, obsazeny, L"Š");
+    s->PridejTrasu(c);
+    c->PridejLom({0, 50});
+    c->PridejLom({40, 50});
+    c->PrepocitejStaniceni();
     dialogy[CVxcDlgNovaTrasa::IDD] = [](ui::Dialog& d) {
         QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgNovaTrasa::IDC_ZADEJ_BODY), Qt::LeftButton);
     };
@@ -697,7 +736,8 @@ TEST_F(MainDlg, ANewRouteGivenUpLeavesTheMarksAsTheyWere)
             vstup().cancel();
             prompter.answer(4, false, vzdatSe);
             klikni(d, M::IDC_NOVA_TRASA);
-            EXPECT_EQ(s->GetPotomci().size(), 2u);
+            EXPECT_EQ(s->GetPotomci().size(), 3u);
+            EXPECT_EQ(s->GetCitacTras(), citac);
             EXPECT_EQ(s->GetZmeny(), sit);
             EXPECT_EQ(projekt().GetZmeny(), cely);
             EXPECT_EQ(d.TextPanelu(2), predtim ? L"Neuloženo" : L"Uloženo");

@@ -345,6 +345,15 @@ TEST(WalkDlgRegression, ADoubleClickInTheTreeAsksTheEditModeOnce)
     });
 }
 
+// A new route given up when no point was picked: the counter the dialog moved past a taken
+// name stayed moved in a project that counted as saved.
+TEST(WalkDlgRegression, ANewRouteGivenUpLeavesTheNetworksCounter)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x2c58eaa62164979full},
+    });
+}
+
 } // namespace
 
 // A terrain made in the 3D terrain dialog (131 from 118, left with its close box) is what a
