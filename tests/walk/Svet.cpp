@@ -352,10 +352,14 @@ ui::Answer Svet::Odpovez(const ui::Question& q)
     if (tlacitka.empty())
         tlacitka = ui::standardButtons(ui::Buttons::Ok);
     ui::Answer a;
-    a.button = m_Nahoda.Vyber(tlacitka).id;
+    const ui::Button tlacitko = m_Nahoda.Vyber(tlacitka);
+    a.button = tlacitko.id;
     a.verified = !q.verificationText.empty() && m_Nahoda.Mince(0.2);
-    // "Storno", and "Ne" to a page's "Opravdu ...?": the command stops there.
-    if (a.button == ui::IdCancel || (a.button == ui::IdNo && q.text.rfind(L"Opravdu", 0) == 0)) {
+    // "Storno" ("Zrušit" on a page's own buttons), and "Ne" to a page's "Opravdu ...?": the
+    // command stops there. Known by the caption: a page's own buttons number themselves, and
+    // its "Všechny" is 2, the number of a standard "Storno".
+    const bool zrusit = tlacitko.caption == L"Storno" || tlacitko.caption == L"Zrušit";
+    if (zrusit || (tlacitko.caption == L"Ne" && q.text.rfind(L"Opravdu", 0) == 0)) {
         if (m_Zruseno.empty() && m_PriZruseni)
             m_PriZruseni();
         m_Zruseno.push_back(q.text.substr(0, q.text.find(L'\n')));
