@@ -6,6 +6,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include "os/Archive.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
