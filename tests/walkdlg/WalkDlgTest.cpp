@@ -365,3 +365,18 @@ TEST(WalkDlgRegression, ATerrainMadeInTheTerrainDialogIsSavedBesideTheProject)
         {"tlacitko stranky", 0x61f3a6567ab4f164ull},
     });
 }
+
+// The casings page's "X" deletes the casing selected in its list at once, as its tip says
+// ("Vymazat vybranou chráničku"); one casing goes and nothing else.
+TEST(WalkDlgRegression, XOnTheCasingsPageTakesOnlyTheSelectedCasing)
+{
+    OcekavejBezNalezu({
+        {"tlacitko dialogu", 0xddd0254873c49773ull},
+        {"tlacitko dialogu", 0x5e5554a0adf895b7ull},
+        {"tlacitko dialogu", 0x1acc748eaf94c729ull},
+        {"menu stromu", 0x658e48e1a4dcbc8dull},
+        {"zalozka", 0x07fb6ccdda050cb2ull},
+        {"menu radku", 0xbbc0f71e6c7bcb64ull},
+        {"tlacitko stranky", 0x127ea86b4305883eull},
+    });
+}
