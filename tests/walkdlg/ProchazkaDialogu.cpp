@@ -341,7 +341,7 @@ private:
                         chyby.push_back("[dvakrat] one step asks twice: " + U(u[e].text));
                         break;
                     }
-            if (dalsi || !u[e].pred)
+            if (dalsi || u[e].naslednaAkce || !u[e].pred)
                 continue;
             const bool zruseni = u[e].zruseni;
             const bool ok = u[e].okBezZmeny && OkBezZmenyNicNemeni(u[e]);

@@ -380,3 +380,17 @@ TEST(WalkDlgRegression, XOnTheCasingsPageTakesOnlyTheSelectedCasing)
         {"tlacitko stranky", 0x127ea86b4305883eull},
     });
 }
+
+// In the routes page's edit mode a click on another row of the project tree asks "Uložit
+// změny?"; "Storno" keeps the edited route selected, and F2 with a text and Enter then renames
+// that route, as a rename in the tree does in the edit mode: the rename went on after the
+// question and is not held to its "Storno".
+TEST(WalkDlgRegression, ARenameAfterAStornoOfTheRoutesPageRenamesTheEditedRoute)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x059694c4f2cd228full},
+        {"tlacitko stranky", 0x8b48586296ce53f7ull},
+        {"akce na strance", 0x8b09f0659a568afeull},
+        {"prejmenovani", 0x396203b1f10c3dc6ull},
+    });
+}
