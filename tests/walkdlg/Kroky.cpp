@@ -224,10 +224,15 @@ void Prejmenovani(SvetDialogu& s, M& d)
     if (radky.empty())
         return;
     KlikniNaRadek(d.Strom(), n.Vyber(radky), 0, Qt::LeftButton, Qt::NoModifier);
+    const std::size_t poKliknuti = s.Udalosti().size();
     Klavesa(&d, Qt::Key_F2);
     Klavesa(&d, Qt::Key_A, Qt::ControlModifier);
     const QString text = NahodnyText(n);
     const bool enter = n.Mince(0.8);
+    // A question the click met (the page refusing the selection) is not the last thing: the
+    // rename of the row still selected goes on after it.
+    if (enter)
+        s.DalsiAkceKroku(poKliknuti);
     s.m_strAkce = L"přejmenování ve stromu na \"" + text.toStdWString() + L"\"" + (enter ? L" Enter" : L" Esc");
     Napis(&d, text);
     Klavesa(&d, enter ? Qt::Key_Return : Qt::Key_Escape);

@@ -10,6 +10,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTerBod.h"
@@ -17,6 +18,7 @@
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Dialogs/CVyxTabsDialog.h"
+#include "_Dialogs/VxcDlgChr.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNiv.h"
 #include "_Dialogs/VxcDlgPrip.h"
@@ -132,6 +134,16 @@ public:
             CVyxObj* o = prip->VybranyObjekt();
             if (o && !o->JeDruhu(ccCut | ccSit) && o->GetTrasa() && o->GetTrasa()->GetDruh() == ccPripojka)
                 m_Mazatelne.push_back({Mazatelne::Trasa, o->GetTrasa(), walk::Spocitej(p, o->GetTrasa()), 0, 0});
+            return;
+        }
+        if (auto* chr = dynamic_cast<CVxcDlgChr*>(stranka)) {
+            // "X": the casing selected in the page's casing list, at once, as the button's tip
+            // says ("Vymazat vybranou chráničku").
+            if (CVyxChranicka* c = chr->VybranaChranicka(); c && c->GetTrasa()) {
+                walk::Pocty bez = m_Pocty;
+                --bez.chranicky;
+                m_Mazatelne.push_back({Mazatelne::Chranicka, c->GetTrasa(), bez, 0, 0, c});
+            }
             return;
         }
         if (auto* tbl = dynamic_cast<CVxcDlgTbl*>(stranka)) {
@@ -329,7 +341,7 @@ private:
                         chyby.push_back("[dvakrat] one step asks twice: " + U(u[e].text));
                         break;
                     }
-            if (dalsi || !u[e].pred)
+            if (dalsi || u[e].naslednaAkce || !u[e].pred)
                 continue;
             const bool zruseni = u[e].zruseni;
             const bool ok = u[e].okBezZmeny && OkBezZmenyNicNemeni(u[e]);
@@ -395,6 +407,14 @@ private:
                 smazano = (prikaz == CVxcDlgTer::IDC_ZDVOJENY || prvek == CVxcDlgTer::IDC_ZDVOJENY) &&
                           !mista.Drzi(m.objekt);
                 break;
+            case Mazatelne::Chranicka: {
+                // Only the casing's address is compared: it is gone when the button took it.
+                if (prikaz != CVxcDlgChr::IDC_VYMAZ || !mista.Drzi(m.objekt))
+                    break;
+                const auto& zbyle = static_cast<const CVyxTrasa*>(m.objekt)->GetChranicky();
+                smazano = std::find(zbyle.begin(), zbyle.end(), m.chranicka) == zbyle.end();
+                break;
+            }
             case Mazatelne::Hranice:
                 smazano = prikaz == CVxcDlgTbl::IDC_VYMAZ + m.seznam && mista.Drzi(m.objekt) &&
                           const_cast<CVyxTrasa*>(static_cast<const CVyxTrasa*>(m.objekt))->GetSeznamUseku(m.seznam).size() + 1 ==
@@ -408,12 +428,14 @@ private:
     }
 
     struct Mazatelne {
-        enum Druh { Trasa, Kovani, Druhy, Hranice } druh;
+        enum Druh { Trasa, Kovani, Druhy, Hranice, Chranicka } druh;
         const void* objekt;
         walk::Pocty bez;
         // Hranice: the route's part list and how many boundaries it held.
         int seznam = 0;
         std::size_t hranic = 0;
+        // Chranicka: the casing of the route `objekt`.
+        const void* chranicka = nullptr;
     };
 
     SvetDialogu& m_Svet;

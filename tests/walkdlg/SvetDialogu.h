@@ -62,6 +62,8 @@ struct Udalost {
     int uroven = 0;
     // The state when it came (level 0 only).
     std::shared_ptr<Stav> pred;
+    // The step went on with another action of the user after it (F2 after a click).
+    bool naslednaAkce = false;
 };
 
 class SvetDialogu : public walk::Svet {
@@ -105,6 +107,14 @@ public:
     // Files the walk has seen in the project's folder, by their content: a new or changed
     // one is a save to check.
     std::vector<fs::path> NoveUlozene();
+
+    // The first `pocet` things the step met are followed by another action of the user: none
+    // of them is the last thing the step met.
+    void DalsiAkceKroku(std::size_t pocet)
+    {
+        for (std::size_t i = 0; i < pocet && i < m_Udalosti.size(); ++i)
+            m_Udalosti[i].naslednaAkce = true;
+    }
 
     // The selection a command starts from, taken again when the step changed it before the
     // command (the tree's right click selects the row its menu is for).

@@ -365,3 +365,32 @@ TEST(WalkDlgRegression, ATerrainMadeInTheTerrainDialogIsSavedBesideTheProject)
         {"tlacitko stranky", 0x61f3a6567ab4f164ull},
     });
 }
+
+// The casings page's "X" deletes the casing selected in its list at once, as its tip says
+// ("Vymazat vybranou chráničku"); one casing goes and nothing else.
+TEST(WalkDlgRegression, XOnTheCasingsPageTakesOnlyTheSelectedCasing)
+{
+    OcekavejBezNalezu({
+        {"tlacitko dialogu", 0xddd0254873c49773ull},
+        {"tlacitko dialogu", 0x5e5554a0adf895b7ull},
+        {"tlacitko dialogu", 0x1acc748eaf94c729ull},
+        {"menu stromu", 0x658e48e1a4dcbc8dull},
+        {"zalozka", 0x07fb6ccdda050cb2ull},
+        {"menu radku", 0xbbc0f71e6c7bcb64ull},
+        {"tlacitko stranky", 0x127ea86b4305883eull},
+    });
+}
+
+// In the routes page's edit mode a click on another row of the project tree asks "Uložit
+// změny?"; "Storno" keeps the edited route selected, and F2 with a text and Enter then renames
+// that route, as a rename in the tree does in the edit mode: the rename went on after the
+// question and is not held to its "Storno".
+TEST(WalkDlgRegression, ARenameAfterAStornoOfTheRoutesPageRenamesTheEditedRoute)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x059694c4f2cd228full},
+        {"tlacitko stranky", 0x8b48586296ce53f7ull},
+        {"akce na strance", 0x8b09f0659a568afeull},
+        {"prejmenovani", 0x396203b1f10c3dc6ull},
+    });
+}
