@@ -428,9 +428,9 @@ void RozdelASpoj(Svet& s)
         for (const auto& [st, polozka] : t->GetSeznamUseku(pas)) {
             if (std::abs(st - b->GetStaniceni()) < 0.01 && polozka == predchozi)
                 return;
-            // A boundary less than 5 cm past the split point would open the second part
-            // with a stretch shorter than any label: the split puts it on the split point.
-            if (st > b->GetStaniceni() && st - b->GetStaniceni() < 0.05)
+            // A boundary less than 5 cm from the split point would leave a part a stretch
+            // shorter than any label at the point: the split puts it on the split point.
+            if (std::abs(st - b->GetStaniceni()) >= 0.01 && std::abs(st - b->GetStaniceni()) < 0.05)
                 return;
             predchozi = polozka;
         }
