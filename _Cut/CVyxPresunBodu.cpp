@@ -610,8 +610,10 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
 {
     // A change of no length (a point in line removed, inserted or moved along its line)
     // leaves every station of the route where it was, and with them the boundaries inside.
-    if (m_Lomy.empty() || std::abs(zmena) <= 1e-5)
+    if (m_Lomy.empty() || std::abs(zmena) <= 1e-5) {
+        PrichytZlomySR();
         return;
+    }
     constexpr double tol = static_cast<double>(1e-5f);
     const double a = (dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni()) - zmena;
     const double b = predchozi ? predchozi->GetStaniceni() : 0.0;
@@ -686,6 +688,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     }
     for (const auto& [staniceni, zmenaSR] : posunute)
         zlomy[staniceni] += zmenaSR;
+    PrichytZlomySR();
 }
 
 // ---------------------------------------------------------------------------------------

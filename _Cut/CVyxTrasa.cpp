@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -512,6 +513,7 @@ CVyxTrasa::Misto CVyxTrasa::VlozLomZa(Misto misto, const cad::Point2d& poloha)
     if (soused)
         if (const double zmena = soused->GetStaniceni() - staniceniSouseda; std::abs(zmena) > ZMENA_DELKY)
             PosunStaniceniPopisu(predchozi, soused, zmena);
+    PrichytZlomySR();
     SetModified(ZMENA_STRUKTURA);
     return nove;
 }
@@ -578,6 +580,42 @@ void CVyxTrasa::PrepocitejStaniceni(Misto misto)
         else
             bod->SetStaniceni((*std::prev(it))->GetStaniceniBodu(bod));
     }
+}
+
+// Stations summed anew differ from the old ones moved by a difference in the last digits,
+// and the profile finds a point's datum change by the point's station exactly. Changes are
+// placed at least PRICHYT_NIVELETY from a break point unless they are at it, so a change this
+// close stood there.
+void CVyxTrasa::PrichytZlomySR()
+{
+    constexpr double PRICHYT_SR = 1e-4;
+    auto& zlomy = m_Rez.m_LomySR;
+    if (zlomy.empty() || m_Lomy.empty())
+        return;
+    std::vector<double> stanice;
+    stanice.reserve(m_Lomy.size());
+    for (const CVyxLomBod* bod : m_Lomy)
+        stanice.push_back(bod->GetStaniceni());
+    std::sort(stanice.begin(), stanice.end());
+    std::map<double, double> nove;
+    bool posunuto = false;
+    for (const auto& [staniceni, zmena] : zlomy) {
+        double cil = staniceni;
+        double vzdalenost = PRICHYT_SR;
+        const auto za = std::lower_bound(stanice.begin(), stanice.end(), staniceni);
+        if (za != stanice.end() && *za - staniceni <= vzdalenost) {
+            cil = *za;
+            vzdalenost = *za - staniceni;
+        }
+        if (za != stanice.begin() && staniceni - *std::prev(za) < vzdalenost)
+            cil = *std::prev(za);
+        posunuto = posunuto || cil != staniceni;
+        nove[cil] += zmena;
+    }
+    if (!posunuto)
+        return;
+    zlomy.swap(nove);
+    m_Rez.m_VykresleneLomySR.clear();
 }
 
 void CVyxTrasa::PrecislujAutomaticky(CVyxLomBod* start)
@@ -892,6 +930,7 @@ void CVyxTrasa::Regeneruj(uint32_t volby)
         PrepocitejStaniceni(m_Lomy.begin());
         if (const double zmena = GetKonecneStaniceni() - delka; std::abs(zmena) > ZMENA_DELKY)
             PosunStaniceniPopisu(pred, za, zmena);
+        PrichytZlomySR();
         it = dalsi;
     }
 

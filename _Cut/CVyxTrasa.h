@@ -197,6 +197,8 @@ public:
     // The stretch between the two points (none: the route's start, end) changed its length
     // by the difference: the label boundaries and datum changes behind it move with it.
     void PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena);
+    // Puts a datum change that lies a rounding off a break point's station onto it.
+    void PrichytZlomySR();
 
     CVyxSit* GetSitTrasy() const;
     SeznamLomu& GetLomy() { return m_Lomy; }

@@ -379,6 +379,7 @@ void dokonciObraceni(CVyxTrasa* trasa)
         if (seznam)
             zrcadliSeznam(*seznam, delka);
     zrcadliZlomySR(trasa->GetRez(), delka);
+    trasa->PrichytZlomySR();
     // A casing runs from its lower station to its higher one.
     for (CVyxChranicka* chranicka : trasa->GetChranicky()) {
         CVyxBod* od = chranicka->GetZacatek();
@@ -505,6 +506,44 @@ void predejSeznam(CVyxSeznamUseku& stary, CVyxSeznamUseku& novy, double delka)
         cil[staniceni] = polozka;
 }
 
+// The datum changes beyond the split point change the datum of the new route: they move
+// there, counted from its start, and the new route starts from the datum in force at the
+// split point. One at the split point stays with the old route's end as well, in the base.
+void predejZlomySR(CVyxRez& stary, CVyxRez& novy, double delka)
+{
+    novy.m_dSR = stary.GetSR(delka);
+    novy.m_LomySR.clear();
+    novy.m_VykresleneLomySR.clear();
+    for (auto it = stary.m_LomySR.begin(); it != stary.m_LomySR.end();) {
+        if (it->first > delka) {
+            novy.m_LomySR[it->first - delka] += it->second;
+            stary.m_VykresleneLomySR.erase(it->first);
+            it = stary.m_LomySR.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// B's datum changes continue A's from the joint at x on; where B started from another datum
+// than A has at the joint, a change there makes up the difference. A's changes beyond its end
+// changed the datum of nothing; after the joint they would change B's, and go.
+void prevezmiZlomySR(CVyxRez& a, const CVyxRez& b, double x)
+{
+    for (auto it = a.m_LomySR.upper_bound(x); it != a.m_LomySR.end();)
+        it = a.m_LomySR.erase(it);
+    if (const double rozdil = b.GetSR(0.0) - a.GetSR(x); rozdil != 0.0) {
+        auto it = a.m_LomySR.try_emplace(x, 0.0).first;
+        it->second += rozdil;
+        if (std::fabs(it->second) < 1e-12)
+            a.m_LomySR.erase(it);
+    }
+    for (const auto& [staniceni, zmena] : b.m_LomySR)
+        if (staniceni > 0.0)
+            a.m_LomySR[x + staniceni] += zmena;
+    a.m_VykresleneLomySR.clear();
+}
+
 // ---------------------------------------------------------------- joining
 
 // Every point of the route gets its links again from the list: neighbours, end flag,
@@ -610,6 +649,8 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
     CVyxSit* sit = GetSitTrasy();
     if (!sit)
         return nullptr;
+    // A change a rounding off the split point's station is one at the split point.
+    PrichytZlomySR();
 
     std::wstring nazev, predpona;
     sit->NovyNazevTrasy(nazev, predpona, true);
@@ -675,6 +716,8 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
     for (int pas = 0; pas < 3; ++pas)
         if (m_Seznamy[std::size_t(pas)])
             predejSeznam(*m_Seznamy[std::size_t(pas)], nova->GetSeznamUseku(pas), delka);
+    predejZlomySR(m_Rez, nova->GetRez(), delka);
+    nova->PrichytZlomySR();
     SetModified(ZMENA_STRUKTURA);
     return nova;
 }
@@ -741,6 +784,9 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         }
     }
 
+    // Changes a rounding off the ends' stations belong to the ends.
+    a->PrichytZlomySR();
+    b->PrichytZlomySR();
     auto& lomyA = a->GetLomy();
     auto& lomyB = b->GetLomy();
     CVyxLomBod* p = lomyA.back();
@@ -815,6 +861,8 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         }
     }
 
+    prevezmiZlomySR(a->GetRez(), b->GetRez(), x);
+
     // Casings of B go with its points.
     for (CVyxChranicka* chranicka : b->GetChranicky()) {
         chranicka->SetParent(a);
@@ -827,6 +875,7 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         if ((*it)->GetIndex() != INDEX_UZIVATELSKY)
             (*it)->SetIndex(INDEX_AUTOMATICKY);
     a->PrepocitejStaniceni();
+    a->PrichytZlomySR();
 
     delete q;
     CVyxSit* sit = b->GetSitTrasy();

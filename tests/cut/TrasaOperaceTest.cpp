@@ -1197,3 +1197,90 @@ TEST_F(TrasaOperaceTest, RouteEndsAdoptTheJunctionLevel)
 }
 
 } // namespace
+
+// The datum changes beyond the split point go with the points after it, stations counted
+// from the new start; the new route starts from the datum in force at the split point (a
+// change there included). Joined back, the route has the plane it had. The second part
+// started from the network's datum and its changes stayed beyond the first part's end.
+TEST_F(TrasaOperaceTest, SplitAndJoinCarryTheDatumChanges)
+{
+    struct Pripad {
+        const char* co;
+        std::map<double, double> zlomy;
+        double zakladNove;
+        std::map<double, double> zlomyPrvni, zlomyNove;
+    };
+    // Points at stations 0, 40, 100, 130; split at 40.
+    const Pripad pripady[] = {
+        {"changes on both sides", {{20.0, 1.0}, {100.0, -2.0}, {115.0, 0.5}}, 251.0, {{20.0, 1.0}}, {{60.0, -2.0}, {75.0, 0.5}}},
+        {"a change at the split point", {{40.0, 3.0}, {100.0, -2.0}}, 253.0, {{40.0, 3.0}}, {{60.0, -2.0}}},
+        {"changes only after it", {{70.0, 1.5}}, 250.0, {}, {{30.0, 1.5}}},
+    };
+    CVyxSit* site = stoky();
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = sLomy(trasa(site, L"Stoka R" + std::to_wstring(++i)), {{0, 0}, {40, 0}, {100, 0}, {130, 0}});
+        t->GetRez().m_dSR = 250.0;
+        t->GetRez().m_LomySR = p.zlomy;
+        std::vector<double> puvodni;
+        for (CVyxLomBod* b : t->GetLomy())
+            puvodni.push_back(t->GetRez().GetSR(b->GetStaniceni()));
+
+        CVyxTrasa* n = t->RozdelTrasu(bod(t, 1), true);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(t->GetRez().m_LomySR, p.zlomyPrvni);
+        EXPECT_EQ(n->GetRez().m_dSR, p.zakladNove);
+        EXPECT_EQ(n->GetRez().m_LomySR, p.zlomyNove);
+
+        ASSERT_TRUE(SpojTrasy(t, n));
+        std::vector<double> zpet;
+        for (CVyxLomBod* b : t->GetLomy())
+            zpet.push_back(t->GetRez().GetSR(b->GetStaniceni()));
+        EXPECT_EQ(zpet, puvodni);
+        EXPECT_EQ(t->GetRez().m_dSR, 250.0);
+        EXPECT_EQ(t->GetRez().m_LomySR, p.zlomy);
+    }
+}
+
+// A datum change at a break point stays exactly at the point's station when the stations
+// are counted anew (a stretch before it changes length, a point inserted in line, a
+// reversal): the profile finds a point's change by its station, and one that drifted by a
+// rounding left the point drawn with the datum before the change.
+TEST_F(TrasaOperaceTest, DatumChangesAtBreakPointsStayAtThePointsStations)
+{
+    struct Pripad {
+        const char* co;
+        std::function<bool(CVyxTrasa*)> krok;
+    };
+    const Pripad pripady[] = {
+        {"a bend moved", [](CVyxTrasa* d) { return bod(d, 1)->Posun(cad::Point2d(4.13, 2.37)); }},
+        {"a point inserted in line",
+         [](CVyxTrasa* d) {
+             return d->VlozLomZa(d->NajdiMisto(bod(d, 0)), cad::Point2d(3.7 * 0.37, 1.9 * 0.37)) != d->GetLomy().end();
+         }},
+        {"a bend removed", [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 1)); }},
+        {"reversed", [](CVyxTrasa* d) { return d->ObratStoku(); }},
+    };
+    CVyxSit* site = stoky();
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* d = sLomy(trasa(site, L"Stoka P" + std::to_wstring(++i)),
+                             {{0, 0}, {3.7, 1.9}, {7.3, -2.6}, {11.1, 0.7}, {17.9, 3.3}, {23.45, -1.15}, {29.03, 0.61}});
+        std::vector<CVyxLomBod*> sezmenou;
+        double zmena = 0.5;
+        for (std::size_t k : {2u, 3u, 4u, 5u}) {
+            sezmenou.push_back(bod(d, k));
+            d->GetRez().m_LomySR[bod(d, k)->GetStaniceni()] = (zmena += 0.25);
+        }
+        ASSERT_TRUE(p.krok(d));
+        std::set<double> stanice;
+        for (CVyxLomBod* b : sezmenou)
+            stanice.insert(b->GetStaniceni());
+        std::set<double> klice;
+        for (const auto& [st, z] : d->GetRez().m_LomySR)
+            klice.insert(st);
+        EXPECT_EQ(klice, stanice);
+    }
+}

@@ -1592,7 +1592,7 @@ TEST_F(ProfilTest, OnlyDatumChangesAlongTheRouteCount)
     const Pripad pripady[] = {
         {"at the end", 100.0, false, false},
         {"set beyond the end", 120.0, false, true},
-        {"left beyond the end by a split", 80.0, true, true},
+        {"handed to the new route by a split", 80.0, true, true},
     };
     double y = 8000;
     for (const Pripad& p : pripady) {
@@ -1602,7 +1602,7 @@ TEST_F(ProfilTest, OnlyDatumChangesAlongTheRouteCount)
         if (p.rozdelit) {
             ASSERT_NE(a->RozdelTrasu(bod(a, 2), true), nullptr);
             ASSERT_DOUBLE_EQ(a->GetKonecneStaniceni(), 60.0);
-            ASSERT_EQ(rez.m_LomySR.count(80.0), 1u);
+            ASSERT_TRUE(rez.m_LomySR.empty());
         }
         const std::vector<Kus> v = nakresliNaMiste(a, y, 0, rez.m_LomySR);
         y += 1000;

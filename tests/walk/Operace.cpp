@@ -354,18 +354,47 @@ void DruhyTerenniBod(Svet& s)
 // ---------------------------------------------------------------------------------------
 // Routes
 
+// The datum in force at each break point of a route, read at the point's station.
+std::map<CVyxLomBod*, double> RovinaLomu(CVyxTrasa* t)
+{
+    std::map<CVyxLomBod*, double> r;
+    for (CVyxLomBod* b : t->GetLomy())
+        r[b] = t->GetRez().GetSR(b->GetStaniceni());
+    return r;
+}
+
+// A split or a join moves points between routes: each keeps the datum it had, on whichever
+// route it is now.
+void ZkontrolujRovinuLomu(Svet& s, const std::map<CVyxLomBod*, double>& pred, std::vector<CVyxTrasa*> trasy,
+                          const char* operace)
+{
+    for (CVyxTrasa* t : trasy) {
+        if (!t)
+            continue;
+        for (CVyxLomBod* b : t->GetLomy()) {
+            auto it = pred.find(b);
+            if (it == pred.end())
+                continue;
+            const double sr = t->GetRez().GetSR(b->GetStaniceni());
+            if (std::abs(sr - it->second) > 1e-6)
+                s.m_Nalezy.push_back("[srovnavaci rovina] " + std::string(operace) + " changed the datum at break point " +
+                                     os::toUtf8(b->GetJmeno()) + ", now of route " + os::toUtf8(t->GetNazev()) +
+                                     ", from " + std::to_string(it->second) + " to " + std::to_string(sr));
+        }
+    }
+}
+
 void RozdelTrasu(Svet& s)
 {
     CVyxTrasa* t = Trasa(s, false);
     if (!t)
         return;
     HlidacOstatnich hlidac(s, {t});
+    const std::map<CVyxLomBod*, double> rovina = RovinaLomu(t);
     CVyxVEditoru editor(0, false);
-    if (s.N().Mince())
-        t->RozdelTrasu(LomTrasy(s, t), true);
-    else
-        t->RozdelTrasu(LomTrasy(s, t), false);
+    CVyxTrasa* druha = s.N().Mince() ? t->RozdelTrasu(LomTrasy(s, t), true) : t->RozdelTrasu(LomTrasy(s, t), false);
     hlidac.Zkontroluj("rozdel trasu");
+    ZkontrolujRovinuLomu(s, rovina, {t, druha}, "rozdel trasu");
 }
 
 // A reversal changes no route it is not linked to; reversed twice without a question, the
@@ -465,12 +494,15 @@ void RozdelASpoj(Svet& s)
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
     CVyxVEditoru editor(0, false);
+    const std::map<CVyxLomBod*, double> rovina = RovinaLomu(t);
     CVyxTrasa* druha = t->RozdelTrasu(b, true);
     if (!druha || s.m_Slova.otazky.size() != otazek)
         return;
+    ZkontrolujRovinuLomu(s, rovina, {t, druha}, "rozdel a spoj (split)");
     if (!SpojTrasy(t, druha) || s.m_Slova.otazky.size() != otazek)
         return;
     hlidac.Zkontroluj("rozdel a spoj");
+    ZkontrolujRovinuLomu(s, rovina, {t}, "rozdel a spoj");
     const std::wstring po = bezPoradi(RadkyTras(s)[klic]);
     if (po != pred)
         s.m_Nalezy.push_back("[rozdeleni] " + os::toUtf8(klic) + " split at " + os::toUtf8(b->GetJmeno()) +

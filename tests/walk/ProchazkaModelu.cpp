@@ -90,10 +90,6 @@ struct RovinaTrasy {
 };
 using Roviny = std::map<CVyxTrasa*, RovinaTrasy>;
 
-// A change at a break point drifts off the point's station by a rounding of the stations'
-// sums (an open finding): the datum at a point is read just after it.
-constexpr double kPosunSR = 1e-6;
-
 bool PosouvaLomy(const std::string& operace)
 {
     static const std::set<std::string> posouvaji = {"posun uzlu", "posun bodu", "vymaz lom", "vloz lom",
@@ -129,7 +125,7 @@ Roviny ZapisRoviny(Svet& s)
         RovinaTrasy& rt = r[t];
         rt.nazev = t->GetNazev();
         for (CVyxLomBod* b : t->GetLomy())
-            rt.body.push_back({b, b->GetPoloha(), t->GetRez().GetSR(b->GetStaniceni() + kPosunSR)});
+            rt.body.push_back({b, b->GetPoloha(), t->GetRez().GetSR(b->GetStaniceni())});
         rt.zaKoncem = ZmenZaKoncem(*t);
     }
     return r;
@@ -157,7 +153,7 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
             if ((b.bod == lomy.front() && rt.body.front().bod != b.bod) ||
                 (b.bod == lomy.back() && rt.body.back().bod != b.bod))
                 continue;
-            const double sr = t->GetRez().GetSR(b.bod->GetStaniceni() + kPosunSR);
+            const double sr = t->GetRez().GetSR(b.bod->GetStaniceni());
             if (std::abs(sr - b.sr) > 1e-6)
                 chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " changed the datum at break point " +
                                 os::toUtf8(b.bod->GetJmeno()) + " of route " + nazev + ", which kept its place, from " +

@@ -856,3 +856,12 @@ TEST(WalkRegression, ALoopBuiltFromLinesWhoseStartFindsNoRecipientIsNoMouth)
         {"vyber trasy", 0xa896a6ec2d47b12bull},
     });
 }
+
+// A bend moved: the datum change at the next point moved by the difference of lengths and
+// lay a rounding off the point's new station, so the point drew with the datum before it.
+TEST(WalkRegression, ADatumChangeAtAPointStaysAtItsStationWhenABendMoves)
+{
+    OcekavejBezNalezu({
+        {"posun uzlu", 0xa939563bcaf35d05ull},
+    });
+}
