@@ -115,12 +115,15 @@ void zachovejNapojene(CVyxLomBod* bod, double stara, double nova)
         if (pripojka && !pripojka->GetLomy().empty() && pripojka->GetBodNapojeni() == bod)
             usti.push_back(pripojka->PrvniLomBod());
     for (CVyxLomBod* u : usti) {
+        // A start without a level of its own keeps none: a second reversal would leave it
+        // the point's level, one it never had.
+        const bool bezNivelety = u->GetUlozenaNiveleta() == NEZADANO;
         if (!u->MaPriznak(LOM_SPADISTE))
-            u->NastavUlozeneVysky(nova, stara);
+            u->NastavUlozeneVysky(bezNivelety ? NEZADANO : nova, stara);
         // The drop an earlier reversal gave it (the point's level then, the point's level now
         // as its drop): its pipe starts at the point's level again and needs none.
-        else if (u->GetUlozenaNiveleta() == stara && u->GetSpadiste(true) == nova)
-            u->NastavUlozeneVysky(nova, NEZADANO);
+        else if ((bezNivelety || u->GetUlozenaNiveleta() == stara) && u->GetSpadiste(true) == nova)
+            u->NastavUlozeneVysky(bezNivelety ? NEZADANO : nova, NEZADANO);
     }
 }
 

@@ -248,21 +248,30 @@ TEST_F(TrasaOperaceTest, ReversingKeepsTheLevelsOfEveryPipe)
 // A branch and a connection start at an inner point with a drop, their starts without drops
 // of their own: the first reversal gives each the point's old level as its drop, so its
 // pipe still starts there. Reversed back, that drop is the point's level again and goes;
-// kept, the mouths held the swapped levels of the first reversal.
+// kept, the mouths held the swapped levels of the first reversal. A start without a level
+// of its own (it reads the point's) keeps none: given the point's new level, it held a
+// level after two reversals that it never had.
 TEST_F(TrasaOperaceTest, ReversingTwiceGivesTheMouthsAtADropTheirLevelsBack)
 {
     CVyxSit* s = stoky();
     CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {70, 0}, {100, 0}});
     CVyxTrasa* odbocka = sLomy(trasa(s, L"Stoka C"), {{70, 0}, {70, 30}});
+    CVyxTrasa* odbockaBez = sLomy(trasa(s, L"Stoka D"), {{70, 0}, {70, -30}});
     CVyxPripojka* pripojka1 = pripojka(s, L"Přípojka 1");
     sLomy(pripojka1, {{70, 0}, {80, 10}});
+    CVyxPripojka* pripojka2 = pripojka(s, L"Přípojka 2");
+    sLomy(pripojka2, {{70, 0}, {90, 10}});
     ASSERT_TRUE(bod(t, 2)->PridejOdbocku(bod(odbocka, 0)));
+    ASSERT_TRUE(bod(t, 2)->PridejOdbocku(bod(odbockaBez, 0)));
     bod(t, 2)->PridejPripojku(pripojka1);
+    bod(t, 2)->PridejPripojku(pripojka2);
     bod(t, 0)->NastavUlozeneVysky(247.0, NEZADANO);
     bod(t, 2)->NastavUlozeneVysky(247.8, 247.4);
     bod(t, 3)->NastavUlozeneVysky(248.5, NEZADANO);
     for (CVyxTrasa* jina : {odbocka, static_cast<CVyxTrasa*>(pripojka1)})
         bod(jina, 0)->NastavUlozeneVysky(247.8, NEZADANO);
+    for (CVyxTrasa* jina : {odbockaBez, static_cast<CVyxTrasa*>(pripojka2)})
+        bod(jina, 0)->NastavUlozeneVysky(NEZADANO, NEZADANO);
     struct Vysky {
         double niveleta, spadiste;
         bool priznak;
@@ -271,13 +280,17 @@ TEST_F(TrasaOperaceTest, ReversingTwiceGivesTheMouthsAtADropTheirLevelsBack)
     auto vysky = [](CVyxLomBod* b) {
         return Vysky{b->GetUlozenaNiveleta(), b->GetSpadiste(true), b->MaPriznak(LOM_SPADISTE)};
     };
-    const Vysky pred = vysky(bod(odbocka, 0));
+    const std::vector<CVyxTrasa*> jine{odbocka, pripojka1, odbockaBez, pripojka2};
+    std::vector<Vysky> pred;
+    for (CVyxTrasa* jina : jine)
+        pred.push_back(vysky(bod(jina, 0)));
     ASSERT_TRUE(t->ObratStoku());
-    EXPECT_EQ(bod(odbocka, 0)->GetNiveletaOdtoku(true), 247.8);
+    for (CVyxTrasa* jina : jine)
+        EXPECT_EQ(bod(jina, 0)->GetNiveletaOdtoku(true), 247.8) << jina->GetNazev();
     ASSERT_TRUE(t->ObratStoku());
-    for (CVyxTrasa* jina : {odbocka, static_cast<CVyxTrasa*>(pripojka1)}) {
-        const Vysky po = vysky(bod(jina, 0));
-        EXPECT_TRUE(po == pred) << jina->GetNazev() << ": level " << po.niveleta << ", drop " << po.spadiste;
+    for (std::size_t i = 0; i < jine.size(); ++i) {
+        const Vysky po = vysky(bod(jine[i], 0));
+        EXPECT_TRUE(po == pred[i]) << jine[i]->GetNazev() << ": level " << po.niveleta << ", drop " << po.spadiste;
     }
 }
 

@@ -865,3 +865,15 @@ TEST(WalkRegression, ADatumChangeAtAPointStaysAtItsStationWhenABendMoves)
         {"posun uzlu", 0xa939563bcaf35d05ull},
     });
 }
+
+// A connection joined at a point with a drop, its first point without a level of its own
+// (it reads the joint's): a route reversed twice left it the joint's level stored.
+TEST(WalkRegression, AConnectionStartWithoutALevelHasNoneAfterTwoReversals)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x77801c96f56a235cull},
+        {"posun napojeni", 0xf4bbc481bc745e33ull},
+        {"vyber trasy", 0x44fbb60625752dacull},
+        {"obrat trasu", 0x39241fd3fe604d8dull},
+    });
+}
