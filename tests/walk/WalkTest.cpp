@@ -877,3 +877,16 @@ TEST(WalkRegression, AConnectionStartWithoutALevelHasNoneAfterTwoReversals)
         {"obrat trasu", 0x39241fd3fe604d8dull},
     });
 }
+
+// The start of a route named "Š7" by the user: the split and the join number the route on
+// from 7, as every renumbering from its start does, and its automatic names a1 a2 came back
+// as a8 a9 (the user's name stays, no two names alike).
+TEST(WalkRegression, ASplitJoinedBackNumbersOnFromTheStartTheUserNamed)
+{
+    OcekavejBezNalezu({
+        {"import", 0x2cf568336254ccfbull},
+        {"smaz pripojku", 0xe5e33e9228d7fa28ull},
+        {"pojmenuj lom", 0x876c38062891e718ull},
+        {"rozdel a spoj", 0x187fc9890ed58746ull},
+    });
+}
