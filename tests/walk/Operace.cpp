@@ -441,6 +441,30 @@ void ObratTrasu(Svet& s)
                              Rozdil(pred, po, "before", "after"));
 }
 
+// On purpose: a split moves the casings after its point to the new route, and the join
+// puts them after the route's own: the route's list keeps every casing, not their order,
+// which nothing shows or keys. The casings' lines are compared sorted, and a point's
+// reference to a casing without its place in the list.
+std::wstring BezPoradiChranicek(const std::wstring& text)
+{
+    static const std::wregex misto(L"!ch[0-9]+");
+    std::vector<std::wstring> radky;
+    std::wstringstream vstup(std::regex_replace(text, misto, L"!ch"));
+    for (std::wstring radek; std::getline(vstup, radek);)
+        radky.push_back(radek);
+    const auto jeChranicka = [](const std::wstring& r) { return r.rfind(L"    chranicka ", 0) == 0; };
+    std::vector<std::wstring> chranicky;
+    for (const std::wstring& r : radky)
+        if (jeChranicka(r))
+            chranicky.push_back(r);
+    std::sort(chranicky.begin(), chranicky.end());
+    std::wstring vysledek;
+    std::size_t i = 0;
+    for (const std::wstring& r : radky)
+        vysledek += (jeChranicka(r) ? chranicky[i++] : r) + L"\n";
+    return vysledek;
+}
+
 // A route split at an inner break point and joined back is the route it was.
 void RozdelASpoj(Svet& s)
 {
@@ -495,6 +519,7 @@ void RozdelASpoj(Svet& s)
         static const std::wregex prvni(L"(#0 .*? )index-1 ");
         static const std::wregex automaticke(L"(#[0-9]+) .*? (index-1 )");
         text = std::regex_replace(std::regex_replace(text, poradi, L""), prvni, L"$1index0 ");
+        text = BezPoradiChranicek(text);
         if (pevneCislo)
             return std::regex_replace(text, jmeno, L"$1 ");
         return cisloZacatku ? std::regex_replace(text, automaticke, L"$1 $2") : text;

@@ -890,3 +890,49 @@ TEST(WalkRegression, ASplitJoinedBackNumbersOnFromTheStartTheUserNamed)
         {"rozdel a spoj", 0x187fc9890ed58746ull},
     });
 }
+
+// A casing after the split point goes to the new route with it and comes back after the
+// route's own: the route holds every casing it held, in another order of its list.
+TEST(WalkRegression, ASplitJoinedBackKeepsEveryCasingInAnotherOrderOfItsList)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x0f7508cf8c923f55ull},
+        {"pridej body trasy", 0x879951d332dcd5f5ull},
+        {"posun uzlu", 0x6f348c6e2034a64dull},
+        {"smaz pripojku", 0xa5d6de303b932b70ull},
+        {"vloz lom", 0x02b46b0e68bea01eull},
+        {"nova trasa", 0x57c0cf121e5c0fccull},
+        {"smaz pripojku", 0x8b99dafeb339fcabull},
+        {"rozdel a spoj", 0x1297fc926814655dull},
+        {"vloz lom stanicenim", 0xc174e7c3ed46f53full},
+        {"uloz jako", 0x818e9f7099d2caaaull},
+        {"rez", 0x197ec8d22a1deabcull},
+        {"vloz lom", 0x06c326e707cd7f76ull},
+        {"prejmenuj sit", 0xef39867ea1c9d06cull},
+        {"nova trasa", 0xb0e561e00374cbf9ull},
+        {"dopln terenni body", 0x9c39d13061183d95ull},
+        {"pridej chranicku", 0xab3205722069026cull},
+        {"smaz trasu", 0x638c6a18ac3111b2ull},
+        {"regenerace", 0xba3b62bad4e1d6d2ull},
+        {"vloz terenni bod", 0x4cce4fa16e05e7ffull},
+        {"pridej pripojku", 0xab39d51b502b7e18ull},
+        {"smaz trasu", 0xe9bf63c0d6033f45ull},
+        {"xsit z vykresu", 0xd863e1914a8aa8fdull},
+        {"vloz lom", 0x1867604e1d2f3713ull},
+        {"vymaz lom", 0x6dd53762707628e8ull},
+        {"trasa s navratem", 0x8af6121074334bf8ull},
+        {"regenerace", 0x9bc176e25ae2b40bull},
+        {"trasa s navratem", 0xd26109ab8add5d99ull},
+        {"smaz trasu", 0x78e5f974b98e6e50ull},
+        {"vyber trasy", 0x73f2d0fcb521fbe3ull},
+        {"uloz jako", 0x68d458aa3bab8024ull},
+        {"uloz jako", 0xd3fa33fa32390fccull},
+        {"import", 0xe72dc2be31604209ull},
+        {"sluc", 0x065b162dcf14b9e9ull},
+        {"smaz sit", 0x4aec6948576d912bull},
+        {"uloz", 0x4ad040bc901f7aeeull},
+        {"uloz jako", 0x7446df1231c729f7ull},
+        {"sluc", 0xb0100305cb7e6eb9ull},
+        {"rozdel a spoj", 0x5ce36b7db2c7a089ull},
+    });
+}
