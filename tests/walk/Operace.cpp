@@ -502,16 +502,15 @@ void RozdelASpoj(Svet& s)
     for (CVyxLomBod* lom : t->GetLomy())
         if (lom != t->GetLomy().front() && lom->GetIndex() >= 0)
             pevneCislo = true;
-    // On purpose: the split and the join number the route from its start's number, also
-    // one in a name the user typed there ("Š7" numbers the route on from 7), which naming
-    // the start did not do: where the start holds such a name, the automatic names are
-    // left out (the user's stay, and [klice] keeps the names distinct).
-    const CVyxLomBod* zacatek = t->GetLomy().front();
-    const bool cisloZacatku = zacatek->GetIndex() == INDEX_UZIVATELSKY && zacatek->CisloZeJmena() >= 0;
+    // On purpose: the split and the join number the route afresh from its start's number,
+    // also one in a name the user typed at the start ("Š7" numbers the route on from 7),
+    // and a name the user gave up since is free for the count again: typing a name
+    // renumbers nothing, so the automatic names (index -1) are left out as the reversal's
+    // check leaves them (the user's stay, and [klice] keeps the names distinct).
     const std::wstring klic = KlicTrasy(t);
     // On purpose: the points that join the route again take order numbers none of its
     // points holds, and its counter goes on.
-    const auto bezPoradi = [pevneCislo, cisloZacatku](std::wstring text) {
+    const auto bezPoradi = [pevneCislo](std::wstring text) {
         static const std::wregex poradi(L" (poradi|pocitadlo)[0-9-]+");
         static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
         // A split renumbers the route from its start, which gives the first point the
@@ -522,7 +521,7 @@ void RozdelASpoj(Svet& s)
         text = BezPoradiChranicek(text);
         if (pevneCislo)
             return std::regex_replace(text, jmeno, L"$1 ");
-        return cisloZacatku ? std::regex_replace(text, automaticke, L"$1 $2") : text;
+        return std::regex_replace(text, automaticke, L"$1 $2");
     };
     const std::wstring pred = bezPoradi(RadkyTras(s)[klic]);
     HlidacOstatnich hlidac(s, {t});

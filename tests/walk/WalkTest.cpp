@@ -936,3 +936,20 @@ TEST(WalkRegression, ASplitJoinedBackKeepsEveryCasingInAnotherOrderOfItsList)
         {"rozdel a spoj", 0x5ce36b7db2c7a089ull},
     });
 }
+
+// The end named "Š1" by the user while points were inserted before it (they took Š2 Š3),
+// then renamed "Š7": the split and the join number the automatic points from the start
+// again and give them Š1 Š2.
+TEST(WalkRegression, ASplitJoinedBackNumbersTheAutomaticPointsAfresh)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x283e79ad1f18bb15ull},
+        {"nova sit", 0xe25b0df2b9e789c0ull},
+        {"import", 0x8bf9db2ebcf461e5ull},
+        {"nova trasa", 0x2c680e0ec987478aull},
+        {"pojmenuj lom", 0xf1e1e8e5e953c5a3ull},
+        {"vloz lom", 0x0f8522cdedb09014ull},
+        {"jmeno lomu", 0x9b9cbb062f9ee213ull},
+        {"rozdel a spoj", 0xea268142bd1b1da1ull},
+    });
+}
