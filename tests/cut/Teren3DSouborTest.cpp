@@ -273,6 +273,9 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
         {"a height of no number", souradnice(8, std::nan("")), poskozeny},
         {"x near 1e303", souradnice(3, 1e303), poskozeny},
         {"y beyond the grid", souradnice(7, -2e15), poskozeny},
+        // There are four terrain layers: a layer byte beyond them is no save's.
+        {"layer byte 4", zmen(zakladTerenu + 7, 4), poskozeny},
+        {"layer byte 0xFF in a file whose sum holds", vyssi(zakladTerenu + 7, 0xFF), poskozeny},
     };
     for (const Pripad& p : pripady) {
         prompter->answer(ui::IdOk, false, p.zprava);
