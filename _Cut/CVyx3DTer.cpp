@@ -200,7 +200,8 @@ bool Base3dTer::Prejmenuj(const std::wstring& novy)
         m_strNazev = novy;
         return true;
     }
-    if (m_pVlastnik->Najdi(novy))
+    // Names are keyed without letter case: the name in other letters is this terrain's own.
+    if (const Base3dTer* jiny = m_pVlastnik->Najdi(novy); jiny && jiny != this)
         return false;
     const std::wstring stary = m_strNazev;
     m_strNazev = novy;

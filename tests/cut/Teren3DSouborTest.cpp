@@ -495,6 +495,24 @@ TEST_F(Teren3DSouborTest, RenamingAndDeletingKeepTheListKeyed)
     EXPECT_EQ(tereny().GetObsazeno(1), 1) << "clearing leaves the switches";
 }
 
+// Names are keyed without letter case: a rename that changes only the case (or the zeros
+// before a number) finds the terrain itself under the new name, and that is no other
+// terrain's name.
+TEST_F(Teren3DSouborTest, ARenameToItsOwnNameInOtherLettersIsMade)
+{
+    Teren3d* a = pridejTeren(L"zaměření t1");
+    Teren3d* b = pridejTeren(L"Návrh");
+    EXPECT_TRUE(a->Prejmenuj(L"Zaměření T01"));
+    EXPECT_EQ(a->GetNazev(), L"Zaměření T01");
+    ASSERT_EQ(tereny().GetPocet(), 2u);
+    EXPECT_EQ(tereny().GetTereny().rbegin()->first, L"Zaměření T01");
+    EXPECT_EQ(tereny().Najdi(L"zaměření t1"), a);
+    // Another terrain's name in other letters stays taken.
+    EXPECT_FALSE(a->Prejmenuj(L"NÁVRH"));
+    EXPECT_EQ(a->GetNazev(), L"Zaměření T01");
+    EXPECT_EQ(b->GetNazev(), L"Návrh");
+}
+
 // Overlapping terrains of one layer: the first in the list's (natural) name order that
 // covers the point gives the height; other layers' terrains are not asked.
 TEST_F(Teren3DSouborTest, WhereTerrainsOverlapTheFirstByNameGivesTheHeight)

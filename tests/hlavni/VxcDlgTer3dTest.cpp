@@ -783,6 +783,41 @@ TEST_F(Terrain3DDialogTest, ARenameIsAskedForWhenTheComboIsLeft)
     EXPECT_EQ(tereny().Najdi(L"Zaměření 2027"), t);
 }
 
+// The letter case of a name is mended in the combo as any rename: the name in other
+// letters is the terrain's own, no other terrain's.
+TEST_F(Terrain3DDialogTest, ANameRetypedInOtherLettersIsRenamed)
+{
+    Ter3D::Teren3d* t = teren(L"zaměření", {250});
+    teren(L"Návrh", {251});
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto d = otevri();
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("zaměření")));
+    ASSERT_EQ(d->AktualniTeren(), t);
+    QLineEdit* edit = combo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Zaměření"));
+    prompter.answer(ui::IdYes, false, L"Změnit název terénu: zaměření\nna: Zaměření?");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(t->GetNazev(), L"Zaměření");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření"));
+    EXPECT_EQ(combo->findText(QStringLiteral("zaměření"), Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+    EXPECT_TRUE(tereny().IsZmeneno());
+    EXPECT_TRUE(projekt().GetZmeny() & 0x200);
+    // Another terrain's name in other letters is refused as before.
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("NÁVRH"));
+    prompter.answer(ui::IdYes);
+    prompter.answer(ui::IdOk, false, L"Název terénu NÁVRH již existuje. Zvolte jiný název.");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(t->GetNazev(), L"Zaměření");
+    d->close();
+}
+
 // The name typed into the combo is the name asked about: no other terrain's name completes
 // it, neither a shorter name of the same start nor the start of another name.
 TEST_F(Terrain3DDialogTest, ATypedNameIsNotCompletedFromAnotherOne)
