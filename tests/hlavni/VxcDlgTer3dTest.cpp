@@ -1170,3 +1170,27 @@ TEST_F(Terrain3DDialogTest, TheHelpButtonsOpenTheirPages)
     h.close();
     ui::setUrlOpener({});
 }
+
+// Changes given up by reading the project's own file again: the terrains are what the file
+// holds, and nothing is left to save.
+TEST_F(Terrain3DDialogTest, ChangesGivenUpByReadingTheOwnFileLeaveNothingToSave)
+{
+    teren(L"Zaměření", {250, 251});
+    auto d = otevri();
+    klikni(*d, DlgTer3d::IDC_ULOZIT);
+    const std::filesystem::path vlastni = tereny().DejSoubor(false);
+    ASSERT_TRUE(std::filesystem::exists(vlastni));
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    klikni(*d, DlgTer3d::IDC_PT + 2);
+    ASSERT_TRUE(projekt().MaNeulozeneZmeny());
+    prompter.chooseFile(vlastni);
+    klikni(*d, DlgTer3d::IDC_NACIST);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_NE(tereny().Najdi(L"Zaměření"), nullptr);
+    EXPECT_EQ(tereny().Najdi(L"Zaměření")->GetVrstva(), 0);
+    EXPECT_TRUE(d->control<QRadioButton>(DlgTer3d::IDC_PT)->isChecked());
+    EXPECT_FALSE(tereny().IsZmeneno());
+    EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+    d->close();
+}
