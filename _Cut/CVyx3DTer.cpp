@@ -32,6 +32,8 @@ namespace {
 
 // Coordinates closer than this single-precision value count as equal when vertices are sorted.
 const double kShodaVrcholu = double(1e-5f);
+// Sine of the angle at a vertex below which a triangle counts as three points on a line.
+const double kBezPlochy = 1e-8;
 
 bool mensi(const cad::Point3d& a, const cad::Point3d& b)
 {
@@ -126,6 +128,19 @@ double VyxFace::VyskaNaPrimce(const cad::Line3d& primka) const
 
 double VyxFace::VyskaVBode(double x, double y, const cad::Tolerance& tol) const
 {
+    // Only within the triangle's plan box: the tolerance on the cross products lets a thin
+    // triangle cover its whole line, far beyond its ends.
+    const double e = tol.equalPoint;
+    if (x < std::min({m_Vrcholy[0].x, m_Vrcholy[1].x, m_Vrcholy[2].x}) - e ||
+        x > std::max({m_Vrcholy[0].x, m_Vrcholy[1].x, m_Vrcholy[2].x}) + e ||
+        y < std::min({m_Vrcholy[0].y, m_Vrcholy[1].y, m_Vrcholy[2].y}) - e ||
+        y > std::max({m_Vrcholy[0].y, m_Vrcholy[1].y, m_Vrcholy[2].y}) + e)
+        return BEZ_VYSKY;
+    // Three points on a line span no face; the rounding of their coordinates leaves a plane
+    // turned any way through them.
+    const cad::Vector3d u = m_Vrcholy[0] - m_Vrcholy[1], v = m_Vrcholy[2] - m_Vrcholy[1];
+    if (!(u.cross(v).length() > kBezPlochy * u.length() * v.length()))
+        return BEZ_VYSKY;
     const auto p = Rovina().intersectWith(cad::Ray3d(cad::Point3d(x, y, BEZ_VYSKY), cad::Vector3d(0.0, 0.0, 1.0)), tol);
     // Damaged coordinates cover nothing.
     if (!p || !std::isfinite(p->z))
@@ -200,7 +215,8 @@ bool Base3dTer::Prejmenuj(const std::wstring& novy)
         m_strNazev = novy;
         return true;
     }
-    if (m_pVlastnik->Najdi(novy))
+    // Names are keyed without letter case: the name in other letters is this terrain's own.
+    if (const Base3dTer* jiny = m_pVlastnik->Najdi(novy); jiny && jiny != this)
         return false;
     const std::wstring stary = m_strNazev;
     m_strNazev = novy;

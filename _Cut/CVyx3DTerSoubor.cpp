@@ -161,6 +161,10 @@ void Base3dTer::Serialize(os::Archive& ar)
         VYX_THROW(kVyssiVerzeTerenu);
     m_strNazev = ar.readString();
     m_iVrstva = ar.readByte();
+    // Four layers are all a terrain can feed: a terrain of another one would be listed
+    // without its layer and give no heights to any, so only a damaged file holds one.
+    if (m_iVrstva >= POCET_VRSTEV)
+        throw os::ArchiveError(os::ArchiveError::Cause::BadFormat, "a terrain layer beyond the four");
     if (verze >= 2) {
         m_dParametr2 = ar.readDouble();
         m_dParametr1 = ar.readDouble();

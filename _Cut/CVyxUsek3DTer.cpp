@@ -30,7 +30,10 @@ void CVyxUsek::GenerujBodyZ3DTerenu(Ter3D::Base3dTer& teren)
         CVyxTerBod* novy = nullptr;
         if (!PridejTerBod(poloha, novy, TYP_BODU_3D, false) || !novy)
             continue;
-        if (CVyxTer* ter = novy->GetTer()) {
+        // The new point may share the record of another route's point at its place: a
+        // height typed there is the user's and stays.
+        CVyxTer* ter = novy->GetTer();
+        if (ter && !(ter->GetPriznak(vrstva) & TER_UZIVATEL)) {
             if (ter->GetVyska(vrstva) != vyska)
                 novy->SetModified(ZMENA_BODU_TERENY);
             ter->SetVyska(vrstva, vyska, vyska != NEZADANO ? TER_3D : 0);

@@ -426,7 +426,9 @@ void CVxcDlgTer3d::PrejmenujTeren()
     std::swprintf(otazka, 1024, L"Změnit název terénu: %ls\nna: %ls?", stary.c_str(), novy.c_str());
     if (ui::messageBox(this, otazka, TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Question) != ui::IdYes)
         return;
-    if (novy.empty() || m_Seznam.Najdi(novy)) {
+    // The name in other letters (the list keys names without letter case) is its own.
+    const Ter3D::Base3dTer* jiny = m_Seznam.Najdi(novy);
+    if (novy.empty() || (jiny && jiny != m_pTeren)) {
         wchar_t zprava[1024];
         std::swprintf(zprava, 1024, L"Název terénu %ls již existuje. Zvolte jiný název.", novy.c_str());
         ui::messageBox(this, zprava, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);

@@ -6,6 +6,7 @@
 #include "SouborProjektuFixture.h"
 
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxGenerovani3D.h"
 
 #include "os/Archive.h"
 #include "os/Paths.h"
@@ -273,6 +274,9 @@ TEST_F(Teren3DSouborTest, DamagedOrNewerFilesAreRefusedAndTheListStays)
         {"a height of no number", souradnice(8, std::nan("")), poskozeny},
         {"x near 1e303", souradnice(3, 1e303), poskozeny},
         {"y beyond the grid", souradnice(7, -2e15), poskozeny},
+        // There are four terrain layers: a layer byte beyond them is no save's.
+        {"layer byte 4", zmen(zakladTerenu + 7, 4), poskozeny},
+        {"layer byte 0xFF in a file whose sum holds", vyssi(zakladTerenu + 7, 0xFF), poskozeny},
     };
     for (const Pripad& p : pripady) {
         prompter->answer(ui::IdOk, false, p.zprava);
@@ -490,6 +494,24 @@ TEST_F(Teren3DSouborTest, RenamingAndDeletingKeepTheListKeyed)
     EXPECT_EQ(tereny().VyskaVrstvy(1, {5, 5}), BEZ_VYSKY);
     tereny().Vymaz();
     EXPECT_EQ(tereny().GetObsazeno(1), 1) << "clearing leaves the switches";
+}
+
+// Names are keyed without letter case: a rename that changes only the case (or the zeros
+// before a number) finds the terrain itself under the new name, and that is no other
+// terrain's name.
+TEST_F(Teren3DSouborTest, ARenameToItsOwnNameInOtherLettersIsMade)
+{
+    Teren3d* a = pridejTeren(L"zaměření t1");
+    Teren3d* b = pridejTeren(L"Návrh");
+    EXPECT_TRUE(a->Prejmenuj(L"Zaměření T01"));
+    EXPECT_EQ(a->GetNazev(), L"Zaměření T01");
+    ASSERT_EQ(tereny().GetPocet(), 2u);
+    EXPECT_EQ(tereny().GetTereny().rbegin()->first, L"Zaměření T01");
+    EXPECT_EQ(tereny().Najdi(L"zaměření t1"), a);
+    // Another terrain's name in other letters stays taken.
+    EXPECT_FALSE(a->Prejmenuj(L"NÁVRH"));
+    EXPECT_EQ(a->GetNazev(), L"Zaměření T01");
+    EXPECT_EQ(b->GetNazev(), L"Návrh");
 }
 
 // Overlapping terrains of one layer: the first in the list's (natural) name order that
@@ -778,6 +800,50 @@ TEST_F(Teren3DSouborTest, PointsAndSectionsTakeHeightsFromTheLoadedTerrains)
     l->NastavTerenZTextu(0, L"", 4, 0);
     EXPECT_NEAR(l->GetTer()->GetVyska(0), 2.0, 1e-9);
     EXPECT_EQ(l->GetTer()->GetPriznak(0), 2);
+}
+
+// A section's terrain points from a 3D terrain may land where another route already stands:
+// the new point shares that place's record, and a height typed there stays, whether the
+// points come from a generation or from a section made anew (a moved break point).
+TEST_F(Teren3DSouborTest, TerrainPointsOfASectionKeepAHeightTypedWhereTheyLand)
+{
+    Teren3d* t = pridejTeren(L"T1", 0, 0.0);
+    t->OdeberEntity(nullptr);
+    // z = x over [0,20] x [-5,5]: the section along y = 0 crosses the diagonal at (10,0).
+    t->PridejTrojuhelnik({0, -5, 0}, {20, -5, 20}, {20, 5, 20});
+    t->PridejTrojuhelnik({0, -5, 0}, {20, 5, 20}, {0, 5, 0});
+    tereny().SetNacteno(true);
+    CVyxSit* s = sit(SIT_KAN_SPL, 0, L"Kanalizace");
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10.0, -4.0}, {10.0, 0.0}, {10.0, 4.0}});
+    CVyxTer* typovany = bod(b, 1)->GetTer();
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{2.0, 0.0}, {18.0, 0.0}});
+    CVyxUsek* u = bod(a, 0)->GetVlastniUsek();
+    ASSERT_NE(u, nullptr);
+    const std::pair<const char*, std::function<void()>> cesty[] = {
+        {"section made anew", [&] { u->PregenerujTerenniBody(); }},
+        {"generation", [&] {
+             FceGeneruj3dTereny generuj(*t, false);
+             generuj(u);
+         }},
+    };
+    for (const auto& [co, proved] : cesty) {
+        SCOPED_TRACE(co);
+        for (CVyxTerBod* tb : std::vector<CVyxTerBod*>(u->GetBody().begin(), u->GetBody().end()))
+            u->SmazBod(tb);
+        typovany->SetVyska(0, 300.0, TER_UZIVATEL);
+        proved();
+        ASSERT_EQ(u->GetPocetBodu(), 1u);
+        EXPECT_EQ((*u->GetBody().begin())->GetTer(), typovany);
+        EXPECT_EQ(typovany->GetVyska(0), 300.0);
+        EXPECT_EQ(typovany->GetPriznak(0), TER_UZIVATEL);
+    }
+    // Where nothing was typed, the terrain's height comes.
+    for (CVyxTerBod* tb : std::vector<CVyxTerBod*>(u->GetBody().begin(), u->GetBody().end()))
+        u->SmazBod(tb);
+    typovany->SetVyska(0, BEZ_VYSKY, 0);
+    u->PregenerujTerenniBody();
+    EXPECT_NEAR(typovany->GetVyska(0), 10.0, 1e-9);
+    EXPECT_EQ(typovany->GetPriznak(0), TER_3D);
 }
 
 // A contour terrain first in name order on PT gives no height: a new point and a cleared PT

@@ -638,3 +638,50 @@ TEST_F(Teren3DVykres, ADrawingWrittenByEzdxfBecomesATerrain)
 }
 
 } // namespace
+
+// A face drawn with a corner on the line between two others (a triangle drawn as a
+// quadrilateral) holds a triangle of no area, whose plane the rounding of its coordinates
+// turns any way: it gives no height, neither on its line beyond its ends nor beside it,
+// and the triangle that covers the place answers.
+TEST(Teren3D, ATriangleOfThreePointsOnALineGivesNoHeight)
+{
+    struct Pripad {
+        Point3d a, b, c;
+    };
+    const Pripad pripady[] = {
+        {{0, 0, 100}, {3.7, 1.11, 101.11}, {10, 3, 103}},
+        {{-11.535, -5.117, 104.376}, {-22.05, -14.57, 102.23}, {-39.953, -30.664, 98.575}},
+        {{47.82, -18.1, 97.27}, {21.4, -18.5055, 98.115}, {-23.61, -19.196, 99.555}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.b.x);
+        // b on the segment a-c up to the rounding of its decimals.
+        const double s = (p.b.x - p.a.x) / (p.c.x - p.a.x);
+        const Point3d b(p.b.x, p.a.y + s * (p.c.y - p.a.y), p.a.z + s * (p.c.z - p.a.z));
+        Teren3d t(nullptr, L"T");
+        t.PridejTrojuhelnik(p.a, b, p.c);
+        const Point2d za(p.c.x + 0.5 * (p.c.x - p.a.x), p.c.y + 0.5 * (p.c.y - p.a.y));
+        const Point2d vedle(p.a.x + 0.6 * (p.c.x - p.a.x) + 0.001, p.a.y + 0.6 * (p.c.y - p.a.y));
+        for (const Point2d& q : {za, vedle}) {
+            EXPECT_EQ(t.VyskaVBode(q), BEZ_VYSKY) << q.x << "," << q.y;
+            EXPECT_EQ(t.VyskaVBodeBezIndexu(q), BEZ_VYSKY) << q.x << "," << q.y;
+        }
+        // The face's other half, flat at 50, covers the place beside the line.
+        const Point3d d(vedle.x + 5 * (p.c.y - p.a.y), vedle.y - 5 * (p.c.x - p.a.x), 50);
+        t.PridejTrojuhelnik({p.a.x, p.a.y, 50}, {p.c.x, p.c.y, 50}, d);
+        const Point3d e(vedle.x - 5 * (p.c.y - p.a.y), vedle.y + 5 * (p.c.x - p.a.x), 50);
+        t.PridejTrojuhelnik({p.a.x, p.a.y, 50}, {p.c.x, p.c.y, 50}, e);
+        EXPECT_EQ(t.VyskaVBode(vedle), 50.0);
+        EXPECT_EQ(t.VyskaVBodeBezIndexu(vedle), 50.0);
+    }
+    // A thin triangle (1 mm wide, 10 m long) answers on itself, not along its line beyond
+    // its ends, where the cross products stay within the tolerance for metres.
+    Teren3d tenky(nullptr, L"T");
+    tenky.PridejTrojuhelnik({0, 0, 100}, {5, 0.001, 105}, {10, 0, 110});
+    EXPECT_NEAR(tenky.VyskaVBode({5, 0.0005}), 105.0, 1e-6);
+    EXPECT_NEAR(tenky.VyskaVBode({10.01, 0}), 110.01, 1e-6);
+    for (const Point2d& q : {Point2d(15, 0), Point2d(39, 0), Point2d(-20, 0.0005)}) {
+        EXPECT_EQ(tenky.VyskaVBode(q), BEZ_VYSKY) << q.x << "," << q.y;
+        EXPECT_EQ(tenky.VyskaVBodeBezIndexu(q), BEZ_VYSKY) << q.x << "," << q.y;
+    }
+}

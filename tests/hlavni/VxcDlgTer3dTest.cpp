@@ -783,6 +783,41 @@ TEST_F(Terrain3DDialogTest, ARenameIsAskedForWhenTheComboIsLeft)
     EXPECT_EQ(tereny().Najdi(L"Zaměření 2027"), t);
 }
 
+// The letter case of a name is mended in the combo as any rename: the name in other
+// letters is the terrain's own, no other terrain's.
+TEST_F(Terrain3DDialogTest, ANameRetypedInOtherLettersIsRenamed)
+{
+    Ter3D::Teren3d* t = teren(L"zaměření", {250});
+    teren(L"Návrh", {251});
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    auto d = otevri();
+    auto* combo = d->control<QComboBox>(DlgTer3d::IDC_NAZEV);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("zaměření")));
+    ASSERT_EQ(d->AktualniTeren(), t);
+    QLineEdit* edit = combo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("Zaměření"));
+    prompter.answer(ui::IdYes, false, L"Změnit název terénu: zaměření\nna: Zaměření?");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(t->GetNazev(), L"Zaměření");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Zaměření"));
+    EXPECT_EQ(combo->findText(QStringLiteral("zaměření"), Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+    EXPECT_TRUE(tereny().IsZmeneno());
+    EXPECT_TRUE(projekt().GetZmeny() & 0x200);
+    // Another terrain's name in other letters is refused as before.
+    edit->selectAll();
+    vxtest::typeText(edit, QStringLiteral("NÁVRH"));
+    prompter.answer(ui::IdYes);
+    prompter.answer(ui::IdOk, false, L"Název terénu NÁVRH již existuje. Zvolte jiný název.");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(t->GetNazev(), L"Zaměření");
+    d->close();
+}
+
 // The name typed into the combo is the name asked about: no other terrain's name completes
 // it, neither a shorter name of the same start nor the start of another name.
 TEST_F(Terrain3DDialogTest, ATypedNameIsNotCompletedFromAnotherOne)
@@ -1134,4 +1169,28 @@ TEST_F(Terrain3DDialogTest, TheHelpButtonsOpenTheirPages)
     EXPECT_EQ(h.ToolTipy().at(CVxcDlgHtuZTer::IDC_NAPOVEDA).m_strText, L"Zobrazí nápovědu k dialogu");
     h.close();
     ui::setUrlOpener({});
+}
+
+// Changes given up by reading the project's own file again: the terrains are what the file
+// holds, and nothing is left to save.
+TEST_F(Terrain3DDialogTest, ChangesGivenUpByReadingTheOwnFileLeaveNothingToSave)
+{
+    teren(L"Zaměření", {250, 251});
+    auto d = otevri();
+    klikni(*d, DlgTer3d::IDC_ULOZIT);
+    const std::filesystem::path vlastni = tereny().DejSoubor(false);
+    ASSERT_TRUE(std::filesystem::exists(vlastni));
+    tereny().SetZmeneno(false);
+    projekt().ClearModified(0xFFFFFFFF);
+    klikni(*d, DlgTer3d::IDC_PT + 2);
+    ASSERT_TRUE(projekt().MaNeulozeneZmeny());
+    prompter.chooseFile(vlastni);
+    klikni(*d, DlgTer3d::IDC_NACIST);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    ASSERT_NE(tereny().Najdi(L"Zaměření"), nullptr);
+    EXPECT_EQ(tereny().Najdi(L"Zaměření")->GetVrstva(), 0);
+    EXPECT_TRUE(d->control<QRadioButton>(DlgTer3d::IDC_PT)->isChecked());
+    EXPECT_FALSE(tereny().IsZmeneno());
+    EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+    d->close();
 }
