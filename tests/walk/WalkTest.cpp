@@ -865,3 +865,12 @@ TEST(WalkRegression, ADatumChangeAtAPointStaysAtItsStationWhenABendMoves)
         {"posun uzlu", 0xa939563bcaf35d05ull},
     });
 }
+
+// A project right after an import, saved, opened and saved again writes the same bytes:
+// the imported networks had no label layers named, which the open then filled in.
+TEST(WalkRegression, AnImportedProjectOpensToTheBytesItWasSavedAs)
+{
+    OcekavejBezNalezu({
+        {"import", 0xd830c8f2e3ed4dddull},
+    });
+}
