@@ -271,8 +271,14 @@ bool CVyxCut::PridejTer(std::unique_ptr<CVyxTer>& ter, bool slucovani)
         }
         return true;
     }
-    if (slucovani)
+    if (slucovani) {
+        // The record there keeps its heights; a layer it has none in takes the merged
+        // file's, which the file's points stood on (left out, they were lost).
+        for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
+            if (tam->GetVyska(i) == NEZADANO && ter->GetVyska(i) != NEZADANO)
+                tam->SetVyska(i, ter->GetVyska(i), ter->GetPriznak(i));
         return false;
+    }
     CVyxBaseNastav* nastaveni = CVyxBaseNastav::Instance();
     if (!nastaveni || !nastaveni->JeOdpoved(VAROVANI_DUPLICITNI_TEREN)) {
         const uint32_t odpoved = ZpravaTaskDialog(

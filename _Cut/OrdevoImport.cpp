@@ -495,6 +495,9 @@ void ImportujCutSVyjimkou(CVyxCut& projekt, const RadkyCut& radky)
                     trasa->PrecislujLomy();
                 }
             sit->PrepocitejRozsah();
+            // Its label layers named, as a network made in its dialog or read from a file
+            // has them: left empty, the file saved now differed from what its open gives.
+            sit->DoplnHladinyPopisu();
         }
     } catch (...) {
         // The new networks go (also out of the project when they were added already), and

@@ -464,3 +464,50 @@ TEST_F(KrizeniShodaTest, ALargeGridOfRoutes)
 }
 
 } // namespace
+
+// A route that passes one place twice crosses itself there: one record on each of its two
+// sections, linked with each other. Reversed, split at a point between the two passes and
+// joined again, it keeps one crossing, and the points of the old runs do not stay behind.
+TEST_P(KrizeniTest, ARouteThatPassesOnePlaceTwiceCrossesItselfThroughItsEdits)
+{
+    CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");
+    CVyxTrasa* t = cesta(voda, L"Smyčka", {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -10}});
+    const cad::Point2d misto(10, 0);
+    // The records of every route of the network and the terrain points of all sections.
+    const auto zkontroluj = [&](const char* krok) {
+        SCOPED_TRACE(krok);
+        std::vector<CVyxXis*> zaznamy;
+        std::size_t terBodu = 0;
+        for (const auto& [nazev, potomek] : voda->GetPotomci())
+            for (CVyxLomBod* l : static_cast<CVyxTrasa*>(potomek)->GetLomy()) {
+                EXPECT_EQ(xis(l), nullptr) << "no break point stands at the crossing";
+                if (!l->GetVlastniUsek())
+                    continue;
+                for (CVyxTerBod* tb : terBody(l)) {
+                    ++terBodu;
+                    EXPECT_TRUE(tb->GetPoloha().isEqualTo(misto, cad::Tolerance(1e-9)));
+                    if (CVyxXis* x = xis(tb))
+                        zaznamy.push_back(x);
+                }
+            }
+        EXPECT_EQ(terBodu, 2u);
+        ASSERT_EQ(zaznamy.size(), 2u);
+        EXPECT_NE(zaznamy[0]->GetBod()->GetParent(), zaznamy[1]->GetBod()->GetParent()) << "one on each pass";
+        EXPECT_EQ(zaznamy[0]->GetKrizeni(), (CVyxXis::SadaKrizeni{zaznamy[1]}));
+        EXPECT_EQ(zaznamy[1]->GetKrizeni(), (CVyxXis::SadaKrizeni{zaznamy[0]}));
+    };
+
+    EXPECT_EQ(generuj(true), 1);
+    zkontroluj("made");
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(generuj(true), 1);
+    zkontroluj("reversed");
+    CVyxTrasa* druha = t->RozdelTrasu(bod(t, 2), true);
+    ASSERT_NE(druha, nullptr);
+    EXPECT_EQ(generuj(true), 1);
+    zkontroluj("split");
+    ASSERT_TRUE(SpojTrasy(t, druha));
+    EXPECT_EQ(voda->GetPotomci().size(), 1u);
+    EXPECT_EQ(generuj(true), 1);
+    zkontroluj("joined");
+}

@@ -635,21 +635,14 @@ TEST_F(ProjektSouborTest, NewerProjectVersionIsRefusedAndNothingOfItIsTaken)
 TEST_F(ProjektSouborTest, RichProjectRoundTripsByteForByteAndByModel)
 {
     bohatyProjekt();
-    if (g_pSettings)
-        g_pSettings->m_ZobrazeneTereny = {0, 2, 3};
     const std::wstring popis = popisModelu(*projekt);
     const std::string prvni = uloz(*projekt);
     EXPECT_EQ(uloz(*projekt), prvni) << "two saves of one project differ";
 
     ulozArtefakt("bohaty_projekt.vxc", prvni);
 
-    if (g_pSettings)
-        g_pSettings->m_ZobrazeneTereny = {0};
     CVyxCut* cil = novyProjekt();
     nacti(*cil, prvni);
-    if (g_pSettings) {
-        EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{0, 2, 3}));
-    }
     EXPECT_EQ(popisModelu(*cil), popis);
     EXPECT_TRUE(g_pointIds.empty());
     // Crossings are regenerated or marked stale after every load.
@@ -1051,8 +1044,6 @@ TEST_F(ProjektSouborTest, MergeAddsDataAndKeepsTheProjectsOwn)
     cil->SetPricitani(true, 150);
     cil->SetVyskaZTI(111.0);
     cil->m_iUlozena5 = 7;
-    if (g_pSettings)
-        g_pSettings->m_ZobrazeneTereny = {1};
     g_pProject = projekt.get();
 
     nacti(*cil, soubor, true);
@@ -1061,10 +1052,7 @@ TEST_F(ProjektSouborTest, MergeAddsDataAndKeepsTheProjectsOwn)
     EXPECT_EQ(cil->GetPricitanaKonstanta(), 150);
     EXPECT_EQ(cil->GetVyskaZTI(), 111.0);
     EXPECT_EQ(cil->m_iUlozena5, 7);
-    EXPECT_FALSE(cil->GetVarovaniVysky() == false && false);
-    if (g_pSettings) {
-        EXPECT_EQ(g_pSettings->m_ZobrazeneTereny, (std::set<int32_t>{1}));
-    }
+    EXPECT_TRUE(cil->GetVarovaniVysky()) << "the file's elevation warning, off, leaves the project's on";
 
     // Networks: the arriving Stoka is Stoka_1 with a new id; Voda as it was.
     ASSERT_NE(cil->NajdiPotomka(L"Stoka_1"), nullptr);

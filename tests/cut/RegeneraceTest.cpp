@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,80 @@ TEST_F(Regenerace, NetworksRegenerateWithTheWordAndExistingNetworksCheckTheirKin
     EXPECT_EQ(bod(vedlejsi, 0)->GetRecipient(), bod(hlavni, 1));
     // Every route interpolates its missing levels.
     EXPECT_NEAR(bod(hlavni, 1)->GetNiveleta(true), 201.0, 1e-9);
+}
+
+// A design half done: routes without heights or levels (one route with a single level and
+// a single terrain height), a branch, a connection at a break point and at a terrain point,
+// an unused record. Each bit of the word leaves a value not set as not set, and a set one
+// as it was: nothing is computed from -1000.
+TEST_F(Regenerace, EachWordOnAHalfFinishedDesignLeavesUnsetValuesUnset)
+{
+    struct Pripad {
+        int32_t slovo;
+        bool jednaVyska;
+    };
+    const Pripad pripady[] = {{0x01, false}, {0x02, false}, {0x04, false}, {0x08, false}, {0x10, false},
+                              {0x20, false}, {0x80, false}, {0xBF, false}, {0x01, true},  {0x04, true},
+                              {0x10, true},  {0x20, true},  {0x80, true},  {0xBF, true}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "word " << p.slovo << (p.jednaVyska ? " with one level" : ""));
+        {
+            ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdNo, false}; });
+            projekt->VymazProjekt();
+        }
+        projekt->InitFromDrawing();
+        vxtest::PridejVychoziMaterialy(*projekt);
+        nastaveni.ZapamatujOdpoved(14, 0x84);
+        for (int32_t varovani : {10, 11, 12, 13})
+            nastaveni.ZapamatujOdpoved(varovani, 0x81);
+        for (int32_t druh : {1, 8}) {
+            CVyxSit* s = sit(druh, 0, druh == 1 ? L"Stoka" : L"Voda");
+            CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {20, 0}, {40, 0}});
+            sLomy(trasa(s, L"B"), {{20, 0}, {20, 15}});
+            terBod(bod(a, 1), 30, 0);
+            CVyxPripojka* pr = pripojka(s, L"Přípojka 1");
+            sLomy(pr, {{40, 0}, {40, -8}});
+            bod(pr, 0)->SetPriznaky(bod(pr, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+            bod(a, 2)->PridejPripojku(pr);
+            if (p.jednaVyska) {
+                bod(a, 0)->NastavNiveletu(198.0, false, false, true);
+                bod(a, 0)->GetTer()->SetVyska(0, 200.0, TER_UZIVATEL);
+            }
+        }
+        ter(60, 60);
+        // Every value of every point as it stands: terrain layers and levels.
+        const auto hodnoty = [this] {
+            std::vector<double> v;
+            for (const auto& [jmeno, s] : projekt->GetPotomci())
+                for (const auto& [nazev, t] : s->GetPotomci())
+                    for (CVyxLomBod* l : static_cast<CVyxTrasa*>(t)->GetLomy()) {
+                        std::vector<CVyxBod*> body{l};
+                        if (l->GetVlastniUsek())
+                            for (CVyxTerBod* tb : l->GetVlastniUsek()->GetBody())
+                                body.push_back(tb);
+                        for (CVyxBod* b : body) {
+                            for (int vrstva = 0; vrstva < 4; ++vrstva)
+                                v.push_back(b->GetVyskaTerenu(vrstva));
+                            v.push_back(b->GetNiveleta(true));
+                        }
+                    }
+            return v;
+        };
+        const std::vector<double> pred = hodnoty();
+        ASSERT_EQ(pred.empty(), false);
+
+        projekt->RegenerujData(p.slovo);
+
+        const std::vector<double> po = hodnoty();
+        for (double h : po)
+            EXPECT_TRUE(h == -1000.0 || (std::isfinite(h) && h > 100.0)) << "a value computed from no value: " << h;
+        if (!p.jednaVyska) {
+            for (double h : po)
+                EXPECT_EQ(h, -1000.0);
+        }
+        EXPECT_EQ(std::count(po.begin(), po.end(), 198.0) >= 1, p.jednaVyska);
+        EXPECT_EQ(std::count(po.begin(), po.end(), 200.0) >= 1, p.jednaVyska);
+    }
 }
 
 } // namespace

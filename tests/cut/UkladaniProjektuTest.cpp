@@ -755,6 +755,34 @@ TEST_F(UkladaniTest, InMergeModeTheRecordThereStaysAndNothingIsAsked)
     EXPECT_EQ(projekt->NajdiTer(cad::Point2d(101.0, 200.0)), vlozeny);
 }
 
+// A merged file's route ending where the project's route has a point: the project's
+// record there stays and keeps its heights, and takes the file's heights only in the layers
+// where it has none, so that what the file's points stood on is not lost.
+TEST_F(UkladaniTest, AMergeFillsOnlyTheLayersTheProjectsRecordLacks)
+{
+    CVyxSit* s = maly(L"Kanalizace");
+    CVyxTer* konec = bod(static_cast<CVyxTrasa*>(s->NajdiPotomka(L"A")), 1)->GetTer();
+    konec->SetVyska(0, 250.3, TER_UZIVATEL);
+    konec->SetVyska(1, 248.0, TER_UZIVATEL);
+    ASSERT_TRUE(projekt->SaveToFile(false));
+    // The project's own state at that point: no surface height, another invert height.
+    konec->SetVyska(0, -1000.0, 0);
+    konec->SetVyska(1, 240.0, TER_INTERPOLACE);
+
+    prompter->chooseFile(soubor());
+    ASSERT_TRUE(projekt->LoadFromFile(true));
+    const auto* prisla = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Kanalizace_1"));
+    ASSERT_NE(prisla, nullptr);
+    CVyxBod* jejiKonec = bod(static_cast<CVyxTrasa*>(prisla->NajdiPotomka(L"A")), 1);
+    EXPECT_EQ(jejiKonec->GetTer(), konec) << "the file's point stands on the project's record";
+    EXPECT_EQ(konec->GetVyska(0), 250.3);
+    EXPECT_EQ(konec->GetPriznak(0), TER_UZIVATEL);
+    EXPECT_EQ(konec->GetVyska(1), 240.0) << "a height the project has stays";
+    EXPECT_EQ(konec->GetPriznak(1), TER_INTERPOLACE);
+    EXPECT_EQ(konec->GetVyska(2), -1000.0);
+    EXPECT_EQ(konec->GetPriznak(2), 0);
+}
+
 // ---------------------------------------------------------------------------------------
 // The drawing's folder
 

@@ -704,6 +704,20 @@ public:
     }
     CVyxCut& Projekt() { return *m_pProjekt; }
     const std::vector<std::wstring>& Otazky() const { return m_Otazky; }
+    // The bytes the project read writes, as its next save does.
+    std::string Zapis()
+    {
+        g_pProject = m_pProjekt.get();
+        std::string data;
+        try {
+            data = Obraz(*m_pProjekt);
+        } catch (...) {
+            g_pProject = m_pPuvodni;
+            throw;
+        }
+        g_pProject = m_pPuvodni;
+        return data;
+    }
 
 private:
     Svet& m_Svet;
@@ -969,6 +983,11 @@ std::vector<std::string> ZkontrolujZapis(Svet& svet)
         }
         if (pred != po)
             chyby.push_back("[soubor] a save and an open give another model:\n" + Rozdil(pred, po, "saved ", "opened"));
+        // Saved again, the project opened writes the bytes it was read from.
+        if (chyby.empty())
+            if (const std::string znovu = cteny.Zapis(); znovu != data)
+                chyby.push_back("[soubor] the opened project writes other bytes: " + std::to_string(data.size()) +
+                                " read, " + std::to_string(znovu.size()) + " written");
     }
     // The open as the user's settings run it (the regeneration and the crossings after the
     // read) leaves a whole model.

@@ -953,3 +953,12 @@ TEST(WalkRegression, ASplitJoinedBackNumbersTheAutomaticPointsAfresh)
         {"rozdel a spoj", 0xea268142bd1b1da1ull},
     });
 }
+
+// A project right after an import, saved, opened and saved again writes the same bytes:
+// the imported networks had no label layers named, which the open then filled in.
+TEST(WalkRegression, AnImportedProjectOpensToTheBytesItWasSavedAs)
+{
+    OcekavejBezNalezu({
+        {"import", 0xd830c8f2e3ed4dddull},
+    });
+}
