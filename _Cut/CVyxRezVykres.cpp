@@ -707,18 +707,30 @@ void CVyxTrasa::VykresliPasyPozemku(cad::BlockTableRecord* blok)
             continue;
         ramec(pasy[i].second);
         const CVyxSeznamUseku& seznam = *m_Seznamy.at(i);
-        double x = 65.0;
+        // Every cell stands between its own stations. A list without a boundary at the start
+        // (an older file's) has a cell without a text before its first one, and a boundary
+        // before the start counts from the start: measured from its own station, the first
+        // cell moved every other one off its stations and the band ran past the route's end.
+        auto bunka = [&](double od, double konec, const STblItem* polozka) {
+            const double x = X(rez, od);
+            const double w = (konec - od) * 1000.0 / rez.m_iMeritkoX;
+            Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
+            textBunky(blok, x, w, y, polozka ? polozka->GetText() : std::wstring(L"---"));
+        };
+        if (seznam.begin() != seznam.end() && seznam.begin()->first > TOLERANCE_BODU_USEKU)
+            bunka(0.0, std::min(seznam.begin()->first, L), nullptr);
         for (auto it = seznam.begin(); it != seznam.end(); ++it) {
             // A part that begins at the route's end (or beyond it) has no cell: drawn with no
             // width or less, its text stood on the band's end or past it.
-            if (it != seznam.begin() && it->first >= L - TOLERANCE_BODU_USEKU)
+            if (it->first >= L - TOLERANCE_BODU_USEKU)
                 break;
             auto dalsi = std::next(it);
+            const double od =
+                it == seznam.begin() && it->first <= TOLERANCE_BODU_USEKU ? 0.0 : std::max(it->first, 0.0);
             const double konec = dalsi != seznam.end() ? std::min(dalsi->first, L) : L;
-            const double w = (konec - it->first) * 1000.0 / rez.m_iMeritkoX;
-            Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
-            textBunky(blok, x, w, y, it->second ? it->second->GetText() : std::wstring(L"---"));
-            x += w;
+            if (konec <= od)
+                continue;
+            bunka(od, konec, it->second);
         }
         y -= 5.0;
     }

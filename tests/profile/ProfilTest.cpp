@@ -1646,3 +1646,78 @@ TEST_F(ProfilTest, ACasingOfNoLengthDrawsNothing)
     EXPECT_EQ(enttest::messageOf([&] { stoka->VykresliRez(0, 0); }), "(nothing thrown)");
     EXPECT_EQ(b->GetPriponaBloku(), pripona + 1) << "B after A was drawn too";
 }
+
+// An interval list without a boundary at the start (read from an older file, or one with a
+// boundary before the start): every cell still stands between its own stations, the
+// stretch before the first boundary being one without a text, so the band ends on the
+// route's end (A: 100 m at 1:500, x 65 to 265; H 271).
+TEST_F(ProfilTest, LandBandCellsStandOnTheirStationsWhenTheListLacksItsStart)
+{
+    struct Pripad {
+        const char* co;
+        std::map<double, STblItem*> hranice;
+        std::vector<std::pair<std::wstring, double>> texty;   // text and its centre x
+    };
+    const Pripad pripady[] = {
+        {"no boundary at 0", {{40.0, dlazba}}, {{L"---", 105.0}, {L"dlažba", 205.0}}},
+        {"the first boundary before 0", {{-10.0, asfalt}, {40.0, dlazba}}, {{L"asfalt", 105.0}, {L"dlažba", 205.0}}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        auto& hranice = a->GetSeznamUseku(0).GetHranice();
+        hranice.clear();
+        for (const auto& [staniceni, polozka] : p.hranice)
+            hranice.emplace(staniceni, polozka);
+        a->GetRez().m_uPriznaky = 0x1;
+        nakresli(a);
+        const auto v = kusyRezu(a);
+        for (const auto& [text, x] : p.texty)
+            EXPECT_TRUE(textNa(v, text, x, 268.5)) << os::toUtf8(text);
+        // The band's left border, the divider at 40 m and the one on the route's end.
+        std::vector<double> svisle;
+        for (const Kus& k : naHladine(v, L"VC_tabulky", L"LINE"))
+            if (blizko(k.a.x, k.b.x) && std::min(k.a.y, k.b.y) > 265.9 && std::max(k.a.y, k.b.y) < 271.1)
+                svisle.push_back(k.a.x);
+        std::sort(svisle.begin(), svisle.end());
+        EXPECT_EQ(svisle, (std::vector<double>{65.0, 145.0, 265.0}));
+    }
+}
+
+// A drop mark whose drop level is missing (a file's) is no drop: the section slopes from
+// the point's invert, as the picture draws its pipe, and its slope is printed. A has
+// 247.85 at 30 m, 246.5 at 100 m and the level at 60 m interpolated: both sections after
+// 30 m fall 19.3 per mille, one run from x 125 (the slope band under the top edge at 10).
+TEST_F(ProfilTest, ADropMarkWithoutItsLevelSlopesFromTheInvert)
+{
+    vysky(bod(a, 1), 247.85, NEZADANO, 250.0, NEZADANO);
+    bod(a, 1)->SetPriznaky(bod(a, 1)->GetPriznaky() | LOM_SPADISTE);
+    ASSERT_TRUE(bod(a, 1)->MaPriznak(LOM_SPADISTE));
+    ASSERT_EQ(bod(a, 1)->GetSpadiste(true), NEZADANO);
+    a->GetRez().m_uPriznaky = 0x8;
+    nakresli(a);
+    const auto v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"-5.0‰", 66, 2.5));
+    EXPECT_TRUE(textNa(v, L"-19.3‰", 126, 2.5));
+    EXPECT_TRUE(textNa(v, L"70.0", 264, 2.5));
+    EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 65, 10, 265, 10)) << "the top line over every cell";
+}
+
+// A straight route of 300 m in seven equal sections sums its stationing a hair short of
+// 300: its end still gets the hectometre mark, as a route measured exactly 300 m does.
+TEST_F(ProfilTest, TheHectometreMarkOnTheEndOfARouteSummedAHairShort)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka H", {});
+    for (int i = 0; i <= 7; ++i)
+        c->PridejLom(cad::Point2d(1000 + i * 300.0 / 7 * 0.6, 2000 + i * 300.0 / 7 * 0.8));
+    ASSERT_LT(c->GetKonecneStaniceni(), 300.0);
+    ASSERT_NEAR(c->GetKonecneStaniceni(), 300.0, 1e-9);
+    vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(c, 7), 247.0, NEZADANO, 250.0, 250.0);
+    const auto v = nakresliNaMiste(c, 8000, 0);
+    std::vector<double> kruhy;
+    for (const Kus& k : naHladine(v, L"VC_čáry", L"CIRCLE"))
+        if (blizko(k.a.y, 20.0))
+            kruhy.push_back(k.a.x);
+    EXPECT_EQ(kruhy.size(), 4u);
+    EXPECT_TRUE(textNa(v, L"0.3", 665, 19));
+}
