@@ -602,7 +602,8 @@ void CVyxTrasa::VykresliHlavickuRezu(cad::BlockTableRecord* blok)
 
     const double y0 = 20.0 + 5.0 * n;
     Cara(blok, 65.0, y0, 65.0 + W, y0, NIV_DNO);
-    for (double s = 0.0; L >= 0.0 && s <= L; s += 100.0) {
+    // Stations summed over many sections fall a hair short of a round end: its mark stays.
+    for (double s = 0.0; L >= 0.0 && s <= L + TOLERANCE_BODU_USEKU; s += 100.0) {
         const double x = X(rez, s);
         cad::ObjectId id;
         VytvorKruh(id, nullptr, {x, y0, 0.0}, 1.5, blok, IdHladiny(CARY));
