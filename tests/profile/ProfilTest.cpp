@@ -1721,3 +1721,96 @@ TEST_F(ProfilTest, TheHectometreMarkOnTheEndOfARouteSummedAHairShort)
     EXPECT_EQ(kruhy.size(), 4u);
     EXPECT_TRUE(textNa(v, L"0.3", 665, 19));
 }
+
+// Drawn, split, reversed and joined again, each route drawn after each step: every route
+// has its one block with its one reference, whose tables and datum line end on the
+// route's end, and the land band follows the interval lists the steps hand on (asphalt
+// 0-40 m, paving on).
+TEST_F(ProfilTest, ProfilesDrawnAgainAfterASplitAReversalAndAJoin)
+{
+    a->GetRez().m_uPriznaky = 0x1;
+    auto jedenBlok = [&](CVyxTrasa* t, double delka) {
+        const cad::ObjectId blok = blokRezu(t);
+        EXPECT_FALSE(blok.isNull());
+        EXPECT_EQ(reference(blok).size(), 1u);
+        const auto v = kusy(blok);
+        double nejdal = 0.0;
+        for (const Kus& k : v)
+            if (k.druh == L"LINE" && (k.hladina == L"VC_tabulky" || k.hladina == L"VC_niveleta_dno"))
+                nejdal = std::max({nejdal, k.a.x, k.b.x});
+        EXPECT_NEAR(nejdal, 65.0 + delka * 2.0, 1e-6);
+        return v;
+    };
+    nakresli(a);
+    CVyxTrasa* nova = a->RozdelTrasu(bod(a, 2), true);
+    ASSERT_NE(nova, nullptr);
+    nova->GetRez().m_bUmisteniZname = 1;
+    nova->GetRez().m_ZakladniBod = cad::Point2d(0, 3000);
+    nova->GetRez().m_uPriznaky = 0x1;
+    nakresli(a);
+    nakresli(nova);
+    {
+        SCOPED_TRACE("split");
+        EXPECT_NE(NazevBlokuRezu(*nova), NazevBlokuRezu(*a));
+        const auto v = jedenBlok(a, 60.0);
+        EXPECT_TRUE(textNa(v, L"asfalt", 105, 268.5));
+        EXPECT_TRUE(textNa(v, L"dlažba", 165, 268.5));
+        EXPECT_TRUE(textNa(jedenBlok(nova, 40.0), L"dlažba", 105, 268.5));
+    }
+    // Its start leaves A's end point: the branch goes.
+    prompter.answer(ui::IdNo, false, L"Obracená stoka");
+    ASSERT_TRUE(nova->ObratStoku());
+    const cad::ObjectId blokNove = blokRezu(nova);
+    nakresli(nova);
+    {
+        SCOPED_TRACE("reversal");
+        EXPECT_EQ(blokRezu(nova), blokNove);
+        EXPECT_TRUE(textNa(jedenBlok(nova, 40.0), L"dlažba", 105, 268.5));
+    }
+    ASSERT_TRUE(SpojTrasy(a, nova));
+    nakresli(a);
+    {
+        SCOPED_TRACE("join");
+        const auto v = jedenBlok(a, 100.0);
+        EXPECT_TRUE(textNa(v, L"asfalt", 105, 268.5));
+        EXPECT_TRUE(textNa(v, L"dlažba", 205, 268.5));
+        EXPECT_EQ(texty(v, L"dlažba").size(), 1u);
+    }
+}
+
+// Czech letters in every header text, the names at their length limits, through a saved
+// drawing: the block read back holds the same texts.
+TEST_F(ProfilTest, HeaderTextsWithCzechLettersReadBackFromTheSavedDrawing)
+{
+    const std::wstring nazevTrasy = L"Žluťoučká stoka Ř-ěščřžýáíéúůň";   // 30 characters
+    ASSERT_EQ(nazevTrasy.size(), 30u);
+    const std::wstring nazevSite = L"Kanalizace Čáslav - Příkopy Ěáíéů ďťňóúŮ";   // 40 characters
+    ASSERT_EQ(nazevSite.size(), 40u);
+    ASSERT_TRUE(projekt->PrejmenujPotomka(nazevSite, stoka));
+    ASSERT_TRUE(stoka->PrejmenujPotomka(nazevTrasy, a));
+    a->SetPopis(L"Popis: příliš žluťoučký kůň úpěl ďábelské ódy!!!!");
+    a->SetSO(L"SO 301 - Ústí nad Labem");
+    a->GetRez().m_uPriznaky = 0x40 | 0x100 | 0x1;
+    nakresli(a);
+    std::vector<std::wstring> texty_;
+    for (const Kus& k : kusyRezu(a))
+        if (k.druh == L"TEXT")
+            texty_.push_back(k.text);
+    ASSERT_NE(std::find(texty_.begin(), texty_.end(), nazevTrasy), texty_.end());
+    ASSERT_NE(std::find(texty_.begin(), texty_.end(), nazevSite), texty_.end());
+
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    const auto soubor = slozka / "profil_hlavička.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    const auto* t = dynamic_cast<const cad::SymbolTable*>(znovu->peek(znovu->blockTable()));
+    const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(t->find(NazevBlokuRezu(*a))));
+    ASSERT_NE(blok, nullptr);
+    std::vector<std::wstring> precteno;
+    for (cad::ObjectId id : blok->entities())
+        if (const auto* text = dynamic_cast<const cad::Text*>(znovu->peek(id)))
+            precteno.push_back(text->textString());
+    EXPECT_EQ(precteno, texty_);
+}
