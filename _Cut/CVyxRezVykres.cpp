@@ -302,16 +302,6 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         zpravaNelze(*this, L"Řez musí mít definován upravený (UT)nebo původní terén(PT) alespoň na počátku a konci řezu");
         return;
     }
-    NacteneNastaveni();
-    InterpolujNiveletu();
-    // A datum left at 0.00 would put the picture kilometres above its bands: the route
-    // takes the automatic datum, and the user is told.
-    if (rez.m_dSR == 0.0 && !rez.MaZlomySRDo(GetKonecneStaniceni()) && AutoSR())
-        if (host::Host* h = host::Host::instanceOrNull())
-            h->commandLine().print(
-                FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
-                               GetNazev().c_str(), rez.m_dSR));
-
     // Insertion point.
     if (!rez.m_bUmisteniZname) {
         bool automaticky = rez.m_bAutomatickeUmisteni != 0;
@@ -328,6 +318,18 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         rez.GetZakladniBod();
     }
     const cad::Point2d vlozeni = rez.m_ZakladniBod;
+
+    // The levels filled in and the datum chosen only for a profile that is drawn: a refused
+    // placement leaves the route as it was.
+    NacteneNastaveni();
+    InterpolujNiveletu();
+    // A datum left at 0.00 would put the picture kilometres above its bands: the route
+    // takes the automatic datum, and the user is told.
+    if (rez.m_dSR == 0.0 && !rez.MaZlomySRDo(GetKonecneStaniceni()) && AutoSR())
+        if (host::Host* h = host::Host::instanceOrNull())
+            h->commandLine().print(
+                FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
+                               GetNazev().c_str(), rez.m_dSR));
 
     // Crossings out of date are found again from scratch, so none of the old ones stays.
     if (CVyxCut* projekt = DejProjekt(); projekt && (projekt->GetZmeny() & ZMENA_KRIZENI))

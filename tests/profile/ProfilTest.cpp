@@ -1814,3 +1814,26 @@ TEST_F(ProfilTest, HeaderTextsWithCzechLettersReadBackFromTheSavedDrawing)
             precteno.push_back(text->textString());
     EXPECT_EQ(precteno, texty_);
 }
+
+// "Ne" to the placement question draws nothing and changes nothing: neither the datum left
+// at 0.00 nor the level of A's third point that the drawing would fill in, and the project
+// has nothing new to save.
+TEST_F(ProfilTest, ARefusedPlacementLeavesTheRouteAsItWas)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_bUmisteniZname = 0;
+    rez.m_bAutomatickeUmisteni = 0;
+    rez.m_dSR = 0.0;
+    ASSERT_EQ(bod(a, 2)->GetNiveleta(true), NEZADANO);
+    projekt->ClearModified(0xFFFFFFFF);
+    output();
+    prompter.answer(NE, false, L"Není definován vkládací bod pro řez Stoka A");
+    nakresli(a);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_FALSE(a->IsRezVykreslen());
+    EXPECT_TRUE(blokRezu(a).isNull());
+    EXPECT_EQ(rez.m_dSR, 0.0);
+    EXPECT_EQ(bod(a, 2)->GetNiveleta(true), NEZADANO);
+    EXPECT_EQ(output().find(L"Srovnávací rovina"), std::wstring::npos);
+    EXPECT_EQ(projekt->GetZmeny(), 0u);
+}
