@@ -318,7 +318,8 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     // Sections 1 and 2 are one run of stoneware: 0-60 m, 120 units.
     EXPECT_TRUE(textNa(v, L"60.0", 184, 12.5));
     EXPECT_TRUE(textNa(v, L"Kamenina", 125, 12.5));
-    EXPECT_TRUE(textNa(v, L"40.0", 264, 12.5) || textNa(v, L"40.0", 264, 11.2 + 0.1));
+    EXPECT_TRUE(textNa(v, L"40.0", 264, 12.5)) << "PVC's run of 80 units holds its texts on one line";
+    EXPECT_TRUE(textNa(v, L"PVC", 225, 12.5));
     EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 185, 15, 185, 10));
     // Slopes fall towards the end: -5.0 and -7.6 per mille (from the drop), -19 per mille.
     EXPECT_TRUE(textNa(v, L"SPÁD[‰] - L [m]", 0, 7.5));
@@ -655,9 +656,7 @@ TEST_F(ProfilTest, TerrainLinesAcrossDatumChanges)
         auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
         // UT in one straight piece from station 60 back to 0 would cross both changes: in
         // three pieces, the last from station 30 to 0 without a vertex at the middle point.
-        if (p.ut > 250.0) {
-            EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(251, 245), 65, Y(251, 245)));
-        }
+        EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(p.ut, 245), 65, Y(p.ut, 245)));
         // At 45, between points: PT's line from the table's top, UT's lengthening on top.
         EXPECT_EQ(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(p.ut, 246)), p.delsi);
         EXPECT_TRUE(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(250, 246)));
