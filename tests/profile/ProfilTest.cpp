@@ -1836,3 +1836,44 @@ TEST_F(ProfilTest, ARefusedPlacementLeavesTheRouteAsItWas)
     EXPECT_EQ(output().find(L"Srovnávací rovina"), std::wstring::npos);
     EXPECT_EQ(projekt->GetZmeny(), 0u);
 }
+
+// Heights missing everywhere they may be (no terrain at the inner points, a terrain point
+// without heights, a drop mark without its level) with every band switched on: no text of
+// the profile carries -1000 or a number computed from it.
+TEST_F(ProfilTest, MissingHeightsPrintNoNumberInAnyBand)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka M", {{200, 0}, {230, 0}, {260, 0}, {290, 0}});
+    c->NastavMaterialUseku(nullptr, nullptr, kamenina);
+    c->NastavDimenziUseku(nullptr, nullptr, 17);
+    vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.5);
+    vysky(bod(c, 1), 247.8, NEZADANO, NEZADANO, NEZADANO);
+    vysky(bod(c, 2), NEZADANO, NEZADANO, NEZADANO, NEZADANO);
+    vysky(bod(c, 3), 247.4, NEZADANO, 249.5, NEZADANO);
+    bod(c, 1)->SetPriznaky(bod(c, 1)->GetPriznaky() | LOM_SPADISTE);
+    CVyxTerBod* ter = nullptr;
+    bod(c, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(1215, 2000), ter, TYP_BODU_UZIVATEL, false);
+    ASSERT_NE(ter, nullptr);
+    c->GetSeznamUseku(1).GetHranice()[0.0] = nullptr;
+    const auto v = nakresliNaMiste(c, 9000, 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x20000 |
+                                               0x40000 | 0x80000 | 0x100000);
+    int cisel = 0;
+    for (const Kus& k : v) {
+        if (k.druh != L"TEXT" || k.text.rfind(L"M 1 :", 0) == 0 || k.text.rfind(L"Řez vykreslen", 0) == 0)
+            continue;
+        const std::string text = os::toUtf8(k.text);
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t konec = 0;
+            const double cislo = std::stod(text.substr(i), &konec);
+            ++cisel;
+            EXPECT_LT(cislo, 900.0) << text;
+            i += konec;
+        }
+    }
+    EXPECT_GT(cisel, 20);
+}
