@@ -302,16 +302,6 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         zpravaNelze(*this, L"Řez musí mít definován upravený (UT)nebo původní terén(PT) alespoň na počátku a konci řezu");
         return;
     }
-    NacteneNastaveni();
-    InterpolujNiveletu();
-    // A datum left at 0.00 would put the picture kilometres above its bands: the route
-    // takes the automatic datum, and the user is told.
-    if (rez.m_dSR == 0.0 && !rez.MaZlomySRDo(GetKonecneStaniceni()) && AutoSR())
-        if (host::Host* h = host::Host::instanceOrNull())
-            h->commandLine().print(
-                FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
-                               GetNazev().c_str(), rez.m_dSR));
-
     // Insertion point.
     if (!rez.m_bUmisteniZname) {
         bool automaticky = rez.m_bAutomatickeUmisteni != 0;
@@ -328,6 +318,18 @@ void CVyxTrasa::VykresliRez(int prekreslitKrizeni, int vynutit)
         rez.GetZakladniBod();
     }
     const cad::Point2d vlozeni = rez.m_ZakladniBod;
+
+    // The levels filled in and the datum chosen only for a profile that is drawn: a refused
+    // placement leaves the route as it was.
+    NacteneNastaveni();
+    InterpolujNiveletu();
+    // A datum left at 0.00 would put the picture kilometres above its bands: the route
+    // takes the automatic datum, and the user is told.
+    if (rez.m_dSR == 0.0 && !rez.MaZlomySRDo(GetKonecneStaniceni()) && AutoSR())
+        if (host::Host* h = host::Host::instanceOrNull())
+            h->commandLine().print(
+                FormatujZpravu(L"\nSrovnávací rovina trasy %ls nebyla zadána, nastavena automaticky na %.2f m n.m.",
+                               GetNazev().c_str(), rez.m_dSR));
 
     // Crossings out of date are found again from scratch, so none of the old ones stays.
     if (CVyxCut* projekt = DejProjekt(); projekt && (projekt->GetZmeny() & ZMENA_KRIZENI))
@@ -602,7 +604,8 @@ void CVyxTrasa::VykresliHlavickuRezu(cad::BlockTableRecord* blok)
 
     const double y0 = 20.0 + 5.0 * n;
     Cara(blok, 65.0, y0, 65.0 + W, y0, NIV_DNO);
-    for (double s = 0.0; L >= 0.0 && s <= L; s += 100.0) {
+    // Stations summed over many sections fall a hair short of a round end: its mark stays.
+    for (double s = 0.0; L >= 0.0 && s <= L + TOLERANCE_BODU_USEKU; s += 100.0) {
         const double x = X(rez, s);
         cad::ObjectId id;
         VytvorKruh(id, nullptr, {x, y0, 0.0}, 1.5, blok, IdHladiny(CARY));
@@ -707,18 +710,30 @@ void CVyxTrasa::VykresliPasyPozemku(cad::BlockTableRecord* blok)
             continue;
         ramec(pasy[i].second);
         const CVyxSeznamUseku& seznam = *m_Seznamy.at(i);
-        double x = 65.0;
+        // Every cell stands between its own stations. A list without a boundary at the start
+        // (an older file's) has a cell without a text before its first one, and a boundary
+        // before the start counts from the start: measured from its own station, the first
+        // cell moved every other one off its stations and the band ran past the route's end.
+        auto bunka = [&](double od, double konec, const STblItem* polozka) {
+            const double x = X(rez, od);
+            const double w = (konec - od) * 1000.0 / rez.m_iMeritkoX;
+            Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
+            textBunky(blok, x, w, y, polozka ? polozka->GetText() : std::wstring(L"---"));
+        };
+        if (seznam.begin() != seznam.end() && seznam.begin()->first > TOLERANCE_BODU_USEKU)
+            bunka(0.0, std::min(seznam.begin()->first, L), nullptr);
         for (auto it = seznam.begin(); it != seznam.end(); ++it) {
             // A part that begins at the route's end (or beyond it) has no cell: drawn with no
             // width or less, its text stood on the band's end or past it.
-            if (it != seznam.begin() && it->first >= L - TOLERANCE_BODU_USEKU)
+            if (it->first >= L - TOLERANCE_BODU_USEKU)
                 break;
             auto dalsi = std::next(it);
+            const double od =
+                it == seznam.begin() && it->first <= TOLERANCE_BODU_USEKU ? 0.0 : std::max(it->first, 0.0);
             const double konec = dalsi != seznam.end() ? std::min(dalsi->first, L) : L;
-            const double w = (konec - it->first) * 1000.0 / rez.m_iMeritkoX;
-            Cara(blok, x + w, y, x + w, y - 5.0, TABULKY);
-            textBunky(blok, x, w, y, it->second ? it->second->GetText() : std::wstring(L"---"));
-            x += w;
+            if (konec <= od)
+                continue;
+            bunka(od, konec, it->second);
         }
         y -= 5.0;
     }

@@ -868,8 +868,10 @@ double CVyxUsek::GetNiveletaVBode(const CVyxBod* bod) const
     CVyxLomBod* konec = GetKoncovyBod();
     if (!m_pLomBod || !konec)
         VYX_THROW("Úsek nemá koncový bod");
-    const double zacatek =
-        m_pLomBod->MaPriznak(LOM_SPADISTE) ? m_pLomBod->GetSpadiste(true) : m_pLomBod->GetNiveleta(true);
+    // A drop mark without its drop level is no drop: the pipe leaves at the invert.
+    const double zacatek = m_pLomBod->MaPriznak(LOM_SPADISTE) && m_pLomBod->GetSpadiste(true) != NEZADANO
+                               ? m_pLomBod->GetSpadiste(true)
+                               : m_pLomBod->GetNiveleta(true);
     return InterpolujVBode(bod, zacatek, konec->GetNiveleta(true));
 }
 
@@ -898,8 +900,10 @@ double CVyxUsek::GetSpad() const
         ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
         return NEZADANO;
     }
-    const double zacatek =
-        m_pLomBod->MaPriznak(LOM_SPADISTE) ? m_pLomBod->GetSpadiste(true) : m_pLomBod->GetNiveleta(true);
+    // A drop mark without its drop level is no drop: the pipe leaves at the invert.
+    const double zacatek = m_pLomBod->MaPriznak(LOM_SPADISTE) && m_pLomBod->GetSpadiste(true) != NEZADANO
+                               ? m_pLomBod->GetSpadiste(true)
+                               : m_pLomBod->GetNiveleta(true);
     if (zacatek == NEZADANO)
         return NEZADANO;
     const double konecna = konec->GetNiveleta(true);

@@ -1929,6 +1929,8 @@ void CVxcDlgNiv::OnVykresliRez()
     // Drawing finds stale crossings again: the crossing point that was selected may have
     // gone (its row with it), the row that took the selection counts.
     EnableShowButtons(VybranyObjekt());
+    // The drawing fills in the levels the inner points lack: the pair shows them.
+    ObnovSkupiny();
     ObarviSkupiny();
     if (host::Host* h = host::Host::instanceOrNull())
         h->editor().regen();

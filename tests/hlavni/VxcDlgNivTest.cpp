@@ -1817,3 +1817,28 @@ TEST_F(GradeLinePageTest, ZrusitVykreslovaniOfAMovedProfileStopsTheCommandAndKee
         zavri(d);
     });
 }
+
+// The profile drawn from the page fills in the level of an inner point that has none: the
+// pair shown and the point's cell show the filled level afterwards, not the empty one the
+// page showed before.
+TEST_F(GradeLinePageTest, TheLevelsTheProfileFillsInAreShownAfterDrawing)
+{
+    umistiRez(*a);
+    lom(a, 1)->NastavUlozeneVysky(NEZADANO, NEZADANO);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 1));
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA2), L"");
+        EXPECT_EQ(textBunky(s, radek, 4), L"");
+        klikni(s, DlgNiv::IDC_VYKRESLI);
+        ASSERT_TRUE(a->IsRezVykreslen());
+        ASSERT_NEAR(lom(a, 1)->GetNiveleta(true), 249.6, 1e-9);
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA2), L"249.60");
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), L"-10.0");
+        EXPECT_EQ(textBunky(s, radek, 4), L"249.60");
+        zavri(d);
+    });
+}

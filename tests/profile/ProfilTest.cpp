@@ -318,7 +318,8 @@ TEST_F(ProfilTest, SectionBandsMergeRunsAndComputeTheCapacity)
     // Sections 1 and 2 are one run of stoneware: 0-60 m, 120 units.
     EXPECT_TRUE(textNa(v, L"60.0", 184, 12.5));
     EXPECT_TRUE(textNa(v, L"Kamenina", 125, 12.5));
-    EXPECT_TRUE(textNa(v, L"40.0", 264, 12.5) || textNa(v, L"40.0", 264, 11.2 + 0.1));
+    EXPECT_TRUE(textNa(v, L"40.0", 264, 12.5)) << "PVC's run of 80 units holds its texts on one line";
+    EXPECT_TRUE(textNa(v, L"PVC", 225, 12.5));
     EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 185, 15, 185, 10));
     // Slopes fall towards the end: -5.0 and -7.6 per mille (from the drop), -19 per mille.
     EXPECT_TRUE(textNa(v, L"SPÁD[‰] - L [m]", 0, 7.5));
@@ -655,9 +656,7 @@ TEST_F(ProfilTest, TerrainLinesAcrossDatumChanges)
         auto Y = [](double h, double sr) { return 20.0 + (h - sr) * 10.0; };
         // UT in one straight piece from station 60 back to 0 would cross both changes: in
         // three pieces, the last from station 30 to 0 without a vertex at the middle point.
-        if (p.ut > 250.0) {
-            EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(251, 245), 65, Y(251, 245)));
-        }
+        EXPECT_TRUE(caraMezi(v, L"VC_teren_UT", 125, Y(p.ut, 245), 65, Y(p.ut, 245)));
         // At 45, between points: PT's line from the table's top, UT's lengthening on top.
         EXPECT_EQ(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(p.ut, 246)), p.delsi);
         EXPECT_TRUE(caraMezi(v, L"VC_čáry", 155, 20, 155, Y(250, 246)));
@@ -1645,4 +1644,236 @@ TEST_F(ProfilTest, ACasingOfNoLengthDrawsNothing)
     a->GetRez().m_LomySR[50.0] = 1.0;
     EXPECT_EQ(enttest::messageOf([&] { stoka->VykresliRez(0, 0); }), "(nothing thrown)");
     EXPECT_EQ(b->GetPriponaBloku(), pripona + 1) << "B after A was drawn too";
+}
+
+// An interval list without a boundary at the start (read from an older file, or one with a
+// boundary before the start): every cell still stands between its own stations, the
+// stretch before the first boundary being one without a text, so the band ends on the
+// route's end (A: 100 m at 1:500, x 65 to 265; H 271).
+TEST_F(ProfilTest, LandBandCellsStandOnTheirStationsWhenTheListLacksItsStart)
+{
+    struct Pripad {
+        const char* co;
+        std::map<double, STblItem*> hranice;
+        std::vector<std::pair<std::wstring, double>> texty;   // text and its centre x
+    };
+    const Pripad pripady[] = {
+        {"no boundary at 0", {{40.0, dlazba}}, {{L"---", 105.0}, {L"dlažba", 205.0}}},
+        {"the first boundary before 0", {{-10.0, asfalt}, {40.0, dlazba}}, {{L"asfalt", 105.0}, {L"dlažba", 205.0}}},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        auto& hranice = a->GetSeznamUseku(0).GetHranice();
+        hranice.clear();
+        for (const auto& [staniceni, polozka] : p.hranice)
+            hranice.emplace(staniceni, polozka);
+        a->GetRez().m_uPriznaky = 0x1;
+        nakresli(a);
+        const auto v = kusyRezu(a);
+        for (const auto& [text, x] : p.texty)
+            EXPECT_TRUE(textNa(v, text, x, 268.5)) << os::toUtf8(text);
+        // The band's left border, the divider at 40 m and the one on the route's end.
+        std::vector<double> svisle;
+        for (const Kus& k : naHladine(v, L"VC_tabulky", L"LINE"))
+            if (blizko(k.a.x, k.b.x) && std::min(k.a.y, k.b.y) > 265.9 && std::max(k.a.y, k.b.y) < 271.1)
+                svisle.push_back(k.a.x);
+        std::sort(svisle.begin(), svisle.end());
+        EXPECT_EQ(svisle, (std::vector<double>{65.0, 145.0, 265.0}));
+    }
+}
+
+// A drop mark whose drop level is missing (a file's) is no drop: the section slopes from
+// the point's invert, as the picture draws its pipe, and its slope is printed. A has
+// 247.85 at 30 m, 246.5 at 100 m and the level at 60 m interpolated: both sections after
+// 30 m fall 19.3 per mille, one run from x 125 (the slope band under the top edge at 10).
+TEST_F(ProfilTest, ADropMarkWithoutItsLevelSlopesFromTheInvert)
+{
+    vysky(bod(a, 1), 247.85, NEZADANO, 250.0, NEZADANO);
+    bod(a, 1)->SetPriznaky(bod(a, 1)->GetPriznaky() | LOM_SPADISTE);
+    ASSERT_TRUE(bod(a, 1)->MaPriznak(LOM_SPADISTE));
+    ASSERT_EQ(bod(a, 1)->GetSpadiste(true), NEZADANO);
+    a->GetRez().m_uPriznaky = 0x8;
+    nakresli(a);
+    const auto v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"-5.0‰", 66, 2.5));
+    EXPECT_TRUE(textNa(v, L"-19.3‰", 126, 2.5));
+    EXPECT_TRUE(textNa(v, L"70.0", 264, 2.5));
+    EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 65, 10, 265, 10)) << "the top line over every cell";
+}
+
+// A straight route of 300 m in seven equal sections sums its stationing a hair short of
+// 300: its end still gets the hectometre mark, as a route measured exactly 300 m does.
+TEST_F(ProfilTest, TheHectometreMarkOnTheEndOfARouteSummedAHairShort)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka H", {});
+    for (int i = 0; i <= 7; ++i)
+        c->PridejLom(cad::Point2d(1000 + i * 300.0 / 7 * 0.6, 2000 + i * 300.0 / 7 * 0.8));
+    ASSERT_LT(c->GetKonecneStaniceni(), 300.0);
+    ASSERT_NEAR(c->GetKonecneStaniceni(), 300.0, 1e-9);
+    vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.0);
+    vysky(bod(c, 7), 247.0, NEZADANO, 250.0, 250.0);
+    const auto v = nakresliNaMiste(c, 8000, 0);
+    std::vector<double> kruhy;
+    for (const Kus& k : naHladine(v, L"VC_čáry", L"CIRCLE"))
+        if (blizko(k.a.y, 20.0))
+            kruhy.push_back(k.a.x);
+    EXPECT_EQ(kruhy.size(), 4u);
+    EXPECT_TRUE(textNa(v, L"0.3", 665, 19));
+}
+
+// Drawn, split, reversed and joined again, each route drawn after each step: every route
+// has its one block with its one reference, whose tables and datum line end on the
+// route's end, and the land band follows the interval lists the steps hand on (asphalt
+// 0-40 m, paving on).
+TEST_F(ProfilTest, ProfilesDrawnAgainAfterASplitAReversalAndAJoin)
+{
+    a->GetRez().m_uPriznaky = 0x1;
+    auto jedenBlok = [&](CVyxTrasa* t, double delka) {
+        const cad::ObjectId blok = blokRezu(t);
+        EXPECT_FALSE(blok.isNull());
+        EXPECT_EQ(reference(blok).size(), 1u);
+        const auto v = kusy(blok);
+        double nejdal = 0.0;
+        for (const Kus& k : v)
+            if (k.druh == L"LINE" && (k.hladina == L"VC_tabulky" || k.hladina == L"VC_niveleta_dno"))
+                nejdal = std::max({nejdal, k.a.x, k.b.x});
+        EXPECT_NEAR(nejdal, 65.0 + delka * 2.0, 1e-6);
+        return v;
+    };
+    nakresli(a);
+    CVyxTrasa* nova = a->RozdelTrasu(bod(a, 2), true);
+    ASSERT_NE(nova, nullptr);
+    nova->GetRez().m_bUmisteniZname = 1;
+    nova->GetRez().m_ZakladniBod = cad::Point2d(0, 3000);
+    nova->GetRez().m_uPriznaky = 0x1;
+    nakresli(a);
+    nakresli(nova);
+    {
+        SCOPED_TRACE("split");
+        EXPECT_NE(NazevBlokuRezu(*nova), NazevBlokuRezu(*a));
+        const auto v = jedenBlok(a, 60.0);
+        EXPECT_TRUE(textNa(v, L"asfalt", 105, 268.5));
+        EXPECT_TRUE(textNa(v, L"dlažba", 165, 268.5));
+        EXPECT_TRUE(textNa(jedenBlok(nova, 40.0), L"dlažba", 105, 268.5));
+    }
+    // Its start leaves A's end point: the branch goes.
+    prompter.answer(ui::IdNo, false, L"Obracená stoka");
+    ASSERT_TRUE(nova->ObratStoku());
+    const cad::ObjectId blokNove = blokRezu(nova);
+    nakresli(nova);
+    {
+        SCOPED_TRACE("reversal");
+        EXPECT_EQ(blokRezu(nova), blokNove);
+        EXPECT_TRUE(textNa(jedenBlok(nova, 40.0), L"dlažba", 105, 268.5));
+    }
+    ASSERT_TRUE(SpojTrasy(a, nova));
+    nakresli(a);
+    {
+        SCOPED_TRACE("join");
+        const auto v = jedenBlok(a, 100.0);
+        EXPECT_TRUE(textNa(v, L"asfalt", 105, 268.5));
+        EXPECT_TRUE(textNa(v, L"dlažba", 205, 268.5));
+        EXPECT_EQ(texty(v, L"dlažba").size(), 1u);
+    }
+}
+
+// Czech letters in every header text, the names at their length limits, through a saved
+// drawing: the block read back holds the same texts.
+TEST_F(ProfilTest, HeaderTextsWithCzechLettersReadBackFromTheSavedDrawing)
+{
+    const std::wstring nazevTrasy = L"Žluťoučká stoka Ř-ěščřžýáíéúůň";   // 30 characters
+    ASSERT_EQ(nazevTrasy.size(), 30u);
+    const std::wstring nazevSite = L"Kanalizace Čáslav - Příkopy Ěáíéů ďťňóúŮ";   // 40 characters
+    ASSERT_EQ(nazevSite.size(), 40u);
+    ASSERT_TRUE(projekt->PrejmenujPotomka(nazevSite, stoka));
+    ASSERT_TRUE(stoka->PrejmenujPotomka(nazevTrasy, a));
+    a->SetPopis(L"Popis: příliš žluťoučký kůň úpěl ďábelské ódy!!!!");
+    a->SetSO(L"SO 301 - Ústí nad Labem");
+    a->GetRez().m_uPriznaky = 0x40 | 0x100 | 0x1;
+    nakresli(a);
+    std::vector<std::wstring> texty_;
+    for (const Kus& k : kusyRezu(a))
+        if (k.druh == L"TEXT")
+            texty_.push_back(k.text);
+    ASSERT_NE(std::find(texty_.begin(), texty_.end(), nazevTrasy), texty_.end());
+    ASSERT_NE(std::find(texty_.begin(), texty_.end(), nazevSite), texty_.end());
+
+    const auto slozka = os::pathFromUtf8(VX_BINARY_DIR + "/artifacts/profile");
+    std::filesystem::create_directories(slozka);
+    const auto soubor = slozka / "profil_hlavička.dxf";
+    ASSERT_EQ(cad::writeDrawing(db(), soubor), cad::Status::Success);
+    std::unique_ptr<cad::Database> znovu;
+    ASSERT_EQ(cad::readDrawing(soubor, znovu), cad::Status::Success);
+    const auto* t = dynamic_cast<const cad::SymbolTable*>(znovu->peek(znovu->blockTable()));
+    const auto* blok = dynamic_cast<const cad::BlockTableRecord*>(znovu->peek(t->find(NazevBlokuRezu(*a))));
+    ASSERT_NE(blok, nullptr);
+    std::vector<std::wstring> precteno;
+    for (cad::ObjectId id : blok->entities())
+        if (const auto* text = dynamic_cast<const cad::Text*>(znovu->peek(id)))
+            precteno.push_back(text->textString());
+    EXPECT_EQ(precteno, texty_);
+}
+
+// "Ne" to the placement question draws nothing and changes nothing: neither the datum left
+// at 0.00 nor the level of A's third point that the drawing would fill in, and the project
+// has nothing new to save.
+TEST_F(ProfilTest, ARefusedPlacementLeavesTheRouteAsItWas)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_bUmisteniZname = 0;
+    rez.m_bAutomatickeUmisteni = 0;
+    rez.m_dSR = 0.0;
+    ASSERT_EQ(bod(a, 2)->GetNiveleta(true), NEZADANO);
+    projekt->ClearModified(0xFFFFFFFF);
+    output();
+    prompter.answer(NE, false, L"Není definován vkládací bod pro řez Stoka A");
+    nakresli(a);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_FALSE(a->IsRezVykreslen());
+    EXPECT_TRUE(blokRezu(a).isNull());
+    EXPECT_EQ(rez.m_dSR, 0.0);
+    EXPECT_EQ(bod(a, 2)->GetNiveleta(true), NEZADANO);
+    EXPECT_EQ(output().find(L"Srovnávací rovina"), std::wstring::npos);
+    EXPECT_EQ(projekt->GetZmeny(), 0u);
+}
+
+// Heights missing everywhere they may be (no terrain at the inner points, a terrain point
+// without heights, a drop mark without its level) with every band switched on: no text of
+// the profile carries -1000 or a number computed from it.
+TEST_F(ProfilTest, MissingHeightsPrintNoNumberInAnyBand)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka M", {{200, 0}, {230, 0}, {260, 0}, {290, 0}});
+    c->NastavMaterialUseku(nullptr, nullptr, kamenina);
+    c->NastavDimenziUseku(nullptr, nullptr, 17);
+    vysky(bod(c, 0), 248.0, NEZADANO, 250.0, 250.5);
+    vysky(bod(c, 1), 247.8, NEZADANO, NEZADANO, NEZADANO);
+    vysky(bod(c, 2), NEZADANO, NEZADANO, NEZADANO, NEZADANO);
+    vysky(bod(c, 3), 247.4, NEZADANO, 249.5, NEZADANO);
+    bod(c, 1)->SetPriznaky(bod(c, 1)->GetPriznaky() | LOM_SPADISTE);
+    CVyxTerBod* ter = nullptr;
+    bod(c, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(1215, 2000), ter, TYP_BODU_UZIVATEL, false);
+    ASSERT_NE(ter, nullptr);
+    c->GetSeznamUseku(1).GetHranice()[0.0] = nullptr;
+    const auto v = nakresliNaMiste(c, 9000, 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x20000 |
+                                               0x40000 | 0x80000 | 0x100000);
+    int cisel = 0;
+    for (const Kus& k : v) {
+        if (k.druh != L"TEXT" || k.text.rfind(L"M 1 :", 0) == 0 || k.text.rfind(L"Řez vykreslen", 0) == 0)
+            continue;
+        const std::string text = os::toUtf8(k.text);
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t konec = 0;
+            const double cislo = std::stod(text.substr(i), &konec);
+            ++cisel;
+            EXPECT_LT(cislo, 900.0) << text;
+            i += konec;
+        }
+    }
+    EXPECT_GT(cisel, 20);
 }
