@@ -1649,6 +1649,11 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
         otevrene.push_back(url);
         return true;
     });
+    // What each tab's "?" does in an empty project: asks once ('1'), is hidden with its page
+    // ('-': the existing networks page without a network), or is off ('x': the tables page
+    // on a row without a route leaves only its tree and "Edit....." enabled).
+    const std::string ocekavano = "1111111-11x";
+    std::string zjisteno;
     spustVC([&](M& d) {
         // The calculations tab (11) cannot be chosen.
         for (int zalozka = 0; zalozka < 11; ++zalozka) {
@@ -1659,12 +1664,13 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
             CVyxTabsDialog* stranka = d.Zalozky()->GetCurrentPage();
             ASSERT_EQ(stranka, d.Zalozky()->GetPage(zalozka));
             auto* otaznik = stranka->control<QAbstractButton>(1135);
-            if (!otaznik || !otaznik->isVisible())
+            ASSERT_NE(otaznik, nullptr);
+            if (!otaznik->isVisible()) {
+                zjisteno += '-';
                 continue;
-            // The tables page on a row without a route leaves only its tree and "Edit....."
-            // enabled: its "?" is off and asks nothing.
+            }
             if (!otaznik->isEnabled()) {
-                EXPECT_EQ(zalozka, 10);
+                zjisteno += 'x';
                 continue;
             }
             const std::size_t otazek = prompter.asked().size();
@@ -1672,11 +1678,12 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
             QTest::mouseClick(otaznik, Qt::LeftButton);
             QCoreApplication::processEvents();
             EXPECT_EQ(prompter.pendingAnswers(), 0u);
-            EXPECT_EQ(prompter.asked().size(), otazek + 1);
+            zjisteno += std::to_string(prompter.asked().size() - otazek);
         }
         EXPECT_TRUE(otevrene.empty());
         klikni(d, M::IDC_KONEC);
     });
+    EXPECT_EQ(zjisteno, ocekavano);
     ui::setUrlOpener({});
 }
 

@@ -1737,3 +1737,48 @@ TEST_F(RoutesPageTest, DrawingThePlanMakesTheTwoPlanLayersOnly)
         zavri(d);
     });
 }
+
+// "Sloučit" and the import of a *.cut file rebuild both trees as "Otevřít" does: in the edit
+// mode the page is asked first. "Storno" keeps the fields and reads nothing; "Ne" gives the
+// fields up and adds the file's networks.
+TEST_F(RoutesPageTest, MergeAndImportInTheEditModeAskAboutTheFieldsFirst)
+{
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path vxc = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const fs::path cut = os::pathFromUtf8(VX_SOURCE_DIR + "/tests/cut/ordevo/projekt.cut");
+    ASSERT_TRUE(fs::exists(vxc));
+    struct Prikaz {
+        int id;
+        fs::path soubor;
+    };
+    for (const Prikaz& p : {Prikaz{CVxcDlgMain::IDC_SLUC, vxc}, Prikaz{CVxcDlgMain::IDC_IMPORT, cut}}) {
+        SCOPED_TRACE(p.id);
+        projekt().ClearModified(0xFFFFFFFF);
+        const std::size_t siti = projekt().GetPotomci().size();
+        const std::size_t otazek = prompter.asked().size();
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTrs& s = otevri(d, kan);
+            klikniNaRadek(s, a);
+            klikni(s, DlgTrs::IDC_EDIT);
+            napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+
+            prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+            QTest::mouseClick(d.control<QAbstractButton>(p.id), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.asked().size(), otazek + 1);
+            EXPECT_EQ(projekt().GetPotomci().size(), siti) << "nothing read";
+            EXPECT_EQ(s.UpravovanaTrasa(), a);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+            prompter.answer(ui::IdNo, false, L"Uložit změny?");
+            prompter.chooseFile(p.soubor);
+            QTest::mouseClick(d.control<QAbstractButton>(p.id), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_GT(projekt().GetPotomci().size(), siti);
+            EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+            EXPECT_EQ(a->GetPopis(), L"");
+            zavri(d);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
+}
