@@ -1782,3 +1782,43 @@ TEST_F(RoutesPageTest, MergeAndImportInTheEditModeAskAboutTheFieldsFirst)
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
     }
 }
+
+// "Spojit" of the project tree lets both trees go before it looks for a route to join: in
+// the edit mode the page is asked first. "Storno" keeps the fields and the route; "Ne" gives
+// the fields up and the join runs (here it finds nothing to join). "Obrátit" keeps the edit
+// mode and what was typed: the page goes on editing the reversed route.
+TEST_F(RoutesPageTest, JoinInTheEditModeAsksAboutTheFieldsFirstAndReverseKeepsThem)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+
+        klikni(d, CVxcDlgMain::IDC_OBRAT);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompter.asked().empty());
+        EXPECT_EQ(a->PrvniLomBod()->GetPoloha().x, 60.0) << "reversed";
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        klikni(d, CVxcDlgMain::IDC_SPOJ);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        prompter.answer(ui::IdOk, false, L"Trasa nemá společný koncový bod s jinou trasou této sítě\nNení s čím spojovat");
+        klikni(d, CVxcDlgMain::IDC_SPOJ);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.asked().size(), 3u);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetPopis(), L"");
+        EXPECT_EQ(kan->NajdiPotomka(L"Stoka SA"), a);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
