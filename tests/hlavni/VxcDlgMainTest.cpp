@@ -2345,3 +2345,39 @@ TEST_F(MainDlg, ANewNetworkOrRouteTakesNothingOfASelectedConnection)
     EXPECT_EQ(vzory, (std::vector<CVyxSit*>{nullptr, voda}));
     EXPECT_EQ(so, (std::vector<std::wstring>{L"SO 301", L"SO 302"}));
 }
+
+// "Sloučit" of a damaged file says so and leaves the project's own file as the place its
+// saves go: the project is not the damaged file's, so its save is neither refused nor asked
+// about as a partial read, and the autosave goes on. What the merge read is offered for
+// saving with the project.
+TEST_F(MainDlg, AFailedMergeLeavesTheProjectSavedAsBefore)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string cely = vxtest::readFile(soubor);
+    const fs::path poskozeny = os::joinPath(slozka, L"Poškozený.vxc");
+    vxtest::writeFile(poskozeny, cely.substr(0, cely.size() * 2 / 3));
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 1;
+    spustVC([&](M& d) {
+        prompter.chooseFile(poskozeny);
+        prompter.answer(ui::IdOk, false, L"Nelze číst ze souboru");
+        klikni(d, M::IDC_SLUC);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_FALSE(projekt().IsUkladaniPozastaveno());
+        EXPECT_EQ(d.TextPanelu(2), projekt().MaNeulozeneZmeny() ? L"Neuloženo" : L"Uloženo");
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        // A change of the user's own, then the save asks nothing about a partial read.
+        projekt().SetModified(ZMENA_STRUKTURA);
+        const std::size_t otazek = prompter.asked().size();
+        klikni(d, M::IDC_ULOZ);
+        EXPECT_EQ(prompter.asked().size(), otazek);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    g_pSettings->Glob_prepinace &= ~PREP_AUTOMATICKE_UKLADANI;
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
