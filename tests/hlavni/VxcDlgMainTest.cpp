@@ -2381,3 +2381,33 @@ TEST_F(MainDlg, AFailedMergeLeavesTheProjectSavedAsBefore)
     g_pSettings->Glob_prepinace &= ~PREP_AUTOMATICKE_UKLADANI;
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
+
+// The project name emptied (or left blank) in its edit keeps the project's name, and the
+// edit shows that name again when it is left: the name it shows is the name the next save
+// writes under. Nothing is marked.
+TEST_F(MainDlg, AnEmptiedProjectNameShowsTheKeptNameAgain)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const std::wstring nazev = projekt().GetNazev();
+    spustVC([&](M& d) {
+        auto* e = d.control<QLineEdit>(M::IDC_NAZEV_PROJEKTU);
+        ASSERT_NE(e, nullptr);
+        for (const QString& text : {QString(), QStringLiteral("   ")}) {
+            SCOPED_TRACE(text.size());
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, text);
+            QTest::keyClick(e, Qt::Key_Tab);
+            EXPECT_FALSE(e->hasFocus());
+            EXPECT_EQ(projekt().GetNazev(), nazev);
+            EXPECT_EQ(e->text().toStdWString(), nazev);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        }
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
