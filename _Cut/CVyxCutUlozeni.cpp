@@ -1457,8 +1457,14 @@ bool CVyxCut::LoadFromFile(bool slucovat)
             ukazChybuCteni(soubor);
             // The emptied project may have failed before its bedding lists were read.
             DoplnVychoziUlozeni();
-            // What was read stays to be seen, but it is not written anywhere on its own.
-            m_bUkladaniPozastaveno = true;
+            // The project was emptied: the pages' project-wide lists (bedding records,
+            // offered texts) would hold what went with it.
+            if (!slucovat && dialog.Existuje())
+                dialog.ProjektResetovan();
+            // What was read stays to be seen, but it is not written anywhere on its own. A
+            // merge leaves the project whole: its saves go to its own file, not the damaged one.
+            if (!slucovat)
+                m_bUkladaniPozastaveno = true;
             return false;
         }
 

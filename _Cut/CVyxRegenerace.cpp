@@ -106,13 +106,16 @@ void CVyxCut::RegenerujData(int volby)
                 ++pocet;
                 continue;
             }
-            CVyxLomBod* lom = PretypujObj<CVyxLomBod>(odkazy[ter].front());
-            if (!lom) {
-                // What was removed so far stays removed: the project no longer equals its file.
-                if (pocet)
-                    SetModified(ZMENA_STRUKTURA);
-                VYX_THROW("Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
-            }
+            // The break point the record belongs to is given a new place. A record that only
+            // terrain points of sections use stays: they lie on their sections and go where
+            // the sections go (a break point moved here carries them along), which is no
+            // inconsistency to stop the whole check for.
+            CVyxLomBod* lom = nullptr;
+            for (CVyxBod* odkaz : odkazy[ter])
+                if ((lom = PretypujObj<CVyxLomBod>(odkaz)) != nullptr)
+                    break;
+            if (!lom)
+                continue;
             // A connection's first point goes with its joint: moved on its own, the
             // connection would start away from it. The joint is moved instead (the question
             // about its connections follows); one on a section stays where it is, with the

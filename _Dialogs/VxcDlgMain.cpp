@@ -1150,7 +1150,8 @@ void CVxcDlgMain::OnNovy()
 
 void CVxcDlgMain::OnSluc()
 {
-    if (!g_pProject)
+    // The tree is rebuilt on what the file adds: the page's edit mode is offered first.
+    if (!g_pProject || !StrankaPusti())
         return;
     if (g_pProject->LoadFromFile(true))
         PoNacteni();
@@ -1160,7 +1161,7 @@ void CVxcDlgMain::OnSluc()
 
 void CVxcDlgMain::OnImport()
 {
-    if (!g_pProject)
+    if (!g_pProject || !StrankaPusti())
         return;
     // The import adds networks: the tree must not hold pointers into a half-built project.
     if (NactiCutSoubor(*g_pProject))

@@ -808,6 +808,9 @@ void CVxcDlgMain::OnSpoj()
     CVyxObj* objekt = ObjektPolozky(m_Strom.GetSelectedItem());
     if (!objekt || objekt->GetDruh() != ccTrasa)
         return;
+    // Letting the trees go ends the page's edit mode: its fields are offered first.
+    if (!StrankaPusti())
+        return;
     auto* trasa = static_cast<CVyxTrasa*>(objekt);
     // The joined route goes, the selected one too when the chosen route leads into it: the
     // trees let go of their pointers first, and the route left becomes current.

@@ -393,35 +393,42 @@ TEST_F(Regenerace, AConnectionsFirstPointOutsideTheAreaMovesWithItsJoint)
     EXPECT_FALSE(maTer(500, 0));
 }
 
-TEST_F(Regenerace, OutsideRecordOfATerrainPointStopsTheRegeneration)
+// A record outside the area that only a section's terrain point uses stays with its point:
+// the check goes on (the unused record outside goes, the break point after it is asked
+// about), where it stopped with "Nalezen nesmyslný TerBod, což anačí nekonzistenci dat",
+// ended VC and started the next one with the same check.
+TEST_F(Regenerace, OutsideRecordOfATerrainPointStaysAndTheCheckGoesOn)
 {
     CVyxSit* s = sit(8);
     CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {100, 0}});
     terBod(bod(a, 0), 50, 0);
-    ter(45, 5);   // outside, unused: removed before the failure
+    ter(45, 5);   // outside, unused
     projekt->ClearModified(0xFFFFFFFF);
-    vstup().point(-1, -1).point(40, 1);
-    EXPECT_EQ(zpravaVyjimky([&] { projekt->RegenerujData(0x40); }),
-              "Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+    // The area, then Esc for the break point at 100, 0.
+    vstup().point(-1, -1).point(40, 1).cancel();
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty()) << "the break point outside was asked about";
     EXPECT_FALSE(maTer(45, 5));
     EXPECT_TRUE(maTer(50, 0));
     EXPECT_TRUE(maTer(100, 0));
-    // The records removed stay removed: the project no longer equals its file.
+    EXPECT_EQ(bod(a, 0)->GetVlastniUsek()->GetBody().size(), 1u);
+    EXPECT_EQ(projekt->GetKontrolaIntegrity(), 0);
     EXPECT_TRUE(projekt->GetZmeny() & ZMENA_STRUKTURA);
 }
 
-// Stopped before it removed anything, the regeneration leaves the marks as they were.
-TEST_F(Regenerace, OutsideRecordOfATerrainPointFirstLeavesTheProjectSaved)
+// The terrain point's record outside the area, first in map order, does not stop the check
+// before anything else is looked at.
+TEST_F(Regenerace, OutsideRecordOfATerrainPointFirstStaysWithItsPoint)
 {
     CVyxSit* s = sit(8);
     CVyxTrasa* a = sLomy(trasa(s, L"A"), {{40, 0}, {100, 0}});
     terBod(bod(a, 0), 50, 0);   // the first record outside the area, in map order
     projekt->ClearModified(0xFFFFFFFF);
-    vstup().point(-1, -1).point(45, 1);
-    EXPECT_EQ(zpravaVyjimky([&] { projekt->RegenerujData(0x40); }),
-              "Nalezen nesmyslný TerBod, což anačí nekonzistenci dat");
+    vstup().point(-1, -1).point(45, 1).cancel();
+    projekt->RegenerujData(0x40);
+    EXPECT_TRUE(vstup().empty());
     EXPECT_EQ(pocetTerenu(), 3u);
-    EXPECT_EQ(projekt->GetZmeny(), 0u);
+    EXPECT_TRUE(maTer(50, 0));
 }
 
 // The rest of the word goes to every designed network; the existing networks check their

@@ -630,7 +630,12 @@ TEST_F(UkladaniTest, StartingOrOpeningAProjectEndsTheSuspension)
     prompter->chooseFile(prazdny);
     prompter->answer(ui::IdOk);
     EXPECT_FALSE(projekt->LoadFromFile(true));
-    EXPECT_TRUE(projekt->IsUkladaniPozastaveno()) << "a failed merge suspends too";
+    EXPECT_FALSE(projekt->IsUkladaniPozastaveno()) << "a failed merge leaves the project whole";
+    neuspesne();
+    prompter->chooseFile(prazdny);
+    prompter->answer(ui::IdOk);
+    EXPECT_FALSE(projekt->LoadFromFile(true));
+    EXPECT_TRUE(projekt->IsUkladaniPozastaveno()) << "a partial project stays partial";
 }
 
 // ---------------------------------------------------------------------------------------

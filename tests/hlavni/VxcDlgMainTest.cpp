@@ -1649,6 +1649,11 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
         otevrene.push_back(url);
         return true;
     });
+    // What each tab's "?" does in an empty project: asks once ('1'), is hidden with its page
+    // ('-': the existing networks page without a network), or is off ('x': the tables page
+    // on a row without a route leaves only its tree and "Edit....." enabled).
+    const std::string ocekavano = "1111111-11x";
+    std::string zjisteno;
     spustVC([&](M& d) {
         // The calculations tab (11) cannot be chosen.
         for (int zalozka = 0; zalozka < 11; ++zalozka) {
@@ -1659,12 +1664,13 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
             CVyxTabsDialog* stranka = d.Zalozky()->GetCurrentPage();
             ASSERT_EQ(stranka, d.Zalozky()->GetPage(zalozka));
             auto* otaznik = stranka->control<QAbstractButton>(1135);
-            if (!otaznik || !otaznik->isVisible())
+            ASSERT_NE(otaznik, nullptr);
+            if (!otaznik->isVisible()) {
+                zjisteno += '-';
                 continue;
-            // The tables page on a row without a route leaves only its tree and "Edit....."
-            // enabled: its "?" is off and asks nothing.
+            }
             if (!otaznik->isEnabled()) {
-                EXPECT_EQ(zalozka, 10);
+                zjisteno += 'x';
                 continue;
             }
             const std::size_t otazek = prompter.asked().size();
@@ -1672,11 +1678,12 @@ TEST_F(MainDlg, APagesHelpButtonAsksForTheHelpOnce)
             QTest::mouseClick(otaznik, Qt::LeftButton);
             QCoreApplication::processEvents();
             EXPECT_EQ(prompter.pendingAnswers(), 0u);
-            EXPECT_EQ(prompter.asked().size(), otazek + 1);
+            zjisteno += std::to_string(prompter.asked().size() - otazek);
         }
         EXPECT_TRUE(otevrene.empty());
         klikni(d, M::IDC_KONEC);
     });
+    EXPECT_EQ(zjisteno, ocekavano);
     ui::setUrlOpener({});
 }
 
@@ -2337,4 +2344,70 @@ TEST_F(MainDlg, ANewNetworkOrRouteTakesNothingOfASelectedConnection)
     });
     EXPECT_EQ(vzory, (std::vector<CVyxSit*>{nullptr, voda}));
     EXPECT_EQ(so, (std::vector<std::wstring>{L"SO 301", L"SO 302"}));
+}
+
+// "Sloučit" of a damaged file says so and leaves the project's own file as the place its
+// saves go: the project is not the damaged file's, so its save is neither refused nor asked
+// about as a partial read, and the autosave goes on. What the merge read is offered for
+// saving with the project.
+TEST_F(MainDlg, AFailedMergeLeavesTheProjectSavedAsBefore)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string cely = vxtest::readFile(soubor);
+    const fs::path poskozeny = os::joinPath(slozka, L"Poškozený.vxc");
+    vxtest::writeFile(poskozeny, cely.substr(0, cely.size() * 2 / 3));
+    g_pSettings->Glob_prepinace |= PREP_AUTOMATICKE_UKLADANI;
+    g_pSettings->CasUkladani = 1;
+    spustVC([&](M& d) {
+        prompter.chooseFile(poskozeny);
+        prompter.answer(ui::IdOk, false, L"Nelze číst ze souboru");
+        klikni(d, M::IDC_SLUC);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_FALSE(projekt().IsUkladaniPozastaveno());
+        EXPECT_EQ(d.TextPanelu(2), projekt().MaNeulozeneZmeny() ? L"Neuloženo" : L"Uloženo");
+        EXPECT_TRUE(d.JeCasovacUkladani());
+        // A change of the user's own, then the save asks nothing about a partial read.
+        projekt().SetModified(ZMENA_STRUKTURA);
+        const std::size_t otazek = prompter.asked().size();
+        klikni(d, M::IDC_ULOZ);
+        EXPECT_EQ(prompter.asked().size(), otazek);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    g_pSettings->Glob_prepinace &= ~PREP_AUTOMATICKE_UKLADANI;
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// The project name emptied (or left blank) in its edit keeps the project's name, and the
+// edit shows that name again when it is left: the name it shows is the name the next save
+// writes under. Nothing is marked.
+TEST_F(MainDlg, AnEmptiedProjectNameShowsTheKeptNameAgain)
+{
+    kanalizace();
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const std::wstring nazev = projekt().GetNazev();
+    spustVC([&](M& d) {
+        auto* e = d.control<QLineEdit>(M::IDC_NAZEV_PROJEKTU);
+        ASSERT_NE(e, nullptr);
+        for (const QString& text : {QString(), QStringLiteral("   ")}) {
+            SCOPED_TRACE(text.size());
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, text);
+            QTest::keyClick(e, Qt::Key_Tab);
+            EXPECT_FALSE(e->hasFocus());
+            EXPECT_EQ(projekt().GetNazev(), nazev);
+            EXPECT_EQ(e->text().toStdWString(), nazev);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+            EXPECT_EQ(d.TextPanelu(2), L"Uloženo");
+        }
+        klikni(d, M::IDC_KONEC);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }

@@ -1737,3 +1737,88 @@ TEST_F(RoutesPageTest, DrawingThePlanMakesTheTwoPlanLayersOnly)
         zavri(d);
     });
 }
+
+// "Sloučit" and the import of a *.cut file rebuild both trees as "Otevřít" does: in the edit
+// mode the page is asked first. "Storno" keeps the fields and reads nothing; "Ne" gives the
+// fields up and adds the file's networks.
+TEST_F(RoutesPageTest, MergeAndImportInTheEditModeAskAboutTheFieldsFirst)
+{
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const fs::path vxc = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const fs::path cut = os::pathFromUtf8(VX_SOURCE_DIR + "/tests/cut/ordevo/projekt.cut");
+    ASSERT_TRUE(fs::exists(vxc));
+    struct Prikaz {
+        int id;
+        fs::path soubor;
+    };
+    for (const Prikaz& p : {Prikaz{CVxcDlgMain::IDC_SLUC, vxc}, Prikaz{CVxcDlgMain::IDC_IMPORT, cut}}) {
+        SCOPED_TRACE(p.id);
+        projekt().ClearModified(0xFFFFFFFF);
+        const std::size_t siti = projekt().GetPotomci().size();
+        const std::size_t otazek = prompter.asked().size();
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTrs& s = otevri(d, kan);
+            klikniNaRadek(s, a);
+            klikni(s, DlgTrs::IDC_EDIT);
+            napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+
+            prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+            QTest::mouseClick(d.control<QAbstractButton>(p.id), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompter.asked().size(), otazek + 1);
+            EXPECT_EQ(projekt().GetPotomci().size(), siti) << "nothing read";
+            EXPECT_EQ(s.UpravovanaTrasa(), a);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+            prompter.answer(ui::IdNo, false, L"Uložit změny?");
+            prompter.chooseFile(p.soubor);
+            QTest::mouseClick(d.control<QAbstractButton>(p.id), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_GT(projekt().GetPotomci().size(), siti);
+            EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+            EXPECT_EQ(a->GetPopis(), L"");
+            zavri(d);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
+}
+
+// "Spojit" of the project tree lets both trees go before it looks for a route to join: in
+// the edit mode the page is asked first. "Storno" keeps the fields and the route; "Ne" gives
+// the fields up and the join runs (here it finds nothing to join). "Obrátit" keeps the edit
+// mode and what was typed: the page goes on editing the reversed route.
+TEST_F(RoutesPageTest, JoinInTheEditModeAsksAboutTheFieldsFirstAndReverseKeepsThem)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+
+        klikni(d, CVxcDlgMain::IDC_OBRAT);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompter.asked().empty());
+        EXPECT_EQ(a->PrvniLomBod()->GetPoloha().x, 60.0) << "reversed";
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        klikni(d, CVxcDlgMain::IDC_SPOJ);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        prompter.answer(ui::IdOk, false, L"Trasa nemá společný koncový bod s jinou trasou této sítě\nNení s čím spojovat");
+        klikni(d, CVxcDlgMain::IDC_SPOJ);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.asked().size(), 3u);
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(a->GetPopis(), L"");
+        EXPECT_EQ(kan->NajdiPotomka(L"Stoka SA"), a);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}

@@ -991,3 +991,31 @@ TEST_F(ExistingNetworksPageTest, ARefusedNameIsReportedOnce)
         zavri(d);
     });
 }
+
+// VC opened again after the dialog was closed on the existing networks tab starts on that
+// tab with the project tree in its mode: the label, the tree and the page's network as they
+// were at the close; another tab then goes back to the designed networks.
+TEST_F(ExistingNetworksPageTest, VcOpenedAgainOnTheExistingNetworksTabShowsThemInTheTree)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, voda);
+        ASSERT_EQ(stranka(d).AktualniSit(), voda);
+        zavri(d);
+    });
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = stranka(d);
+        EXPECT_EQ(d.Zalozky()->GetCurSel(), kZalozkaXisEx);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        EXPECT_EQ(d.control<QLabel>(CVxcDlgMain::IDC_POPISEK_STROMU)->text(), QStringLiteral("Stávající sítě:"));
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Plynovod STL\n  Vodovod stávající\n");
+        EXPECT_EQ(d.Vyber().m_pAktualni[1], voda);
+        EXPECT_EQ(s.AktualniSit(), voda);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Vodovod stávající"));
+        EXPECT_FALSE(d.control<QWidget>(CVxcDlgMain::IDC_NOVA_TRASA)->isVisible());
+        zalozka(d, 0);
+        EXPECT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::NAVRHOVANE);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Kanalizace\n    Stoka A\n");
+        EXPECT_TRUE(d.control<QWidget>(CVxcDlgMain::IDC_NOVA_TRASA)->isVisible());
+        zavri(d);
+    });
+}

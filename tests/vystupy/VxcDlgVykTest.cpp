@@ -14,6 +14,7 @@
 
 #include "../cad/DrawingFixture.h"
 #include "cad/DrawingFile.h"
+#include "os/Archive.h"
 #include "render/Renderer.h"
 
 #include <QAbstractItemView>
@@ -228,4 +229,46 @@ TEST_F(ReportsPageTest, ManholeDepthScalesAtAPickedPoint)
     std::string chyba;
     EXPECT_TRUE(render::renderDrawingFile(kam / "sachtove_hodiny.dxf", kam / "sachtove_hodiny.png", obraz, &chyba))
         << chyba;
+}
+
+// An open of a damaged file empties the project and reads what it can: the page's bedding
+// and surround lists are the project's new ones, so a bedding chosen for a section read
+// from the file is one of the project's records (the lists held the records the emptying
+// freed).
+TEST_F(ReportsPageTest, AfterAFailedOpenTheBeddingListsAreTheProjectsOwn)
+{
+    ASSERT_TRUE(projekt().SaveToFile(false));
+    const std::filesystem::path soubor = os::joinPath(slozka, projekt().GetNazev() + L".vxc");
+    const std::string cely = bajty(soubor);
+    // Read to its end, where a byte stands before the mark of its sum, which holds: the
+    // networks are read, the file is not.
+    const std::size_t paticka = CVyxCut::ZNACKA_SOUCTU.size() + 4;
+    std::string zkraceny = cely.substr(0, cely.size() - paticka) + '\0' + std::string(CVyxCut::ZNACKA_SOUCTU);
+    const uint32_t soucet = os::crc32(0, zkraceny);
+    zkraceny += std::string{char(soucet), char(soucet >> 8), char(soucet >> 16), char(soucet >> 24)};
+    const std::filesystem::path poskozeny = os::joinPath(slozka, L"Poškozený.vxc");
+    std::ofstream(poskozeny, std::ios::binary) << zkraceny;
+
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, kan);
+        prompter.chooseFile(poskozeny);
+        prompter.answer(ui::IdOk, false, L"Nelze číst ze souboru");
+        QTest::mouseClick(d.control<QAbstractButton>(CVxcDlgMain::IDC_OTEVRI), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_TRUE(projekt().IsUkladaniPozastaveno()) << "the open failed";
+        auto* precteny = dynamic_cast<CVyxSit*>(projekt().NajdiPotomka(L"Kanalizace"));
+        ASSERT_NE(precteny, nullptr);
+        auto* trasaA = dynamic_cast<CVyxTrasa*>(precteny->NajdiPotomka(L"Stoka A"));
+        ASSERT_NE(trasaA, nullptr);
+        CVxcDlgVyk& s = otevri(d, precteny);
+        klikniNaRadek(s, lom(trasaA, 1));
+        CVyxUsek* usek = lom(trasaA, 1)->GetVlastniUsek();
+        ASSERT_EQ(s.GetVybranyUsek(), usek);
+        vyber(s.control<QComboBox>(V::IDC_LOZE), QStringLiteral("Štěrk, bet. deska"));
+        EXPECT_EQ(usek->GetLoze(), projekt().GetSeznamLozi().NajdiPodleJmena(L"Štěrk, bet. deska"));
+        vyber(s.control<QComboBox>(V::IDC_OBSYP), QStringLiteral("Obetonování"));
+        EXPECT_EQ(usek->GetObsyp(), projekt().GetSeznamObsypu().NajdiPodleJmena(L"Obetonování"));
+        zavri(d);
+    });
 }

@@ -394,3 +394,30 @@ TEST(WalkDlgRegression, ARenameAfterAStornoOfTheRoutesPageRenamesTheEditedRoute)
         {"prejmenovani", 0x396203b1f10c3dc6ull},
     });
 }
+
+// "Reg" with the plan area ("Vymazat nesmyslné body") gives break points outside the area
+// new places, which carry their sections' terrain points along, outside the area too: the
+// check keeps those points' records and goes on. It stopped at them, ended VC and flagged
+// the project, and every VC after it stopped the same way before the dialog showed.
+TEST(WalkDlgRegression, ThePlanAreaCheckDoesNotStopVcAtATerrainPointOutside)
+{
+    OcekavejBezNalezu({
+        {"klik ve strome", 0x99422d28bbaa4e47ull},
+        {"psani", 0xe11131def0485276ull},
+        {"menu radku", 0x91f7a4bdb3f5f243ull},
+        {"filtr", 0x93cb1607b2f49690ull},
+        {"psani", 0x9e1bbac29e3ed2caull},
+        {"filtr", 0xc5a5cb37718fba94ull},
+        {"zalozka", 0x12993d7fb04e3f69ull},
+        {"menu stromu", 0xc9937e50fbdb9ae4ull},
+        {"klik ve strome", 0x920b5687c5744587ull},
+        {"tlacitko stranky", 0xca40dba02a49d62cull},
+        {"zalozka", 0x427ef575c8b0b187ull},
+        {"menu stromu", 0xb03b8f2d2db6f7daull},
+        {"prejmenovani", 0xd5fb3d8e2aacfcc0ull},
+        {"filtr", 0x7b823ecf9d9568d7ull},
+        {"tlacitko stranky", 0xa15484df6e0cb6cdull},
+        {"menu stromu", 0x0b722e46a7234d3cull},
+        {"konec", 0x4ffcb31b63fe47acull},
+    });
+}
