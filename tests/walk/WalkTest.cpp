@@ -865,3 +865,40 @@ TEST(WalkRegression, ADatumChangeAtAPointStaysAtItsStationWhenABendMoves)
         {"posun uzlu", 0xa939563bcaf35d05ull},
     });
 }
+
+// The regeneration's "outside the area" asks for a new place of a break point far away: the
+// route's stations change, and the interpolated heights of its points follow them (they
+// kept the heights of their old stations).
+TEST(WalkRegression, ABreakPointPlacedAnewByTheRegenerationReDerivesItsRoutesHeights)
+{
+    OcekavejBezNalezu({
+        {"posun napojeni", 0x033e68b7ba11b522ull},
+        {"trasa s navratem", 0xa5de5eba4b13bcbcull},
+        {"import", 0x9c05a887aa212e60ull},
+        {"prejmenuj sit", 0x1a76ca05d1db7fc4ull},
+        {"vyber trasy", 0x8c50a24d9a73d467ull},
+        {"xsit z vykresu", 0xf56a4585d700b007ull},
+        {"teren", 0xbbfd7054efe8cea6ull},
+    });
+}
+
+// "Vymaž ter. body…" makes a point that has a link (here a crossing's) an automatic one as
+// well: its type is saved, so the project has a change to save.
+TEST(WalkRegression, RemovingAddedTerrainPointsMarksALinkedPointItMakesAutomatic)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xb52359f16808bb71ull},
+        {"nova sit", 0x3f95ba84bf77e3f7ull},
+        {"vyber trasy", 0xf0302eb5b51a157full},
+        {"import", 0x4e767ff03ff0a4e5ull},
+        {"vyber trasy", 0x29df89315cf9c0cbull},
+        {"import", 0x2b71017aa67b2394ull},
+        {"teren", 0xb25dbfee303b1a48ull},
+        {"nova trasa", 0x05125e523fa83ad9ull},
+        {"xsit z vykresu", 0x0b78a87a122813ffull},
+        {"xsit z vykresu", 0x43715039abd65f13ull},
+        {"nova trasa", 0xdeed199cde27e950ull},
+        {"uloz", 0xc7bcbe25da6f659full},
+        {"vymaz tereny stranky", 0x3b0043f199de4d76ull},
+    });
+}
