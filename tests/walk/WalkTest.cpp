@@ -902,3 +902,25 @@ TEST(WalkRegression, RemovingAddedTerrainPointsMarksALinkedPointItMakesAutomatic
         {"vymaz tereny stranky", 0x3b0043f199de4d76ull},
     });
 }
+
+// Crossing points keep heights the crossed route derived until it is deleted; a height typed
+// on the route afterwards leaves none of them beyond its last anchor (the route derives its
+// heights by its rule for ends: none past the last typed height).
+TEST(WalkRegression, AHeightTypedLeavesNoDerivedHeightPastTheRoutesLastAnchor)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x208ec070a93919ddull},
+        {"uloz jako", 0x110d788d7e1cffb2ull},
+        {"novy projekt", 0x35adf2e7bd889541ull},
+        {"sluc", 0x9d9b2898147be321ull},
+        {"smaz trasu", 0x9490e52fa8de1cabull},
+        {"import", 0x9988237fd6afc8dcull},
+        {"regenerace", 0xbc73ac961d86084full},
+        {"krizeni", 0x4b488581cc20756eull},
+        {"import", 0x5200b0cccbab0c3dull},
+        {"smaz sit", 0xccf87152fdc7a495ull},
+        {"pridej pripojku", 0x215449a459b18fc5ull},
+        {"smaz trasu", 0xfc3cf4cd461e7645ull},
+        {"teren", 0x905b909c17f74600ull},
+    });
+}
