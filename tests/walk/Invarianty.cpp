@@ -604,15 +604,8 @@ void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, 
             ++b;
         const std::string co = U(mista.Jmeno(body[i])) + " of " + U(t.GetNazev()) + " layer " + std::to_string(v) +
                                " interpolated " + Cislo(ter->GetVyska(v));
-        bool odvozenaKotva = false;
-        if (a == 0 && prvni < i && (uzivatele[body[prvni]->GetTer()] > 1 || (prvni == 0 && prvniLomKotvi))) {
+        if (a == 0 && prvni < i && (uzivatele[body[prvni]->GetTer()] > 1 || (prvni == 0 && prvniLomKotvi)))
             a = prvni + 1;
-            odvozenaKotva = !pevny(prvni) && uzivatele[body[prvni]->GetTer()] > 1;
-        }
-        // Still open: an anchor whose own height is derived (a mouth's first point on its
-        // recipient's record) may change after its route was derived again.
-        if (odvozenaKotva && !Prisne())
-            continue;
         if (a == 0 || b == body.size()) {
             chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") + " it");
             continue;

@@ -924,3 +924,46 @@ TEST(WalkRegression, AHeightTypedLeavesNoDerivedHeightPastTheRoutesLastAnchor)
         {"teren", 0x905b909c17f74600ull},
     });
 }
+
+// A height typed on a main route changes the interpolated height its recipient point holds
+// for a mouth on the same record: the mouth's route, anchored there, derives its heights
+// again (they stayed derived from the old value).
+TEST(WalkRegression, AMouthsRouteFollowsTheHeightItsRecipientsRouteDerivesAtItsStart)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x68f7988c4688017cull},
+        {"nova sit", 0xda2e3927a31b2005ull},
+        {"trasa s navratem", 0x34fefd56e4345176ull},
+        {"druhy terenni bod", 0x5734cdc758edf7ddull},
+        {"zadej pripojku", 0xd1e2f05ce5d75bc3ull},
+        {"smaz trasu", 0xf4cad846342cf5b5ull},
+        {"trasa s navratem", 0xbd7cf13f1d945d43ull},
+        {"otevri", 0x6533f3b1b36961f3ull},
+        {"smaz sit", 0x362c2407c119b813ull},
+        {"import", 0x50089555839d9b80ull},
+        {"smaz trasu", 0xe536258e007c4e9aull},
+        {"sluc", 0xc135734fc824d52full},
+        {"nova sit", 0x4a2bc506077f3be3ull},
+        {"posun bodu", 0x17877c952785044eull},
+        {"regenerace", 0x861682fe762091d3ull},
+        {"pridej pripojku", 0x642275d547a88bd8ull},
+        {"obrat trasu", 0x92636186e001dd39ull},
+        {"xsit z vykresu", 0x281a7cfab3e47615ull},
+        {"regenerace", 0x360ab42eb20039b8ull},
+        {"smaz pripojku", 0x4ca3a9c0bc44cf16ull},
+        {"sluc", 0x927635c2383a000dull},
+        {"sluc", 0x98e52531a14f3221ull},
+        {"vymaz lom", 0x89482bfe005fc1b8ull},
+        {"pridej chranicku", 0x2315ff30dfd6b841ull},
+        {"nova trasa", 0xa46b975e1fdd3682ull},
+        {"trasa s navratem", 0x229117b7b41eb684ull},
+        {"teren", 0x5c985f628b81e9e3ull},
+        {"smaz pripojku", 0x8d77551e33b4414bull},
+        {"import", 0x8f3a108e2f0317d5ull},
+        {"nova sit", 0xa333ffd42edf5528ull},
+        {"prejmenuj trasu", 0x4cd37f35691b7b8aull},
+        {"prejmenuj trasu", 0x363130bc8d5f57c6ull},
+        {"smaz sit", 0x5ec66436f41e13a6ull},
+        {"teren", 0x65026d52e08a89d5ull},
+    });
+}
