@@ -232,6 +232,13 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     if ((m_pTer->GetVyska(vrstva) != stara || m_pTer->GetPriznak(vrstva) != staryPuvod) &&
         m_pTer->GetPriznak(vrstva) != TER_UZIVATEL)
         PrepocitejOkoliTerenu(vrstva);
+    // The route's heights follow its anchors as they are now, also past the stretches
+    // around this point: heights left derived where no typed height stands on a side (from
+    // a crossed route deleted since, or an anchor that went) go.
+    // A value typed as shown only fixes it.
+    if (m_pTer->GetVyska(vrstva) != stara)
+        if (CVyxTrasa* trasa = GetTrasa())
+            trasa->PrepocitejTereny(vrstva);
     // Every other point on this record (a connection's first point and its joint, a mouth and
     // its recipient, a crossing, coincident points of other routes, the route's own second
     // visit) anchors its own route's heights with it.

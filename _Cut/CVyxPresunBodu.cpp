@@ -335,6 +335,10 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     }
     if (!trasa)
         return;
+    // The stations changed: the interpolated heights follow them (they kept those of their
+    // old stations).
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        trasa->InterpolujTereny(vrstva);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
     trasa->PosunStaniceniPopisu(m_pPredchozi, m_pDalsi, trasa->GetKonecneStaniceni() - puvodniDelka);
@@ -395,6 +399,12 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
             if (jina)
                 SetModified(ZMENA_BODU_TERENY);
         }
+        // An interpolated height carried here is one of the old station: the route derives
+        // it again.
+        if (trasa)
+            for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
+                if (priznaky[std::size_t(i)] == TER_INTERPOLACE)
+                    trasa->InterpolujTereny(i);
         if (!zahozene.empty())
             TiskniNaPrikazovyRadek(FormatujZpravu(L"\nLomový bod %ls trasy %ls byl posunut na místo s vlastními "
                                                   L"výškami terénu, které zůstaly; tyto výšky posunutého bodu byly "
@@ -422,10 +432,12 @@ void CVyxLomBod::PridejTerBodNaUsek(const cad::Point2d& poloha)
         text = L"Ukázaný bod již existuje - v místě křížení, přípojky nebo lomu SR.\nBude převeden na uživatelský "
                L"terénní bod ";
         nalezeny->SetTypBodu(nalezeny->GetTypBodu() | TYP_BODU_UZIVATEL);
+        nalezeny->SetModified(ZMENA_BODU_TERENY);
     } else if (nalezeny && (nalezeny->GetTypBodu() & TYP_BODU_3D)) {
         text = L"Ukázaný bod již existuje - byl založen v rámci načítání vrstevnic.\nBude převeden na uživatelský "
                L"terénní bod ";
         nalezeny->SetTypBodu((nalezeny->GetTypBodu() & ~TYP_BODU_3D) | TYP_BODU_UZIVATEL);
+        nalezeny->SetModified(ZMENA_BODU_TERENY);
     }
     ui::messageBox(nullptr, text, TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Warning);
 }

@@ -5,6 +5,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
 #include "_Cut/CVyxBod.h"
+#include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxPodobjekty.h"
@@ -25,6 +26,9 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,11 +259,12 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
     }
 }
 
-void CVyxTrasa::PrepocitejTereny(int vrstva)
+namespace {
+
+// One route's pass: the interpolation between its anchors, then the derived heights outside
+// every stretch between two anchors become none. Answers the records whose height changed.
+std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva)
 {
-    if (m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
-        return;
-    InterpolujTereny(vrstva);
     // Every point in route order, second terrain points after their owners.
     struct Sber : CVyxBaseUsek::fceBaseBod {
         std::vector<CVyxBod*> body;
@@ -269,7 +274,12 @@ void CVyxTrasa::PrepocitejTereny(int vrstva)
             return true;
         }
     } sber;
-    ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    trasa.ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    std::vector<std::pair<CVyxTer*, double>> pred;
+    for (CVyxBod* bod : sber.body)
+        if (CVyxTer* ter = bod->GetTer())
+            pred.emplace_back(ter, ter->GetVyska(vrstva));
+    trasa.InterpolujTereny(vrstva);
     const auto priznak = [vrstva](const CVyxBod* b) { return b->GetPriznakTerenu(vrstva); };
     // The anchors: the fixed points, and the first break point while its height is an
     // interpolated one (as the interpolation at a point takes it).
@@ -277,7 +287,7 @@ void CVyxTrasa::PrepocitejTereny(int vrstva)
     for (std::size_t i = 0; i < sber.body.size() && prvni == sber.body.size(); ++i)
         if (priznak(sber.body[i]) & TER_PEVNA)
             prvni = i;
-    const bool prvniKotvi = !sber.body.empty() && sber.body.front() == m_Lomy.front() &&
+    const bool prvniKotvi = !sber.body.empty() && sber.body.front() == trasa.GetLomy().front() &&
                             (priznak(sber.body.front()) & TER_INTERPOLACE) && !(priznak(sber.body.front()) & TER_PEVNA);
     if (prvniKotvi)
         prvni = 0;
@@ -298,6 +308,49 @@ void CVyxTrasa::PrepocitejTereny(int vrstva)
             osirele.push_back(sber.body[i]);
     }
     VymazOdvozeneVysky(osirele, vrstva);
+    std::unordered_set<const CVyxTer*> zmenene;
+    for (const auto& [ter, vyska] : pred)
+        if (ter->GetVyska(vrstva) != vyska)
+            zmenene.insert(ter);
+    return zmenene;
+}
+
+} // namespace
+
+void CVyxTrasa::PrepocitejTereny(int vrstva)
+{
+    if (m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    // A record whose height a pass changed anchors the routes of the other points on it (a
+    // mouth or a connection starting on a route's point): they follow, in turn. Routes that
+    // share records both ways are taken a few times at most.
+    std::vector<CVyxTrasa*> fronta{this};
+    std::unordered_map<const CVyxTrasa*, int> kolikrat;
+    CVyxCut::MapaOdkazuTer odkazy;
+    bool odkazySestaveny = false;
+    while (!fronta.empty()) {
+        CVyxTrasa* trasa = fronta.front();
+        fronta.erase(fronta.begin());
+        if (trasa->m_Lomy.empty() || ++kolikrat[trasa] > 3)
+            continue;
+        const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
+        if (zmenene.empty())
+            continue;
+        if (!odkazySestaveny) {
+            odkazySestaveny = true;
+            const CVyxTer* ter = m_Lomy.front()->GetTer();
+            if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
+                CVyxCut::PridejOdkazyKTer pridej(odkazy);
+                projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+            }
+        }
+        for (const auto& [ter, body] : odkazy)
+            if (zmenene.count(ter))
+                for (CVyxBod* b : body)
+                    if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+                        t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end())
+                        fronta.push_back(t);
+    }
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()

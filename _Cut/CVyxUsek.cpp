@@ -688,7 +688,11 @@ void CVyxUsek::VymazAutoBody()
     std::vector<CVyxTerBod*> smazat;
     for (CVyxTerBod* bod : m_Body) {
         if (MaVazbu(bod)) {
-            bod->SetTypBodu(bod->GetTypBodu() | TYP_BODU_AUTOMATICKY);
+            // The type is saved: a point that becomes an automatic one is a change.
+            if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY)) {
+                bod->SetTypBodu(bod->GetTypBodu() | TYP_BODU_AUTOMATICKY);
+                bod->SetModified(ZMENA_BODU_TERENY);
+            }
             continue;
         }
         if (!(bod->GetTypBodu() & TYP_BODU_AUTOMATICKY))
@@ -701,9 +705,10 @@ void CVyxUsek::VymazAutoBody()
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
                 if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & (TER_INTERPOLACE | TER_PEVNA)))
                     sVyskou = true;
-        if (sVyskou || bod->MaUdajeUzivatele())
+        if (sVyskou || bod->MaUdajeUzivatele()) {
             bod->SetTypBodu(TYP_BODU_UZIVATEL);
-        else
+            bod->SetModified(ZMENA_BODU_TERENY);
+        } else
             smazat.push_back(bod);
     }
     for (CVyxTerBod* bod : smazat)

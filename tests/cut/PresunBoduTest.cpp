@@ -1513,17 +1513,18 @@ TEST_F(PresunBodu, AddingAUserTerrainPointOnTheSection)
         int32_t typ;          // the terrain point there before (0: none)
         const wchar_t* zprava;
         int32_t typPotom;
+        bool zmena;           // the project has a change to save afterwards (the type is saved)
     };
     const Pripad pripady[] = {
-        {{6, 0}, 0, nullptr, TYP_BODU_UZIVATEL},
-        {{4, 0}, TYP_BODU_UZIVATEL, L"Ukázaný bod již existuje", TYP_BODU_UZIVATEL},
+        {{6, 0}, 0, nullptr, TYP_BODU_UZIVATEL, true},
+        {{4, 0}, TYP_BODU_UZIVATEL, L"Ukázaný bod již existuje", TYP_BODU_UZIVATEL, false},
         {{4, 0}, TYP_BODU_AUTOMATICKY,
          L"Ukázaný bod již existuje - v místě křížení, přípojky nebo lomu SR.\nBude převeden na uživatelský terénní bod ",
-         TYP_BODU_AUTOMATICKY | TYP_BODU_UZIVATEL},
+         TYP_BODU_AUTOMATICKY | TYP_BODU_UZIVATEL, true},
         {{4, 0}, 0x08,
          L"Ukázaný bod již existuje - byl založen v rámci načítání vrstevnic.\nBude převeden na uživatelský terénní bod ",
-         TYP_BODU_UZIVATEL},
-        {{0, 0}, 0, L"Ukázaný bod již existuje", 0},   // the break point itself
+         TYP_BODU_UZIVATEL, true},
+        {{0, 0}, 0, L"Ukázaný bod již existuje", 0, false},   // the break point itself
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "at " << p.kde.x << " type " << p.typ);
@@ -1533,8 +1534,10 @@ TEST_F(PresunBodu, AddingAUserTerrainPointOnTheSection)
             t4->SetTypBodu(p.typ);
         if (p.zprava)
             prompter->answer(ui::IdOk, false, p.zprava);
+        projekt->ClearModified(0xFFFFFFFF);
         a0->PridejTerBodNaUsek(p.kde);
         EXPECT_EQ(prompter->pendingAnswers(), 0u);
+        EXPECT_EQ((projekt->GetZmeny() & 0x7F) != 0, p.zmena);
         if (!p.zprava) {
             EXPECT_EQ(host.commandLine().text(), L"\nByl přidán bod na úsek do lomu Ša0");
             EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{4, 6, 8}));

@@ -587,9 +587,15 @@ void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, 
     while (prvni < body.size() && !(body[prvni]->GetTer() && body[prvni]->GetTer()->GetVyska(v) != NEZADANO &&
                                     (body[prvni]->GetTer()->GetPriznak(v) & (TER_PEVNA | TER_INTERPOLACE))))
         ++prvni;
+    // The route's rule for ends: its first break point with an interpolated height anchors
+    // what follows it up to the first typed height; past the last typed height nothing is
+    // derived.
+    const bool prvniLomKotvi = !body.empty() && body[0]->GetTer() &&
+                               body[0]->GetTer()->GetPriznak(v) == TER_INTERPOLACE &&
+                               body[0]->GetTer()->GetVyska(v) != NEZADANO;
     for (std::size_t i = od; i < po && i < body.size(); ++i) {
         const CVyxTer* ter = body[i]->GetTer();
-        if (!ter || ter->GetPriznak(v) != TER_INTERPOLACE || uzivatele[ter] > 1)
+        if (!ter || ter->GetPriznak(v) != TER_INTERPOLACE || uzivatele[ter] > 1 || (i == 0 && prvniLomKotvi))
             continue;
         std::size_t a = i, b = i + 1;
         while (a > 0 && !pevny(a - 1))
@@ -598,20 +604,10 @@ void ZkontrolujUsekInterpolace(CVyxTrasa& t, const std::vector<CVyxBod*>& body, 
             ++b;
         const std::string co = U(mista.Jmeno(body[i])) + " of " + U(t.GetNazev()) + " layer " + std::to_string(v) +
                                " interpolated " + Cislo(ter->GetVyska(v));
-        bool odvozenaKotva = false;
-        if (a == 0 && prvni < i && uzivatele[body[prvni]->GetTer()] > 1) {
+        if (a == 0 && prvni < i && (uzivatele[body[prvni]->GetTer()] > 1 || (prvni == 0 && prvniLomKotvi)))
             a = prvni + 1;
-            odvozenaKotva = !pevny(prvni);
-        }
-        // Still open: an anchor whose own height is derived (a mouth's first point on its
-        // recipient's record) may change after its route was derived again.
-        if (odvozenaKotva && !Prisne())
-            continue;
         if (a == 0 || b == body.size()) {
-            // Still open: a derived height left where no typed height stands on one side.
-            if (Prisne())
-                chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") +
-                                " it");
+            chyby.push_back("[interpolace] " + co + " has no typed height " + (a == 0 ? "before" : "after") + " it");
             continue;
         }
         const CVyxBod* pa = body[a - 1];

@@ -962,3 +962,105 @@ TEST(WalkRegression, AnImportedProjectOpensToTheBytesItWasSavedAs)
         {"import", 0xd830c8f2e3ed4dddull},
     });
 }
+
+// The regeneration's "outside the area" asks for a new place of a break point far away: the
+// route's stations change, and the interpolated heights of its points follow them (they
+// kept the heights of their old stations).
+TEST(WalkRegression, ABreakPointPlacedAnewByTheRegenerationReDerivesItsRoutesHeights)
+{
+    OcekavejBezNalezu({
+        {"posun napojeni", 0x033e68b7ba11b522ull},
+        {"trasa s navratem", 0xa5de5eba4b13bcbcull},
+        {"import", 0x9c05a887aa212e60ull},
+        {"prejmenuj sit", 0x1a76ca05d1db7fc4ull},
+        {"vyber trasy", 0x8c50a24d9a73d467ull},
+        {"xsit z vykresu", 0xf56a4585d700b007ull},
+        {"teren", 0xbbfd7054efe8cea6ull},
+    });
+}
+
+// "Vymaž ter. body…" makes a point that has a link (here a crossing's) an automatic one as
+// well: its type is saved, so the project has a change to save.
+TEST(WalkRegression, RemovingAddedTerrainPointsMarksALinkedPointItMakesAutomatic)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xb52359f16808bb71ull},
+        {"nova sit", 0x3f95ba84bf77e3f7ull},
+        {"vyber trasy", 0xf0302eb5b51a157full},
+        {"import", 0x4e767ff03ff0a4e5ull},
+        {"vyber trasy", 0x29df89315cf9c0cbull},
+        {"import", 0x2b71017aa67b2394ull},
+        {"teren", 0xb25dbfee303b1a48ull},
+        {"nova trasa", 0x05125e523fa83ad9ull},
+        {"xsit z vykresu", 0x0b78a87a122813ffull},
+        {"xsit z vykresu", 0x43715039abd65f13ull},
+        {"nova trasa", 0xdeed199cde27e950ull},
+        {"uloz", 0xc7bcbe25da6f659full},
+        {"vymaz tereny stranky", 0x3b0043f199de4d76ull},
+    });
+}
+
+// Crossing points keep heights the crossed route derived until it is deleted; a height typed
+// on the route afterwards leaves none of them beyond its last anchor (the route derives its
+// heights by its rule for ends: none past the last typed height).
+TEST(WalkRegression, AHeightTypedLeavesNoDerivedHeightPastTheRoutesLastAnchor)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x208ec070a93919ddull},
+        {"uloz jako", 0x110d788d7e1cffb2ull},
+        {"novy projekt", 0x35adf2e7bd889541ull},
+        {"sluc", 0x9d9b2898147be321ull},
+        {"smaz trasu", 0x9490e52fa8de1cabull},
+        {"import", 0x9988237fd6afc8dcull},
+        {"regenerace", 0xbc73ac961d86084full},
+        {"krizeni", 0x4b488581cc20756eull},
+        {"import", 0x5200b0cccbab0c3dull},
+        {"smaz sit", 0xccf87152fdc7a495ull},
+        {"pridej pripojku", 0x215449a459b18fc5ull},
+        {"smaz trasu", 0xfc3cf4cd461e7645ull},
+        {"teren", 0x905b909c17f74600ull},
+    });
+}
+
+// A height typed on a main route changes the interpolated height its recipient point holds
+// for a mouth on the same record: the mouth's route, anchored there, derives its heights
+// again (they stayed derived from the old value).
+TEST(WalkRegression, AMouthsRouteFollowsTheHeightItsRecipientsRouteDerivesAtItsStart)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x68f7988c4688017cull},
+        {"nova sit", 0xda2e3927a31b2005ull},
+        {"trasa s navratem", 0x34fefd56e4345176ull},
+        {"druhy terenni bod", 0x5734cdc758edf7ddull},
+        {"zadej pripojku", 0xd1e2f05ce5d75bc3ull},
+        {"smaz trasu", 0xf4cad846342cf5b5ull},
+        {"trasa s navratem", 0xbd7cf13f1d945d43ull},
+        {"otevri", 0x6533f3b1b36961f3ull},
+        {"smaz sit", 0x362c2407c119b813ull},
+        {"import", 0x50089555839d9b80ull},
+        {"smaz trasu", 0xe536258e007c4e9aull},
+        {"sluc", 0xc135734fc824d52full},
+        {"nova sit", 0x4a2bc506077f3be3ull},
+        {"posun bodu", 0x17877c952785044eull},
+        {"regenerace", 0x861682fe762091d3ull},
+        {"pridej pripojku", 0x642275d547a88bd8ull},
+        {"obrat trasu", 0x92636186e001dd39ull},
+        {"xsit z vykresu", 0x281a7cfab3e47615ull},
+        {"regenerace", 0x360ab42eb20039b8ull},
+        {"smaz pripojku", 0x4ca3a9c0bc44cf16ull},
+        {"sluc", 0x927635c2383a000dull},
+        {"sluc", 0x98e52531a14f3221ull},
+        {"vymaz lom", 0x89482bfe005fc1b8ull},
+        {"pridej chranicku", 0x2315ff30dfd6b841ull},
+        {"nova trasa", 0xa46b975e1fdd3682ull},
+        {"trasa s navratem", 0x229117b7b41eb684ull},
+        {"teren", 0x5c985f628b81e9e3ull},
+        {"smaz pripojku", 0x8d77551e33b4414bull},
+        {"import", 0x8f3a108e2f0317d5ull},
+        {"nova sit", 0xa333ffd42edf5528ull},
+        {"prejmenuj trasu", 0x4cd37f35691b7b8aull},
+        {"prejmenuj trasu", 0x363130bc8d5f57c6ull},
+        {"smaz sit", 0x5ec66436f41e13a6ull},
+        {"teren", 0x65026d52e08a89d5ull},
+    });
+}
