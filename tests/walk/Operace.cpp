@@ -45,6 +45,7 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -2028,6 +2029,8 @@ void PopisyAZmena(Svet& s)
         }
     }
 
+    // The join may take this route into the other one: its name is kept before.
+    const std::string nazev = os::toUtf8(KlicTrasy(t));
     static const char* const zmeny[] = {"reversal", "split", "join", "split and join back"};
     const std::size_t zmena = s.N().Index(4);
     {
@@ -2059,7 +2062,7 @@ void PopisyAZmena(Svet& s)
         }
         }
     }
-    const std::string kdo = std::string("[popisy situace] after a ") + zmeny[zmena] + " of " + os::toUtf8(KlicTrasy(t));
+    const std::string kdo = std::string("[popisy situace] after a ") + zmeny[zmena] + " of " + nazev;
     try {
         PopisSituaci(*sit, priznaky, -1, maska);
     } catch (const CVyxException& e) {
@@ -2155,6 +2158,19 @@ public:
         : m_Svet(s), m_Pocty(Spocitej(s.Projekt(), cil)), m_Vysky(VyskyNaBodech(s, cil)),
           m_Radek(s.SlovaKroku().radek.size()), m_Otazky(s.m_Slova.otazky.size())
     {
+        // What each connection holds: a deletion that names the connections it takes
+        // takes what they hold as well.
+        const Pocty vse = Spocitej(s.Projekt());
+        const std::size_t vyskyVse = VyskyNaBodech(s, nullptr);
+        for (CVyxPripojka* p : s.Pripojky()) {
+            if (p == cil)
+                continue;
+            const Pocty bez = Spocitej(s.Projekt(), p);
+            m_Pripojky[KlicTrasy(p)] = {vse.vysky - bez.vysky,         vse.poznamky - bez.poznamky,
+                                        vse.pripojky - bez.pripojky,   vse.chranicky - bez.chranicky,
+                                        vse.hranice - bez.hranice,     vse.kovani - bez.kovani,
+                                        vyskyVse - VyskyNaBodech(s, p)};
+        }
     }
     void Zkontroluj(const char* operace, const std::string& cil)
     {
@@ -2169,6 +2185,22 @@ public:
                                [&text](const wchar_t* w) { return text.find(w) != std::wstring::npos; });
         };
         const Pocty po = Spocitej(m_Svet.Projekt());
+        if (nazvano({L"přípojk"})) {
+            std::set<std::wstring> zustaly;
+            for (CVyxPripojka* p : m_Svet.Pripojky())
+                zustaly.insert(KlicTrasy(p));
+            for (const auto& [klic, drzi] : m_Pripojky)
+                if (!zustaly.count(klic)) {
+                    const auto odecti = [](std::size_t& pred, std::size_t kolik) { pred -= std::min(pred, kolik); };
+                    odecti(m_Pocty.vysky, drzi[0]);
+                    odecti(m_Pocty.poznamky, drzi[1]);
+                    odecti(m_Pocty.pripojky, drzi[2]);
+                    odecti(m_Pocty.chranicky, drzi[3]);
+                    odecti(m_Pocty.hranice, drzi[4]);
+                    odecti(m_Pocty.kovani, drzi[5]);
+                    odecti(m_Vysky, drzi[6]);
+                }
+        }
         std::string ubylo;
         const auto pridej = [&ubylo](const char* co, std::size_t pred, std::size_t ted, bool slovo) {
             if (ted < pred && !slovo)
@@ -2197,6 +2229,7 @@ private:
     Pocty m_Pocty;
     std::size_t m_Vysky;
     std::size_t m_Radek, m_Otazky;
+    std::map<std::wstring, std::array<std::size_t, 7>> m_Pripojky;
 };
 
 // The editor's picks at the places given, then Esc: a command that asks for a point of a
