@@ -835,11 +835,12 @@ Pocty Spocitej(const CVyxCut& projektC, const void* bez)
                std::size_t(k->m_bSoupeZa && za);
     };
     auto bod = [&](CVyxBod& b) {
-        p.poznamky += !b.GetPopis().empty();
+        p.poznamky += &b != bez && !b.GetPopis().empty();
         const auto* lom = b.JeDruhu(ccLomBod) ? static_cast<const CVyxLomBod*>(&b) : nullptr;
         if (&b != bez)
             p.kovani += kovani(b, !lom || lom->GetPredchozi(), !lom || lom->GetVlastniUsek());
-        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod(); d && d != bez) {
+        // A point deleted takes its second terrain point along.
+        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod(); d && d != bez && &b != bez) {
             if (const CVyxTer* t = d->GetTer())
                 for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
                     if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)

@@ -31,7 +31,8 @@ struct Pocty {
 };
 
 // `bez`: what the project would hold without one thing: a route (all it holds; its places'
-// heights stay), a point's fitting, or a second terrain point (its heights and fitting).
+// heights stay), a point (its note, fitting and second terrain point; its place's heights
+// stay), or a second terrain point (its heights and fitting).
 Pocty Spocitej(const CVyxCut& projekt, const void* bez = nullptr);
 
 // Near -1000 without being it: what a value computed from one that is not set looks like.

@@ -14,6 +14,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxNivAuto.h"
 #include "_Cut/CVyxPodobjekty.h"
+#include "_Cut/CVyxPopisy.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxSit.h"
@@ -28,19 +29,29 @@
 #include "_Cut/OrdevoImport.h"
 #include "_Cut/PopisySituace.h"
 #include "_Cut/VyxCsv.h"
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
+#include "host/Document.h"
+#include "host/Editor.h"
+#include "host/Input.h"
 #include "os/Archive.h"
 #include "os/Paths.h"
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <cmath>
+#include <cwctype>
+#include <initializer_list>
 #include <iterator>
 #include <list>
 #include <map>
@@ -1961,9 +1972,451 @@ void SrovnavaciRovina(Svet& s)
         t->SetModified(ZMENA_HODNOTY);
 }
 
+// ---------------------------------------------------------------------------------------
+// Plan labels drawn, then a reversal, a split, a join or a split joined back, and drawn
+// again: every label the drawing held is still its own point's or section's (found by its
+// key), each point and section has one, and the drawing again throws nothing.
+
+struct PopisVeVykresu {
+    cad::ObjectId id;
+    int16_t druh = 0;
+    uint64_t klic = 0;
+};
+
+std::vector<PopisVeVykresu> PopisyVeVykresu(Svet& s)
+{
+    std::vector<PopisVeVykresu> v;
+    host::Document* dokument = s.Host().documents().current();
+    if (!dokument || !dokument->hasDatabase())
+        return v;
+    cad::Database& db = dokument->database();
+    const auto* model = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
+    if (!model)
+        return v;
+    for (cad::ObjectId id : model->entityIds()) {
+        const cad::Object* o = db.peek(id);
+        PopisVeVykresu p{id};
+        if (id.isErased() || !VyxCut::JeDruhPopisu(o) || !CtiOznaceniPopisu(o, p.druh, p.klic))
+            continue;
+        if (p.druh == POPIS_LOMU_BLOK || p.druh == POPIS_LOMU_MLEADER || p.druh == POPIS_USEKU)
+            v.push_back(p);
+    }
+    return v;
+}
+
+std::map<uint64_t, CVyxLomBod*> LomyPodleKlice(Svet& s)
+{
+    std::map<uint64_t, CVyxLomBod*> m;
+    for (CVyxLomBod* b : s.Lomy())
+        m.emplace(b->GetId(), b);
+    return m;
+}
+
+// What a label stands for: a break point, or a section by the places of its two ends.
+struct Popsane {
+    CVyxLomBod* bod = nullptr;
+    cad::Point2d od, po;
+};
+
+bool StejnyUsek(CVyxLomBod* zacatek, const Popsane& p)
+{
+    CVyxUsek* u = zacatek ? zacatek->GetVlastniUsek() : nullptr;
+    CVyxLomBod* konec = u ? u->GetKoncovyBod() : nullptr;
+    if (!konec)
+        return false;
+    const cad::Point2d a = zacatek->GetPoloha(), b = konec->GetPoloha();
+    return (a.distanceTo(p.od) < 1e-9 && b.distanceTo(p.po) < 1e-9) ||
+           (a.distanceTo(p.po) < 1e-9 && b.distanceTo(p.od) < 1e-9);
+}
+
+void PopisyAZmena(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s, false);
+    auto* sit = t ? dynamic_cast<CVyxSit*>(t->GetSit()) : nullptr;
+    if (!sit || t->GetLomy().size() < 2)
+        return;
+    const int32_t priznaky = int32_t(1 + s.N().Index(7)) | int32_t((1 + s.N().Index(15)) << 3);
+    const uint32_t maska = ccTrasa | ccPripojka;
+    const std::size_t zruseno = s.m_Zruseno.size();
+    PopisSituaci(*sit, priznaky, -1, maska);
+    if (s.m_Zruseno.size() != zruseno)
+        return;
+    std::map<cad::ObjectId, Popsane> pred;
+    {
+        const std::map<uint64_t, CVyxLomBod*> lomy = LomyPodleKlice(s);
+        for (const PopisVeVykresu& p : PopisyVeVykresu(s)) {
+            auto it = lomy.find(p.klic);
+            if (it == lomy.end() || it->second->GetSit() != sit)
+                continue;
+            Popsane co;
+            if (p.druh == POPIS_USEKU) {
+                CVyxUsek* u = it->second->GetVlastniUsek();
+                if (!u || !u->GetKoncovyBod() || u->GetObjekt())
+                    continue;
+                co.od = it->second->GetPoloha();
+                co.po = u->GetKoncovyBod()->GetPoloha();
+            } else {
+                co.bod = it->second;
+            }
+            pred.emplace(p.id, co);
+        }
+    }
+
+    // The join may take this route into the other one: its name is kept before.
+    const std::string nazev = os::toUtf8(KlicTrasy(t));
+    static const char* const zmeny[] = {"reversal", "split", "join", "split and join back"};
+    const std::size_t zmena = s.N().Index(4);
+    {
+        CVyxVEditoru editor(0, false);
+        switch (zmena) {
+        case 0:
+            if (!t->ObratStoku())
+                return;
+            break;
+        case 2: {
+            // A join with a route that starts where this one ends, else as the user picks.
+            CVyxTrasa* druha = nullptr;
+            for (CVyxTrasa* r : s.Trasy(false))
+                if (r != t && r->GetSit() == sit && !r->GetLomy().empty() &&
+                    r->GetLomy().front()->GetPoloha().distanceTo(t->GetLomy().back()->GetPoloha()) < 1e-9)
+                    druha = r;
+            if (!(druha ? SpojTrasy(t, druha) : t->VyberASpojTrasy()))
+                return;
+            break;
+        }
+        default: {
+            if (t->GetLomy().size() < 3)
+                return;
+            std::vector<CVyxLomBod*> vnitrni(std::next(t->GetLomy().begin()), std::prev(t->GetLomy().end()));
+            CVyxTrasa* druha = t->RozdelTrasu(s.N().Vyber(vnitrni), true);
+            if (!druha || (zmena == 3 && !SpojTrasy(t, druha)))
+                return;
+            break;
+        }
+        }
+    }
+    const std::string kdo = std::string("[popisy situace] after a ") + zmeny[zmena] + " of " + nazev;
+    try {
+        PopisSituaci(*sit, priznaky, -1, maska);
+    } catch (const CVyxException& e) {
+        s.m_Nalezy.push_back(kdo + " the labels drawn again threw: " + e.what());
+        return;
+    } catch (const CVyxEasyExcept& e) {
+        s.m_Nalezy.push_back(kdo + " the labels drawn again threw: " + os::toUtf8(e.GetText()));
+        return;
+    }
+    if (s.m_Zruseno.size() != zruseno)
+        return;
+
+    const std::map<uint64_t, CVyxLomBod*> lomy = LomyPodleKlice(s);
+    const std::vector<CVyxLomBod*> vsechny = s.Lomy();
+    const std::set<CVyxLomBod*> zive(vsechny.begin(), vsechny.end());
+    std::map<std::pair<bool, uint64_t>, int> klice;
+    for (const PopisVeVykresu& p : PopisyVeVykresu(s)) {
+        const bool usek = p.druh == POPIS_USEKU;
+        auto it = lomy.find(p.klic);
+        CVyxLomBod* ted = it == lomy.end() ? nullptr : it->second;
+        if (ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
+            s.m_Nalezy.push_back(kdo + " two " + (usek ? "section" : "break") + " labels are keyed to " +
+                                 os::toUtf8(ted->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(ted->GetTrasa())));
+        auto drive = pred.find(p.id);
+        if (drive == pred.end())
+            continue;
+        const Popsane& co = drive->second;
+        if (!usek && zive.count(co.bod) && co.bod->IsPopisovat() && !co.bod->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY) &&
+            ted != co.bod)
+            s.m_Nalezy.push_back(kdo + " the label of break point " + os::toUtf8(co.bod->GetJmeno()) + " of " +
+                                 os::toUtf8(KlicTrasy(co.bod->GetTrasa())) + " is keyed to " +
+                                 (ted ? os::toUtf8(ted->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(ted->GetTrasa()))
+                                      : std::string("no point")));
+        if (usek && !StejnyUsek(ted, co)) {
+            // Only where the section is still there, with nothing on it that takes its label.
+            bool existuje = false;
+            for (CVyxTrasa* r : s.Trasy())
+                for (CVyxLomBod* b : r->GetLomy())
+                    if (StejnyUsek(b, co) && !b->GetVlastniUsek()->GetObjekt())
+                        existuje = true;
+            if (existuje)
+                s.m_Nalezy.push_back(kdo + " the label of the section " + std::to_string(co.od.x) + "," +
+                                     std::to_string(co.od.y) + " - " + std::to_string(co.po.x) + "," +
+                                     std::to_string(co.po.y) + " is keyed to " +
+                                     (ted ? "the section of " + os::toUtf8(ted->GetJmeno()) : std::string("no section")));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Deletions as their own steps: a deletion takes its target and what goes with it; every
+// other typed height, note, fitting, connection, casing or boundary stays, or the command
+// line or a question names it.
+
+// Typed heights of the records points stand on (a point's own and its second terrain
+// point's), those of `bez` (a route or a point) left out: a record no point shows any more
+// is a height the user no longer sees.
+std::size_t VyskyNaBodech(Svet& s, const void* bez)
+{
+    std::set<std::pair<const CVyxTer*, int>> vysky;
+    const auto zaznam = [&vysky](const CVyxTer* t) {
+        if (t)
+            for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
+                if ((t->GetPriznak(v) & TER_UZIVATEL) && t->GetVyska(v) != NEZADANO)
+                    vysky.insert({t, v});
+    };
+    const auto bod = [&](CVyxBod& b) {
+        if (&b == bez)
+            return;
+        zaznam(b.GetTer());
+        if (CVyxDruhyTerBod* d = b.GetDruhyTerBod())
+            zaznam(d->GetTer());
+    };
+    for (CVyxTrasa* t : s.Trasy()) {
+        if (t == bez)
+            continue;
+        for (CVyxLomBod* b : t->GetLomy()) {
+            bod(*b);
+            if (CVyxUsek* u = b->GetVlastniUsek())
+                for (CVyxTerBod* tb : u->GetBody())
+                    bod(*tb);
+        }
+    }
+    return vysky.size();
+}
+
+// A deletion's words name what went: a kind lost passes only when the command line or a
+// question of the deletion names it (a word about something else, such as terrain points
+// laid onto a new course, says nothing of a casing that went).
+class HlidacMazani {
+public:
+    HlidacMazani(Svet& s, const void* cil)
+        : m_Svet(s), m_Pocty(Spocitej(s.Projekt(), cil)), m_Vysky(VyskyNaBodech(s, cil)),
+          m_Radek(s.SlovaKroku().radek.size()), m_Otazky(s.m_Slova.otazky.size())
+    {
+        // What each connection holds: a deletion that names the connections it takes
+        // takes what they hold as well.
+        const Pocty vse = Spocitej(s.Projekt());
+        const std::size_t vyskyVse = VyskyNaBodech(s, nullptr);
+        for (CVyxPripojka* p : s.Pripojky()) {
+            if (p == cil)
+                continue;
+            const Pocty bez = Spocitej(s.Projekt(), p);
+            m_Pripojky[KlicTrasy(p)] = {vse.vysky - bez.vysky,         vse.poznamky - bez.poznamky,
+                                        vse.pripojky - bez.pripojky,   vse.chranicky - bez.chranicky,
+                                        vse.hranice - bez.hranice,     vse.kovani - bez.kovani,
+                                        vyskyVse - VyskyNaBodech(s, p)};
+        }
+    }
+    void Zkontroluj(const char* operace, const std::string& cil)
+    {
+        const Slova& slova = m_Svet.SlovaKroku();
+        std::wstring text = slova.radek.substr(std::min(m_Radek, slova.radek.size()));
+        for (std::size_t i = m_Otazky; i < slova.otazky.size(); ++i)
+            text += L"\n" + slova.otazky[i];
+        for (wchar_t& c : text)
+            c = wchar_t(std::towlower(wint_t(c)));
+        const auto nazvano = [&text](std::initializer_list<const wchar_t*> slova) {
+            return std::any_of(slova.begin(), slova.end(),
+                               [&text](const wchar_t* w) { return text.find(w) != std::wstring::npos; });
+        };
+        const Pocty po = Spocitej(m_Svet.Projekt());
+        if (nazvano({L"přípojk"})) {
+            std::set<std::wstring> zustaly;
+            for (CVyxPripojka* p : m_Svet.Pripojky())
+                zustaly.insert(KlicTrasy(p));
+            for (const auto& [klic, drzi] : m_Pripojky)
+                if (!zustaly.count(klic)) {
+                    const auto odecti = [](std::size_t& pred, std::size_t kolik) { pred -= std::min(pred, kolik); };
+                    odecti(m_Pocty.vysky, drzi[0]);
+                    odecti(m_Pocty.poznamky, drzi[1]);
+                    odecti(m_Pocty.pripojky, drzi[2]);
+                    odecti(m_Pocty.chranicky, drzi[3]);
+                    odecti(m_Pocty.hranice, drzi[4]);
+                    odecti(m_Pocty.kovani, drzi[5]);
+                    odecti(m_Vysky, drzi[6]);
+                }
+        }
+        std::string ubylo;
+        const auto pridej = [&ubylo](const char* co, std::size_t pred, std::size_t ted, bool slovo) {
+            if (ted < pred && !slovo)
+                ubylo += (ubylo.empty() ? "" : ", ") + std::string(co) + " " + std::to_string(pred) + " -> " +
+                         std::to_string(ted);
+        };
+        const bool vysky = nazvano({L"výšk", L"terén"});
+        pridej("typed heights", m_Pocty.vysky, po.vysky, vysky);
+        pridej("typed heights on points", m_Vysky, VyskyNaBodech(m_Svet, nullptr), vysky);
+        pridej("notes", m_Pocty.poznamky, po.poznamky, nazvano({L"poznámk", L"popis"}));
+        pridej("connections", m_Pocty.pripojky, po.pripojky, nazvano({L"přípojk"}));
+        pridej("casings", m_Pocty.chranicky, po.chranicky, nazvano({L"chráničk"}));
+        pridej("interval boundaries", m_Pocty.hranice - std::min(m_Pocty.hranice, m_nHraniceCile), po.hranice,
+               nazvano({L"rozhraní"}));
+        pridej("fittings", m_Pocty.kovani, po.kovani, nazvano({L"armatur", L"šoup", L"kování"}));
+        if (!ubylo.empty())
+            m_Svet.m_Nalezy.push_back("[beze slova] " + std::string(operace) + " deleting " + cil +
+                                      " lost without a word of it: " + ubylo);
+    }
+
+    // Interval boundaries that go with the target (those of a route end's section).
+    std::size_t m_nHraniceCile = 0;
+
+private:
+    Svet& m_Svet;
+    Pocty m_Pocty;
+    std::size_t m_Vysky;
+    std::size_t m_Radek, m_Otazky;
+    std::map<std::wstring, std::array<std::size_t, 7>> m_Pripojky;
+};
+
+// The editor's picks at the places given, then Esc: a command that asks for a point of a
+// route takes the one the step chose. Questions still go to the step's prompter.
+class VybranaMista : public host::InputSource {
+public:
+    VybranaMista(Svet& s, std::vector<cad::Point2d> mista)
+        : m_Editor(s.Host().editor()), m_pPredchozi(m_Editor.inputSource()), m_Mista(std::move(mista))
+    {
+        m_Editor.setInput(this);
+    }
+    ~VybranaMista() override { m_Editor.setInput(m_pPredchozi); }
+    VybranaMista(const VybranaMista&) = delete;
+    VybranaMista& operator=(const VybranaMista&) = delete;
+    std::optional<host::Answer> next(const host::InputRequest& r) override
+    {
+        using K = host::InputRequest::Kind;
+        if (m_Mista.empty() || (r.kind != K::Point && r.kind != K::Corner))
+            return host::Answer::cancel();
+        const cad::Point2d p = m_Mista.front();
+        m_Mista.erase(m_Mista.begin());
+        return host::Answer::at(cad::Point3d(p.x, p.y, 0.0));
+    }
+
+private:
+    host::Editor& m_Editor;
+    host::InputSource* m_pPredchozi;
+    std::vector<cad::Point2d> m_Mista;
+};
+
+// The user's data on a connection's joint, as the points page sets them: a note, a
+// fitting, a typed height.
+void UdajeNaNapojeni(Svet& s, CVyxPripojka& p)
+{
+    CVyxBod* j = p.GetBodNapojeni();
+    if (!j)
+        return;
+    if (s.N().Mince(0.5))
+        j->NastavPopis(L"odbočka do domu");
+    if (s.N().Mince(0.4))
+        if (CVyxKovani* k = j->VytvorKovani()) {
+            k->m_nArmatura = uint32_t(1 + s.N().Index(7));
+            j->SetModified(ZMENA_BODU_NIVELETA);
+        }
+    if (s.N().Mince(0.4)) {
+        const int vrstva = int(s.N().Index(POCET_VRSTEV_TERENU));
+        s.m_ZmenyTerenu.push_back({j->GetTer(), nullptr, vrstva});
+        j->NastavTerenZTextu(vrstva, L"250.4", 4, 0);
+    }
+}
+
+// A connection deleted on its page, its joint holding the user's data.
+void SmazPripojkuSUdaji(Svet& s)
+{
+    CVyxPripojka* p = Vyber(s, s.Pripojky());
+    CVyxSit* sit = p ? p->GetSitTrasy() : nullptr;
+    if (!sit)
+        return;
+    UdajeNaNapojeni(s, *p);
+    HlidacMazani hlidac(s, p);
+    const std::string cil = os::toUtf8(KlicTrasy(p));
+    sit->SmazPotomka(p);
+    hlidac.Zkontroluj("smaz pripojku s udaji", "connection " + cil);
+}
+
+// A connection's joint moved in the drawing, the old joint holding the user's data.
+void PosunNapojeniSUdaji(Svet& s)
+{
+    CVyxPripojka* p = Vyber(s, s.Pripojky());
+    if (!p)
+        return;
+    UdajeNaNapojeni(s, *p);
+    HlidacMazani hlidac(s, nullptr);
+    {
+        CVyxVEditoru editor(0, false);
+        p->PosunNapojeni();
+    }
+    hlidac.Zkontroluj("posun napojeni s udaji", "nothing");
+}
+
+// A break point removed with "Vymaž uzel", picked in the drawing.
+void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
+{
+    CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+    if (!t || t->GetLomy().size() <= 2 || (t->JeDruhu(ccPripojka) && b->IsPrvni()))
+        return;
+    const std::string cil = "break point " + os::toUtf8(b->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(t));
+    HlidacMazani hlidac(s, b);
+    // An end's section goes with it, and with it the boundaries inside that section.
+    if (!b->GetPredchozi() || !b->GetDalsi()) {
+        const double od = b->GetPredchozi() ? b->GetPredchozi()->GetStaniceni() : -1.0;
+        const double po = b->GetDalsi() ? b->GetDalsi()->GetStaniceni() : t->GetKonecneStaniceni() + 1.0;
+        for (int pas = 0; pas < 3; ++pas)
+            for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
+                hlidac.m_nHraniceCile += st > od + 1e-6 && st < po - 1e-6;
+    }
+    {
+        VybranaMista mista(s, {b->GetPoloha()});
+        CVyxVEditoru editor(0, false);
+        CVyxLomBod* uzel = b;
+        t->VymazLom(uzel);
+    }
+    hlidac.Zkontroluj(operace, cil);
+}
+
+// A route's first or last point removed.
+void VymazKrajniLom(Svet& s)
+{
+    CVyxTrasa* t = Trasa(s);
+    if (!t || t->GetLomy().empty())
+        return;
+    const bool prvni = !t->JeDruhu(ccPripojka) && s.N().Mince();
+    VymazLomVybrany(s, prvni ? t->GetLomy().front() : t->GetLomy().back(), "vymaz krajni lom");
+}
+
+// A break point removed where a casing starts or ends.
+void VymazLomChranicky(Svet& s)
+{
+    std::vector<CVyxLomBod*> konce;
+    for (CVyxTrasa* t : s.Trasy())
+        for (CVyxChranicka* ch : t->GetChranicky())
+            for (CVyxBod* b : {ch->GetZacatek(), ch->GetKonec()})
+                if (b && b->JeDruhu(ccLomBod))
+                    konce.push_back(static_cast<CVyxLomBod*>(b));
+    if (CVyxLomBod* b = Vyber(s, konce))
+        VymazLomVybrany(s, b, "vymaz lom chranicky");
+}
+
 } // namespace
 
 std::string ZnackyZmen(Svet& s) { return Znacky(s); }
+
+std::vector<std::string> PrekresliPopisy(Svet& s)
+{
+    std::vector<std::string> chyby;
+    const std::map<uint64_t, CVyxLomBod*> lomy = LomyPodleKlice(s);
+    std::set<CVyxTrasa*> popsane;
+    for (const PopisVeVykresu& p : PopisyVeVykresu(s))
+        if (auto it = lomy.find(p.klic); it != lomy.end())
+            popsane.insert(it->second->GetTrasa());
+    for (CVyxTrasa* t : s.Trasy()) {
+        if (!popsane.count(t))
+            continue;
+        const std::string nazev = os::toUtf8(KlicTrasy(t));
+        try {
+            PopisSituaci(*t, 0x7F, -1, ccTrasa | ccPripojka);
+        } catch (const CVyxException& e) {
+            chyby.push_back("[rez] the plan labels of " + nazev + " drawn again threw: " + e.what());
+        } catch (const CVyxEasyExcept& e) {
+            chyby.push_back("[rez] the plan labels of " + nazev + " drawn again threw: " + os::toUtf8(e.GetText()));
+        }
+    }
+    return chyby;
+}
 
 const std::vector<Operace>& SeznamOperaci()
 {
@@ -2040,6 +2493,11 @@ const std::vector<Operace>& SeznamOperaci()
         {"precisluj od", PrecislujOd},
         {"pojmenuj lom", PojmenujLom},
         {"srovnavaci rovina", SrovnavaciRovina},
+        {"popisy a zmena", PopisyAZmena},
+        {"smaz pripojku s udaji", SmazPripojkuSUdaji, OP_MAZE},
+        {"posun napojeni s udaji", PosunNapojeniSUdaji},
+        {"vymaz krajni lom", VymazKrajniLom, OP_MAZE},
+        {"vymaz lom chranicky", VymazLomChranicky, OP_MAZE},
     };
     return seznam;
 }

@@ -29,5 +29,8 @@ const std::vector<Operace>& SeznamOperaci();
 int NajdiOperaci(const std::string& nazev);
 // The marks of change of the project, its networks and routes, as text.
 std::string ZnackyZmen(Svet& s);
+// Every route with plan labels in the drawing labels itself again: the findings of a drawing
+// that throws.
+std::vector<std::string> PrekresliPopisy(Svet& s);
 
 } // namespace walk

@@ -114,7 +114,7 @@ std::size_t ZmenZaKoncem(CVyxTrasa& t)
 bool JednaZmena(const std::string& operace)
 {
     static const std::set<std::string> vice = {"obrat trasu", "rozdel a spoj", "zrus", "vytvor odbocku", "vymaz lom",
-                                               "rez"};
+                                               "rez", "popisy a zmena"};
     return vice.count(operace) > 0;
 }
 
@@ -274,6 +274,9 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 chyby.push_back(std::move(c));
         if (chyby.empty() && PrekreslitRezy(i))
             for (std::string& c : PrekresliRezy(svet))
+                chyby.push_back(std::move(c));
+        if (chyby.empty() && PrekreslitRezy(i))
+            for (std::string& c : PrekresliPopisy(svet))
                 chyby.push_back(std::move(c));
         if (Nalez n = Najdi(std::move(chyby), i, o.nazev); !n.Nic())
             return n;
