@@ -246,6 +246,9 @@ public:
                     U(slova.radek).c_str());
         for (const std::wstring& q : slova.otazky)
             std::printf("    ? %s\n", U(q).c_str());
+        for (const Udalost& u : m_Svet.Udalosti())
+            if (u.druh == Udalost::Druh::Otazka)
+                std::printf("    %*s%s -> %s\n", 2 * u.uroven, "", U(u.text).c_str(), U(u.odpoved).c_str());
         if (std::string(log) == "2")
             for (const std::wstring& r : walk::Vypis(m_Svet.Projekt(), true))
                 std::printf("    %s\n", U(r).c_str());
