@@ -394,3 +394,16 @@ TEST(WalkDlgRegression, ARenameAfterAStornoOfTheRoutesPageRenamesTheEditedRoute)
         {"prejmenovani", 0x396203b1f10c3dc6ull},
     });
 }
+
+// In the routes page's edit mode a right click on another row of the project tree asks
+// "Uložit změny?" before it selects the row; "Storno" stops the click there: no menu comes,
+// and no command of it asks the same question again.
+TEST(WalkDlgRegression, ARightClickRefusedByStornoInTheEditModeOpensNoMenu)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0xad67ee557cffd2a5ull},
+        {"tlacitko dialogu", 0x9cdacc1b3866e62full},
+        {"vlozeni", 0xfbcf280412fc9048ull},
+        {"menu stromu", 0x29fea9cda3d2fba4ull},
+    });
+}
