@@ -242,8 +242,8 @@ public:
         if (!log)
             return;
         const walk::Slova& slova = m_Svet.SlovaKroku();
-        std::printf("--- step %zu %s: %s [%d] %s\n", i, nazev.c_str(), U(m_Svet.m_strAkce).c_str(), m_Svet.m_nPrikaz,
-                    U(slova.radek).c_str());
+        std::printf("--- step %zu %s: %s [%d] %s%s\n", i, nazev.c_str(), U(m_Svet.m_strAkce).c_str(), m_Svet.m_nPrikaz,
+                    U(slova.radek).c_str(), m_Svet.Projekt().MaNeulozeneZmeny() ? "" : " (saved)");
         for (const std::wstring& q : slova.otazky)
             std::printf("    ? %s\n", U(q).c_str());
         for (const Udalost& u : m_Svet.Udalosti())
