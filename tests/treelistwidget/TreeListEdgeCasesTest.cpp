@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <cwctype>
+#include <functional>
 #include <set>
 
 namespace treelistwidgettest {
@@ -260,6 +261,48 @@ TEST_F(EdgeCasesTest, RefusalsByTheParentKeepTheTreeAsItWas)
     answer = nullptr;
     QTest::keyClick(View(), Qt::Key_Right);
     EXPECT_EQ(3u, Data()->uRowCount);
+}
+
+// A press whose selection the parent refused (a page asked "Uložit změny?" and the user said
+// "Storno") is the end of that click: a right click asks for no menu, whose command would ask
+// again, and a double click's second press asks nothing. The menu key still asks for the menu
+// of the caret, and a right click on the row already selected asks nothing and gets its menu.
+TEST_F(EdgeCasesTest, APressTheParentRefusedEndsItsClick)
+{
+    const unsigned a = AddItem(L"Řad 1");
+    const unsigned b = AddItem(L"Řad 3");
+    Activate();
+    Click(OnText(a));
+    ASSERT_EQ(a, Caret());
+    answer = [](NmHdr& record) -> LResult { return record.code == TVN_SELCHANGINGW ? 1 : 0; };
+    // As the mouse gives it: a press and a release, then the second press as a double click.
+    const auto DoubleClick = [this](Qt::MouseButton button, QPoint at) {
+        QTest::mousePress(View(), button, {}, at, 800);
+        QTest::mouseRelease(View(), button, {}, at);
+        QTest::mouseDClick(View(), button, {}, at);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int asked, menus;
+    };
+    const Case cases[] = {
+        {"right click on another row", [&] { QTest::mouseClick(View(), Qt::RightButton, {}, OnText(b), 800); }, 1, 0},
+        {"right double click on another row", [&] { DoubleClick(Qt::RightButton, OnText(b)); }, 1, 0},
+        {"double click on another row", [&] { DoubleClick(Qt::LeftButton, OnText(b)); }, 1, 0},
+        {"right click on the selected row", [&] { QTest::mouseClick(View(), Qt::RightButton, {}, OnText(a), 800); }, 0, 1},
+        {"menu key", [&] { MenuKey(); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        codes.clear();
+        View()->repaint();
+        c.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.asked, Count(TVN_SELCHANGINGW)) << c.what;
+        EXPECT_EQ(c.menus, Count(TLN_CONTEXTMENU)) << c.what;
+        EXPECT_EQ(a, Caret()) << c.what;
+        EXPECT_FALSE(Selected(b)) << c.what;
+    }
 }
 
 // The user leaves the window while a cell is being edited (another window comes to the front,

@@ -1015,19 +1015,23 @@ std::string RozdilOdSouboru(Svet& svet, const std::filesystem::path& soubor)
         return {};
     // The file read alone gives what the project held when it was saved; an open that
     // repaired what it read leaves the project as the open with the repairs gives it.
+    // The 3D terrains of a saved project are in their own file beside it, read as the open
+    // (or their first use after it) reads them.
+    const TerenyJakoPoUlozeni tereny(projekt);
     const std::vector<std::wstring> nyni = Vypis(projekt, false, true);
     std::vector<std::wstring> vSouboruRadky;
     {
         CtenyProjekt cteny(svet);
         if (const std::string chyba = cteny.Nacti(vSouboru, false); !chyba.empty())
             return "[soubor] the project's file does not open: " + chyba;
-        vSouboruRadky = Vypis(cteny.Projekt(), false);
+        vSouboruRadky = Vypis(tereny.Nacti(cteny.Projekt()), false);
     }
     if (nyni == vSouboruRadky)
         return {};
     {
         CtenyProjekt cteny(svet);
-        if (cteny.Nacti(vSouboru, true).empty() && Vypis(cteny.Projekt(), false) == Vypis(projekt, false))
+        if (cteny.Nacti(vSouboru, true).empty() &&
+            Vypis(tereny.Nacti(cteny.Projekt()), false) == Vypis(projekt, false))
             return {};
     }
     return "[znacky] the project counts as saved but differs from its file " +

@@ -242,10 +242,13 @@ public:
         if (!log)
             return;
         const walk::Slova& slova = m_Svet.SlovaKroku();
-        std::printf("--- step %zu %s: %s [%d] %s\n", i, nazev.c_str(), U(m_Svet.m_strAkce).c_str(), m_Svet.m_nPrikaz,
-                    U(slova.radek).c_str());
+        std::printf("--- step %zu %s: %s [%d] %s%s\n", i, nazev.c_str(), U(m_Svet.m_strAkce).c_str(), m_Svet.m_nPrikaz,
+                    U(slova.radek).c_str(), m_Svet.Projekt().MaNeulozeneZmeny() ? "" : " (saved)");
         for (const std::wstring& q : slova.otazky)
             std::printf("    ? %s\n", U(q).c_str());
+        for (const Udalost& u : m_Svet.Udalosti())
+            if (u.druh == Udalost::Druh::Otazka)
+                std::printf("    %*s%s -> %s\n", 2 * u.uroven, "", U(u.text).c_str(), U(u.odpoved).c_str());
         if (std::string(log) == "2")
             for (const std::wstring& r : walk::Vypis(m_Svet.Projekt(), true))
                 std::printf("    %s\n", U(r).c_str());

@@ -354,6 +354,40 @@ TEST(WalkDlgRegression, ANewRouteGivenUpLeavesTheNetworksCounter)
     });
 }
 
+
+// In the routes page's edit mode a right click on another row of the project tree asks
+// "Uložit změny?" before it selects the row; "Storno" stops the click there: no menu comes,
+// and no command of it asks the same question again.
+TEST(WalkDlgRegression, ARightClickRefusedByStornoInTheEditModeOpensNoMenu)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0xad67ee557cffd2a5ull},
+        {"tlacitko dialogu", 0x9cdacc1b3866e62full},
+        {"vlozeni", 0xfbcf280412fc9048ull},
+        {"menu stromu", 0x29fea9cda3d2fba4ull},
+    });
+}
+
+// A 3D terrain made, then the project saved without asking ("Nový..." with the switch on), and
+// a route's row collapsed on a page (its expanded state is in the file, not a change): the
+// project compared with its file reads the terrains beside it as the open does.
+TEST(WalkDlgRegression, ASavedProjectWithA3dTerrainAndARowCollapsedEqualsItsFiles)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0xd847f30602010a5bull},
+        {"menu stromu", 0x059978815b74d506ull},
+        {"tlacitko stranky", 0x13474eb18a27d69full},
+        {"tlacitko dialogu", 0x0585f26becac48cbull},
+        {"filtr", 0x5c5104ea76cfcd2eull},
+        {"zalozka", 0x5fbcdca7773b78b5ull},
+        {"filtr", 0x178f492ace86a272ull},
+        {"tlacitko stranky", 0x85078b71a9a3cf14ull},
+        {"menu stromu", 0x26fed0d28ceb9517ull},
+        {"menu stromu", 0x3b7c71704ef6a805ull},
+        {"klik ve strome", 0xc3d3bd2834439b85ull},
+        {"dvojklik v radku", 0x2da59b89e00a8f82ull},
+    });
+}
 } // namespace
 
 // A terrain made in the 3D terrain dialog (131 from 118, left with its close box) is what a

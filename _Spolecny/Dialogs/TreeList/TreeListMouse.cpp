@@ -837,6 +837,8 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
     const unsigned column = hit >> 24;
     const TreeListItem* item = TreeListLookup(pData, h);
 
+    if (message == WM_RBUTTONDOWN)
+        pData->uRefusedItem = 0;
     if (pData->uDragItem != 0) {
         if (IsRight(message)) {
             if ((hit & TVHT_ONITEMBUTTON) && item && (item->bFlags & TLF_HASCHILDREN))
@@ -869,11 +871,14 @@ void TreeListMouseButton(TreeListData* pData, unsigned message, Dword keys, Poin
     }
 
     // A double click is one action: its second press does not ask again about the selection
-    // the parent refused to its first (a question answered "Storno" would come twice).
+    // the parent refused to its first (a question answered "Storno" would come twice). The
+    // right button's refusal is kept for its releases: no menu comes (see below).
     if (message == WM_LBUTTONDOWN)
         pData->uRefusedItem = 0;
     else if (message == WM_LBUTTONDBLCLK && h != 0 && h == pData->uRefusedItem) {
         pData->uRefusedItem = 0;
+        return;
+    } else if (message == WM_RBUTTONDBLCLK && h != 0 && h == pData->uRefusedItem) {
         return;
     }
 
@@ -956,6 +961,11 @@ LResult TreeListOnContextMenu(TreeListData* pData, WParam /*wParam*/, LParam lPa
     info.pt = client;
     TreeListHitTest(pData, &info);
     unsigned h = static_cast<unsigned>(info.hItem);
+    // The right press whose selection the parent refused ("Storno" to its question) ends
+    // there: a menu would run its command over the selection the user just kept, and the
+    // command asks the same question again.
+    if (!keyboard && h != 0 && h == pData->uRefusedItem)
+        return 0;
     if (h == 0)
         h = pData->uMarkItem;
 
