@@ -48,6 +48,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <cmath>
 #include <cwctype>
@@ -408,6 +409,21 @@ void RozdelTrasu(Svet& s)
     ZkontrolujRovinuLomu(s, rovina, {t, druha}, "rozdel trasu");
 }
 
+// On purpose: a datum change at station 0 is in force from the start, as the base is, and
+// a reversal makes it part of the base (the datum at every station stays). A route's listing
+// takes such a change into its base.
+std::wstring ZmenaNaZacatkuVZakladu(const std::wstring& radek)
+{
+    static const std::wregex zaklad(L",SR([^,]+),");
+    static const std::wregex naZacatku(L" zlom0=([^ ]+)");
+    std::wsmatch z, n;
+    if (!std::regex_search(radek, n, naZacatku) || !std::regex_search(radek, z, zaklad) || z.str(1) == L"-")
+        return radek;
+    wchar_t b[64];
+    std::swprintf(b, 64, L",SR%.10g,", std::wcstod(z.str(1).c_str(), nullptr) + std::wcstod(n.str(1).c_str(), nullptr));
+    return std::regex_replace(std::regex_replace(radek, naZacatku, L""), zaklad, b);
+}
+
 // A reversal changes no route it is not linked to; reversed twice without a question, the
 // model is what it was.
 void ObratTrasu(Svet& s)
@@ -428,9 +444,11 @@ void ObratTrasu(Svet& s)
     const auto bezCisel = [&](std::vector<std::wstring> radky) {
         static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
         static const std::wregex automaticke(L"(#[0-9]+) .*? (index-1 )");
-        for (std::wstring& r : radky)
+        for (std::wstring& r : radky) {
             if (r.rfind(radekLomu, 0) == 0)
                 r = pevneCislo ? std::regex_replace(r, jmeno, L"$1 ") : std::regex_replace(r, automaticke, L"$1 $2");
+            r = ZmenaNaZacatkuVZakladu(r);
+        }
         return radky;
     };
     // On purpose: a first point flowing into another route's first point loses its mouth

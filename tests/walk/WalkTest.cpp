@@ -1064,3 +1064,16 @@ TEST(WalkRegression, AMouthsRouteFollowsTheHeightItsRecipientsRouteDerivesAtItsS
         {"teren", 0x65026d52e08a89d5ull},
     });
 }
+
+// A datum change the user put at station 0: a reversal makes it part of the base, and the
+// route reversed twice has the base and no change there (the datum at every station stays).
+TEST(WalkRegression, ADatumChangeAtTheStartBecomesPartOfTheBaseWhenReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x8a9bef9f5ade8e3dull},
+        {"import", 0xed18e0cca638cd9dull},
+        {"smaz trasu", 0xa128796ea0f467e6ull},
+        {"srovnavaci rovina", 0x85962a18092420b1ull},
+        {"obrat trasu", 0x45af4c699c967ea9ull},
+    });
+}
