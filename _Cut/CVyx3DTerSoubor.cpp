@@ -384,6 +384,13 @@ void Tereny3d::UlozSoubor(bool tichy)
     // The user deleted the last terrain: the file gets the empty list. Left as it was, it
     // brought the deleted terrains back at the next open.
     if (m_Tereny.empty() && !(m_bZmeneno && MaSoubor())) {
+        // No terrain and no file: that is what the disk holds, nothing is left to save. The
+        // mark kept would leave the project unsaved after every save.
+        if (m_bZmeneno) {
+            m_bZmeneno = 0;
+            if (m_pProjekt)
+                m_pProjekt->ClearModified(ZMENA_3D_TERENU);
+        }
         if (!tichy)
             ui::messageBox(nullptr, L"Není co ukládat, není vytvořen žádný 3d terén", TITULEK_VYXCUT, ui::Buttons::Ok,
                            ui::Icon::Warning);

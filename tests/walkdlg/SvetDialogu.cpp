@@ -12,6 +12,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "plugin/CVyxCutApp.h"
@@ -343,15 +344,29 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
     Aktivuj(&d);
     Dokonci();
 
+    // The network dialog's "Všem..." (editing a network) gives its SO text to every route or
+    // connection at once, and Cancel does not take it back: what the leaving is held to
+    // starts after it.
+    bool hned = false;
+    std::vector<QMetaObject::Connection> hnedSpojeni;
+    if (m_Udalosti[index].pred && d.templateId() == 115)
+        for (int id : {CVxcDlgNovaSit::IDC_SO_TRASY_VSEM, CVxcDlgNovaSit::IDC_SO_PRIPOJKY_VSEM})
+            if (auto* b = d.control<QAbstractButton>(id))
+                hnedSpojeni.push_back(QObject::connect(b, &QAbstractButton::clicked, [&hned] { hned = true; }));
     bool zmeneno = false;
     const std::size_t akci = n.Index(5);
     for (std::size_t k = 0; k < akci && !skoncil; ++k) {
         std::wstring co;
+        hned = false;
         if (AkceVOkne(&d, n, m_nHloubka < 3, co)) {
             zmeneno = true;
             m_Slova.otazky.push_back(L"v dialogu|" + co);
         }
+        if (hned && !skoncil)
+            m_Udalosti[index].pred = std::make_shared<Stav>(Zachyt());
     }
+    for (const QMetaObject::Connection& spojeni : hnedSpojeni)
+        QObject::disconnect(spojeni);
     std::wstring jak;
     bool zruseni = false;
     bool okTlacitkem = false;

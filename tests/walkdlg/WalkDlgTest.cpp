@@ -455,3 +455,31 @@ TEST(WalkDlgRegression, ThePlanAreaCheckDoesNotStopVcAtATerrainPointOutside)
         {"konec", 0x4ffcb31b63fe47acull},
     });
 }
+
+// "Všem..." in the network dialog (editing a network) gives its SO text to every route at
+// once, and the dialog's Cancel does not take it back: the leaving is held to what came after.
+TEST(WalkDlgRegression, VsemInTheNetworkDialogStaysAfterItsCancel)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x27f9a9b880c48b7aull},
+        {"prejmenovani", 0xc295cbc6f780906eull},
+        {"tlacitko dialogu", 0x70888fcdb6e73c4aull},
+        {"menu stromu", 0xc72c29414d93d821ull},
+        {"filtr", 0xb7b8527e9a6d2431ull},
+        {"klavesa", 0x5d81633b0623b1c9ull},
+        {"klik ve strome", 0x26066d40136a5804ull},
+        {"tlacitko stranky", 0x3eae795df874a63full},
+    });
+}
+
+// The terrain dialog's list changed and emptied again where no terrain file exists, then the
+// project saved at Esc: the status pane said "Uloženo" while the project still counted the
+// terrains as a change to save (an empty list with no file is what the disk holds).
+TEST(WalkDlgRegression, AnEmptiedTerrainListWithoutAFileIsSavedWithTheProject)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0xfaee0eedd6ddfab1ull},
+        {"tlacitko stranky", 0x3ab77871c7eeb492ull},
+        {"klavesa", 0x2bbe97ec0a152ba1ull},
+    });
+}
