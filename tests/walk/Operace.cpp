@@ -2215,14 +2215,17 @@ public:
         pridej("casings", m_Pocty.chranicky, po.chranicky, nazvano({L"chráničk"}));
         pridej("interval boundaries", m_Pocty.hranice - std::min(m_Pocty.hranice, m_nHraniceCile), po.hranice,
                nazvano({L"rozhraní"}));
-        pridej("fittings", m_Pocty.kovani, po.kovani, nazvano({L"armatur", L"šoup", L"kování"}));
+        pridej("fittings", m_Pocty.kovani - std::min(m_Pocty.kovani, m_nKovaniCile), po.kovani,
+               nazvano({L"armatur", L"šoup", L"kování"}));
         if (!ubylo.empty())
             m_Svet.m_Nalezy.push_back("[beze slova] " + std::string(operace) + " deleting " + cil +
                                       " lost without a word of it: " + ubylo);
     }
 
-    // Interval boundaries that go with the target (those of a route end's section).
+    // Interval boundaries and gate valves that go with the target (those of a route end's
+    // section).
     std::size_t m_nHraniceCile = 0;
+    std::size_t m_nKovaniCile = 0;
 
 private:
     Svet& m_Svet;
@@ -2325,6 +2328,11 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
         for (int pas = 0; pas < 3; ++pas)
             for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
                 hlidac.m_nHraniceCile += st > od + 1e-6 && st < po - 1e-6;
+        // The valve on the section's pipe at the neighbour that becomes the end.
+        const CVyxKovani* k = b->GetPredchozi() ? b->GetPredchozi()->GetKovani()
+                                                : b->GetDalsi() ? b->GetDalsi()->GetKovani() : nullptr;
+        if (k && (b->GetPredchozi() ? k->m_bSoupeZa : k->m_bSoupePred))
+            ++hlidac.m_nKovaniCile;
     }
     {
         VybranaMista mista(s, {b->GetPoloha()});
