@@ -2056,7 +2056,15 @@ void PopisyAZmena(Svet& s)
     const int32_t priznaky = int32_t(1 + s.N().Index(7)) | int32_t((1 + s.N().Index(15)) << 3);
     const uint32_t maska = ccTrasa | ccPripojka;
     const std::size_t zruseno = s.m_Zruseno.size();
-    PopisSituaci(*sit, priznaky, -1, maska);
+    // A route that starts where this one ends, for a join: labelled as well.
+    CVyxTrasa* naKonci = nullptr;
+    for (CVyxTrasa* r : s.Trasy(false))
+        if (r != t && r->GetSit() == sit && !r->GetLomy().empty() &&
+            r->GetLomy().front()->GetPoloha().distanceTo(t->GetLomy().back()->GetPoloha()) < 1e-9)
+            naKonci = r;
+    PopisSituaci(*t, priznaky, -1, maska);
+    if (naKonci)
+        PopisSituaci(*naKonci, priznaky, -1, maska);
     if (s.m_Zruseno.size() != zruseno)
         return;
     std::map<cad::ObjectId, Popsane> pred;
@@ -2084,6 +2092,7 @@ void PopisyAZmena(Svet& s)
     const std::string nazev = os::toUtf8(KlicTrasy(t));
     static const char* const zmeny[] = {"reversal", "split", "join", "split and join back"};
     const std::size_t zmena = s.N().Index(4);
+    CVyxTrasa* druha = nullptr;
     {
         CVyxVEditoru editor(0, false);
         switch (zmena) {
@@ -2091,31 +2100,34 @@ void PopisyAZmena(Svet& s)
             if (!t->ObratStoku())
                 return;
             break;
-        case 2: {
-            // A join with a route that starts where this one ends, else as the user picks.
-            CVyxTrasa* druha = nullptr;
-            for (CVyxTrasa* r : s.Trasy(false))
-                if (r != t && r->GetSit() == sit && !r->GetLomy().empty() &&
-                    r->GetLomy().front()->GetPoloha().distanceTo(t->GetLomy().back()->GetPoloha()) < 1e-9)
-                    druha = r;
-            if (!(druha ? SpojTrasy(t, druha) : t->VyberASpojTrasy()))
+        case 2:
+            // A join with the route that starts where this one ends, else as the user picks
+            // (which may take this route into the other: the whole network is labelled again).
+            if (!(naKonci ? SpojTrasy(t, naKonci) : t->VyberASpojTrasy()))
                 return;
+            if (!naKonci)
+                t = nullptr;
             break;
-        }
         default: {
             if (t->GetLomy().size() < 3)
                 return;
             std::vector<CVyxLomBod*> vnitrni(std::next(t->GetLomy().begin()), std::prev(t->GetLomy().end()));
-            CVyxTrasa* druha = t->RozdelTrasu(s.N().Vyber(vnitrni), true);
+            druha = t->RozdelTrasu(s.N().Vyber(vnitrni), true);
             if (!druha || (zmena == 3 && !SpojTrasy(t, druha)))
                 return;
+            if (zmena == 3)
+                druha = nullptr;
             break;
         }
         }
     }
     const std::string kdo = std::string("[popisy situace] after a ") + zmeny[zmena] + " of " + nazev;
     try {
-        PopisSituaci(*sit, priznaky, -1, maska);
+        if (!t)
+            PopisSituaci(*sit, priznaky, -1, maska);
+        for (CVyxTrasa* r : {t, druha})
+            if (r)
+                PopisSituaci(*r, priznaky, -1, maska);
     } catch (const CVyxException& e) {
         s.m_Nalezy.push_back(kdo + " the labels drawn again threw: " + e.what());
         return;
@@ -2134,7 +2146,8 @@ void PopisyAZmena(Svet& s)
         const bool usek = p.druh == POPIS_USEKU;
         auto it = lomy.find(p.klic);
         CVyxLomBod* ted = it == lomy.end() ? nullptr : it->second;
-        if (ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
+        // Open (README): orphaned labels of earlier changes may hold a key a point takes.
+        if (Prisne() && ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
             s.m_Nalezy.push_back(kdo + " two " + (usek ? "section" : "break") + " labels are keyed to " +
                                  os::toUtf8(ted->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(ted->GetTrasa())));
         auto drive = pred.find(p.id);
@@ -2205,16 +2218,18 @@ std::size_t VyskyNaBodech(Svet& s, const void* bez)
 // laid onto a new course, says nothing of a casing that went).
 class HlidacMazani {
 public:
-    HlidacMazani(Svet& s, const void* cil)
+    // `trasa`: the route of a point deleted, whose questions may take the connections
+    // joined on it.
+    HlidacMazani(Svet& s, const void* cil, CVyxTrasa* trasa = nullptr)
         : m_Svet(s), m_Pocty(Spocitej(s.Projekt(), cil)), m_Vysky(VyskyNaBodech(s, cil)),
           m_Radek(s.SlovaKroku().radek.size()), m_Otazky(s.m_Slova.otazky.size())
     {
         // What each connection holds: a deletion that names the connections it takes
         // takes what they hold as well.
-        const Pocty vse = Spocitej(s.Projekt());
-        const std::size_t vyskyVse = VyskyNaBodech(s, nullptr);
+        const Pocty vse = trasa ? Spocitej(s.Projekt()) : Pocty{};
+        const std::size_t vyskyVse = trasa ? VyskyNaBodech(s, nullptr) : 0;
         for (CVyxPripojka* p : s.Pripojky()) {
-            if (p == cil)
+            if (!trasa || !p->GetBodNapojeni() || p->GetBodNapojeni()->GetTrasa() != trasa)
                 continue;
             const Pocty bez = Spocitej(s.Projekt(), p);
             m_Pripojky[KlicTrasy(p)] = {vse.vysky - bez.vysky,         vse.poznamky - bez.poznamky,
@@ -2266,14 +2281,17 @@ public:
         pridej("casings", m_Pocty.chranicky, po.chranicky, nazvano({L"chráničk"}));
         pridej("interval boundaries", m_Pocty.hranice - std::min(m_Pocty.hranice, m_nHraniceCile), po.hranice,
                nazvano({L"rozhraní"}));
-        pridej("fittings", m_Pocty.kovani, po.kovani, nazvano({L"armatur", L"šoup", L"kování"}));
+        pridej("fittings", m_Pocty.kovani - std::min(m_Pocty.kovani, m_nKovaniCile), po.kovani,
+               nazvano({L"armatur", L"šoup", L"kování"}));
         if (!ubylo.empty())
             m_Svet.m_Nalezy.push_back("[beze slova] " + std::string(operace) + " deleting " + cil +
                                       " lost without a word of it: " + ubylo);
     }
 
-    // Interval boundaries that go with the target (those of a route end's section).
+    // Interval boundaries and gate valves that go with the target (those of a route end's
+    // section).
     std::size_t m_nHraniceCile = 0;
+    std::size_t m_nKovaniCile = 0;
 
 private:
     Svet& m_Svet;
@@ -2368,7 +2386,7 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
     if (!t || t->GetLomy().size() <= 2 || (t->JeDruhu(ccPripojka) && b->IsPrvni()))
         return;
     const std::string cil = "break point " + os::toUtf8(b->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(t));
-    HlidacMazani hlidac(s, b);
+    HlidacMazani hlidac(s, b, t);
     // An end's section goes with it, and with it the boundaries inside that section.
     if (!b->GetPredchozi() || !b->GetDalsi()) {
         const double od = b->GetPredchozi() ? b->GetPredchozi()->GetStaniceni() : -1.0;
@@ -2376,6 +2394,11 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
         for (int pas = 0; pas < 3; ++pas)
             for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
                 hlidac.m_nHraniceCile += st > od + 1e-6 && st < po - 1e-6;
+        // The valve on the section's pipe at the neighbour that becomes the end.
+        const CVyxKovani* k = b->GetPredchozi() ? b->GetPredchozi()->GetKovani()
+                                                : b->GetDalsi() ? b->GetDalsi()->GetKovani() : nullptr;
+        if (k && (b->GetPredchozi() ? k->m_bSoupeZa : k->m_bSoupePred))
+            ++hlidac.m_nKovaniCile;
     }
     {
         VybranaMista mista(s, {b->GetPoloha()});
