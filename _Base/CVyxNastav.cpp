@@ -9,6 +9,7 @@
 #include "os/Registry.h"
 #include "os/Text.h"
 
+#include <cmath>
 #include <exception>
 #include <functional>
 
@@ -16,6 +17,11 @@ namespace {
 
 const std::wstring kKlicNastaveni = std::wstring(REG_KLIC_VYXCUT) + L"Nastaveni";
 const std::wstring kDialogy = std::wstring(REG_KLIC_VYXCUT) + L"Dialogy";
+
+// The depth reference (cover, axis, invert) and the unit (mm, m, cm) have three choices each.
+constexpr int32_t POSLEDNI_VOLBA = 2;
+constexpr int32_t MIN_CAS_UKLADANI = 1;
+constexpr int32_t MAX_CAS_UKLADANI = 90;
 
 // A dialog state is read through a buffer of 1000 bytes like every string.
 constexpr std::size_t kBufferBytes = 1000;
@@ -115,8 +121,13 @@ void CVyxNastav::Nacti()
     int prepinace = 0;
     if (CtiGlobPrepinace(prepinace))
         Glob_prepinace = prepinace;
-    CtiBajt(L"TypHloubky", TypHloubky);
-    CtiBajt(L"TypJednotek", TypJednotek);
+    // A depth reference or a unit past the three choices, an interval the settings dialog
+    // cannot offer, a slope that is no number: a damaged value, kept as missing.
+    int32_t bajt = 0;
+    if (CtiBajt(L"TypHloubky", bajt) && bajt <= POSLEDNI_VOLBA)
+        TypHloubky = bajt;
+    if (CtiBajt(L"TypJednotek", bajt) && bajt <= POSLEDNI_VOLBA)
+        TypJednotek = bajt;
 
     std::wstring povrchy;
     if (!CtiPovrchy(povrchy) || povrchy.empty())
@@ -124,7 +135,7 @@ void CVyxNastav::Nacti()
     NastavPovrchyZRetezce(povrchy);
 
     int cas = 0;
-    if (CtiCasUkladani(cas))
+    if (CtiCasUkladani(cas) && cas >= MIN_CAS_UKLADANI && cas <= MAX_CAS_UKLADANI)
         CasUkladani = cas;
 
     m_Faktory = TabulkaParametruSiti;
@@ -147,8 +158,11 @@ void CVyxNastav::Nacti()
     }
 
     static const wchar_t* const sklony[] = {L"Sklon0", L"Sklon1", L"Sklon2"};
-    for (std::size_t i = 0; i < 3; ++i)
-        CtiHodnotuNastaveni(sklony[i], m_Sklony[i]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        float sklon = 0;
+        if (CtiHodnotuNastaveni(sklony[i], sklon) && std::isfinite(sklon))
+            m_Sklony[i] = sklon;
+    }
     m_Sklony[3] = 0.0f;
 }
 

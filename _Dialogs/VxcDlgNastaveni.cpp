@@ -401,6 +401,9 @@ void CVxcDlgNastaveni::exchangeData(ui::DataExchange& dx)
 {
     for (std::size_t i = 0; i < 3; ++i) {
         if (dx.saving()) {
+            // The edit shows one decimal: a slope it shows untouched keeps all of its own.
+            if (m_pSklony[i]->text() == m_ZobrazeneSklony[i])
+                continue;
             double v = 0;
             if (!m_pSklony[i]->GetValue(v))
                 VYX_THROW("Nelze převést hodnotu z editboxu na číslo");
@@ -508,7 +511,8 @@ void CVxcDlgNastaveni::OnZmenaPredpony()
 
 void CVxcDlgNastaveni::ZobrazSklon(std::size_t i)
 {
-    m_pSklony[i]->setText(QString::fromStdWString(os::formatFixed(m_dSklony[i], m_pSklony[i]->Desetin())));
+    m_ZobrazeneSklony[i] = QString::fromStdWString(os::formatFixed(m_dSklony[i], m_pSklony[i]->Desetin()));
+    m_pSklony[i]->setText(m_ZobrazeneSklony[i]);
 }
 
 void CVxcDlgNastaveni::OnResetSklonu()

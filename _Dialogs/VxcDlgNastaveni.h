@@ -6,6 +6,8 @@
 #include "_Base/CVyxNastav.h"
 #include "_Spolecny/Dialogs/VxAcDialog.h"
 
+#include <QString>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +146,8 @@ private:
     SeznamPovrchu m_Povrchy;
 
     std::array<CDoubleEdit*, 3> m_pSklony{};
+    std::array<QString, 3> m_ZobrazeneSklony{}; // each slope's text as shown
+
     std::array<CVyxDblSpinBtnCtrl*, 3> m_pSpinySklonu{};
     CDoubleEdit* m_pInterval = nullptr;
     CVyxDblSpinBtnCtrl* m_pSpinIntervalu = nullptr;

@@ -178,3 +178,30 @@ TEST_F(CVyxCutAppTest, SettingsThatCannotBeStoredAreShownAndStillDeleted)
     EXPECT_EQ(g_pSettings, nullptr);
     EXPECT_EQ(CVyxBaseNastav::Instance(), nullptr) << "a new load can make its settings";
 }
+
+// Unloaded and loaded again in one host session: the second start reads what the first
+// stored, forgets its remembered answers, and registers each command once.
+TEST_F(CVyxCutAppTest, LoadedAgainItStartsFromWhatTheFirstLoadStored)
+{
+    app.On_kInitAppMsg(nullptr);
+    ASSERT_NE(g_pSettings, nullptr);
+    g_pSettings->Glob_prepinace = 0x8;
+    g_pSettings->ZapamatujOdpoved(77, 1);
+    app.On_kLoadDwgMsg(nullptr);
+    EXPECT_EQ(app.On_kUnloadAppMsg(nullptr), 0);
+    app.On_kUnloadDwgMsg(nullptr);
+    EXPECT_EQ(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+
+    EXPECT_EQ(app.On_kInitAppMsg(nullptr), 0);
+    ASSERT_NE(g_pSettings, nullptr);
+    ASSERT_NE(g_pProject, nullptr);
+    EXPECT_EQ(g_pSettings->Glob_prepinace, 0x8);
+    EXPECT_FALSE(g_pSettings->JeOdpoved(77));
+    std::vector<std::wstring> prikazy;
+    for (const host::Command& c : host.commands().commands())
+        if (c.group == L"VYXCUT")
+            prikazy.push_back(c.globalName);
+    EXPECT_EQ(prikazy, (std::vector<std::wstring>{L"VC", L"VFI"}));
+    app.On_kLoadDwgMsg(nullptr);
+    EXPECT_NE(doc().findLisp(L"vyxc_nacti_cestu"), nullptr);
+}

@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 
 #include <clocale>
+#include <functional>
+#include <iterator>
 #include <locale>
 
 using namespace frametest;
@@ -281,4 +283,45 @@ TEST_F(CVyxNastavTest, LocaleGuardRestoresTheLocaleOfTheLastSave)
 
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), processC);
     EXPECT_EQ(std::locale().name(), processCpp);
+}
+
+// A stored number the settings cannot hold (a depth reference or a unit past the three
+// choices, an interval outside what the dialog offers, a slope that is no number) comes
+// from a damaged or foreign value: it counts as missing, and the limits themselves stay.
+TEST_F(CVyxNastavTest, NumbersOutsideTheirChoicesKeepTheDefaults)
+{
+    struct Case {
+        const wchar_t* name;
+        RegValue stored;
+        std::function<float(const CVyxNastav&)> read;
+        float expected;
+    };
+    const auto hloubka = [](const CVyxNastav& s) { return float(s.TypHloubky); };
+    const auto jednotky = [](const CVyxNastav& s) { return float(s.TypJednotek); };
+    const auto cas = [](const CVyxNastav& s) { return float(s.CasUkladani); };
+    const Case cases[] = {
+        {L"TypHloubky", RegValue::binary8(2), hloubka, 2},
+        {L"TypHloubky", RegValue::binary8(3), hloubka, 0},
+        {L"TypHloubky", RegValue::binary8(0xFF), hloubka, 0},
+        {L"TypJednotek", RegValue::binary8(2), jednotky, 2},
+        {L"TypJednotek", RegValue::binary8(3), jednotky, 0},
+        {L"TypJednotek", RegValue::binary8(0xFF), jednotky, 0},
+        {L"CasUkladani", RegValue::binary32(1), cas, 1},
+        {L"CasUkladani", RegValue::binary32(90), cas, 90},
+        {L"CasUkladani", RegValue::binary32(0), cas, 5},
+        {L"CasUkladani", RegValue::binary32(91), cas, 5},
+        {L"CasUkladani", RegValue::binary32(0xFFFFFFFF), cas, 5},
+        {L"Sklon0", RegValue::binary32(0x40100000), [](const CVyxNastav& s) { return s.m_Sklony[0]; }, 2.25f},
+        {L"Sklon0", RegValue::binary32(0x7FC00000), [](const CVyxNastav& s) { return s.m_Sklony[0]; }, 20},
+        {L"Sklon1", RegValue::binary32(0x7F800000), [](const CVyxNastav& s) { return s.m_Sklony[1]; }, 10},
+        {L"Sklon2", RegValue::binary32(0xFF800000), [](const CVyxNastav& s) { return s.m_Sklony[2]; }, 3},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        // Only this case's value: the settings of the case before stored all of theirs.
+        os::Registry::deleteKey(os::Hive::CurrentUser, kNastaveni);
+        user(kNastaveni, c.name, c.stored);
+        CVyxNastav s;
+        EXPECT_EQ(c.read(s), c.expected) << "case " << i;
+    }
 }

@@ -611,3 +611,28 @@ TEST_F(NastaveniTest, TheMaterialEditorWorksOnACopyOfTheProjectsCatalogue)
     }
     g_pProject = nullptr;
 }
+
+// Opened and left with Enter, nothing touched: every value stays as it was, also a slope
+// with more decimals than the edit shows, and the registry gets no other prefix.
+TEST_F(NastaveniTest, OkWithoutAChangeKeepsEveryValue)
+{
+    NastavDialogNastaveni(&SpustDlgNastaveni);
+    s.m_Sklony = {2.25f, 12.34f, 0.05f, 0.0f};
+    s.CasUkladani = 17;
+    s.TypJednotek = 2;
+    s.Glob_prepinace = 0x2000 | 0x8;
+    s.NastavPovrchyZRetezce(L"Štěrk;Zeleň;");
+    s.m_Predpony.m_strGlobalni = L"ABC";
+    Stav pred = stav(s);
+    ui::setModalDriver([](ui::Dialog& d) {
+        d.show();
+        QWidget* fokus = d.focusWidget();
+        ASSERT_EQ(fokus, c<QWidget>(d, D::IDC_PREDPONA));
+        QTest::keyClick(fokus, Qt::Key_Return);
+    });
+    ASSERT_TRUE(s.SpustDialog());
+    pred.nastaveno = true; // OK says the user has seen the settings
+    EXPECT_EQ(s.m_Sklony, pred.sklony);
+    EXPECT_EQ(stav(s), pred);
+    EXPECT_EQ(userValue(frametest::kCommon, L"PREDPONA").unitsUpToTerminator(), u"ABC");
+}
