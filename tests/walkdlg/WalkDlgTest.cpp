@@ -455,3 +455,16 @@ TEST(WalkDlgRegression, ThePlanAreaCheckDoesNotStopVcAtATerrainPointOutside)
         {"konec", 0x4ffcb31b63fe47acull},
     });
 }
+
+// "Nový..." in the 3D terrain dialog, the dialog then left with Esc: the terrain made stays and
+// the project counts as changed, so a project counting as saved always equals its files.
+TEST(WalkDlgRegression, ATerrainMadeBeforeEscInTheTerrainDialogLeavesTheProjectChanged)
+{
+    OcekavejBezNalezu({
+        {"klavesa", 0x008ef7acf37c4debull},
+        {"menu stromu", 0x4ff30d5fb49bc7ccull},
+        {"tlacitko stranky", 0x98189bbae52750a5ull},
+        {"filtr", 0x991af6f99ae1625dull},
+        {"dvojklik v radku", 0xe60b0e577e6af56full},
+    });
+}
