@@ -251,7 +251,14 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
                 return;
             CVyxBod::fceInterpolujTereny interpolace(vrstva, a, b);
             CVyxBod* konec = nullptr;
+            // A route coming back to its anchor (an interpolated first point) meets the
+            // anchor's own record inside the stretch: it stays the anchor's height.
+            CVyxTer* kotva = a->GetTer();
+            const double vyskaKotvy = kotva ? kotva->GetVyska(vrstva) : NEZADANO;
+            const int32_t priznakKotvy = kotva ? kotva->GetPriznak(vrstva) : TER_ZADNA;
             a->ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
+            if (kotva && (kotva->GetVyska(vrstva) != vyskaKotvy || kotva->GetPriznak(vrstva) != priznakKotvy))
+                kotva->SetVyska(vrstva, vyskaKotvy, priznakKotvy);
             a = b;
         }
     } catch (const CVyxException& e) {
@@ -299,7 +306,8 @@ std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int v
         }
     std::vector<CVyxBod*> osirele;
     for (std::size_t i = 0; i < sber.body.size(); ++i) {
-        if (prvniKotvi && i == 0)
+        // The first point's record, where the route comes back to it, stays the anchor.
+        if (prvniKotvi && sber.body[i]->GetTer() == sber.body.front()->GetTer())
             continue;
         const int32_t p = priznak(sber.body[i]);
         if (!(p & TER_INTERPOLACE) || (p & TER_PEVNA))

@@ -1077,3 +1077,40 @@ TEST(WalkRegression, ADatumChangeAtTheStartBecomesPartOfTheBaseWhenReversedTwice
         {"obrat trasu", 0x45af4c699c967ea9ull},
     });
 }
+
+// A route that comes back to its first point, whose height is an interpolated one: that point
+// anchors the stretch to the first typed height, and its second visit inside the stretch
+// keeps the anchor's height (interpolated there, it changed the anchor half way through).
+TEST(WalkRegression, ARouteComingBackToItsInterpolatedFirstPointKeepsItAsTheAnchor)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x35ddfd61e5e3d5d1ull},
+        {"smaz sit", 0xe45e8dcaa3b98721ull},
+        {"import", 0xa7df36acd874cfd1ull},
+        {"trasa s navratem", 0xca55c8edf38b8469ull},
+        {"obrat trasu", 0xcab808e078661de5ull},
+        {"prejmenuj sit", 0x4bc5326c6ccd2866ull},
+        {"obrat trasu", 0x9885614885e70656ull},
+        {"smaz sit", 0x128bd6095bd6b5a4ull},
+        {"pridej body trasy", 0xf6cfa32dce07d572ull},
+        {"regenerace", 0xe8c816c83854fdf7ull},
+        {"obrat trasu", 0x95af0103ed8068aaull},
+        {"spoj trasy", 0x057614d97b83eac8ull},
+        {"zrus odbocku", 0x1091b20b5320469dull},
+        {"vyber trasy", 0x092f1a13b350ec55ull},
+        {"vloz lom stanicenim", 0x3a0abb0ab7387898ull},
+        {"trasa s navratem", 0xf801ebdc6f86f035ull},
+        {"spoj trasy", 0x63bb660f71a1487aull},
+        {"otevri", 0xcc8e16ab66554ad9ull},
+        {"xusek", 0x0dd012cfd2eaffa5ull},
+        {"smaz sit", 0xf70052414a7ef2cbull},
+        {"import", 0x67c77edf4ff271ecull},
+        {"import", 0x2a8bdec5eca1fc81ull},
+        {"import", 0xd9a22c5881087f01ull},
+        {"vyber trasy", 0xd4aa750b5ab0e9a1ull},
+        {"sluc", 0x111088336ef016c1ull},
+        {"nova trasa", 0x050d76fae591e16cull},
+        {"otevri", 0xe64e323026649367ull},
+        {"teren", 0x47839c46b7692404ull},
+    });
+}

@@ -388,6 +388,19 @@ TEST(WalkDlgRegression, ASavedProjectWithA3dTerrainAndARowCollapsedEqualsItsFile
         {"dvojklik v radku", 0x2da59b89e00a8f82ull},
     });
 }
+
+// "Nový..." in the 3D terrain dialog, the dialog then left with Esc: the terrain made stays and
+// the project counts as changed, so a project counting as saved always equals its files.
+TEST(WalkDlgRegression, ATerrainMadeBeforeEscInTheTerrainDialogLeavesTheProjectChanged)
+{
+    OcekavejBezNalezu({
+        {"klavesa", 0x008ef7acf37c4debull},
+        {"menu stromu", 0x4ff30d5fb49bc7ccull},
+        {"tlacitko stranky", 0x98189bbae52750a5ull},
+        {"filtr", 0x991af6f99ae1625dull},
+        {"dvojklik v radku", 0xe60b0e577e6af56full},
+    });
+}
 } // namespace
 
 // A terrain made in the 3D terrain dialog (131 from 118, left with its close box) is what a
