@@ -10,6 +10,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/CVyxBaseNastav.h"
@@ -231,7 +232,18 @@ void CVyxCut::RegenerujData(int volby)
                 std::vector<CVyxBod*> body = std::move(it->second);
                 odkazy.erase(it);
                 for (CVyxBod* bod : body) {
+                    // A break point moved onto the kept record changes its route's stations
+                    // from there on: the datum changes and label boundaries go with them, as
+                    // they do when the user moves the point.
+                    CVyxLomBod* posunuty = PretypujObj<CVyxLomBod>(bod);
+                    CVyxTrasa* trasa = posunuty && !(cil->GetPoloha() == posunuty->GetPoloha()) ? posunuty->GetTrasa() : nullptr;
+                    const double delka = trasa && !trasa->IsPrazdny() ? trasa->GetKonecneStaniceni() : 0.0;
                     bod->SetTer(cil);
+                    if (trasa && !trasa->IsPrazdny()) {
+                        trasa->PrepocitejStaniceni();
+                        trasa->PosunStaniceniPopisu(posunuty->GetPredchozi(), posunuty->GetDalsi(),
+                                                    trasa->GetKonecneStaniceni() - delka);
+                    }
                     std::vector<CVyxUsek*> useky;
                     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))
                         useky = {lom->GetVlastniUsek(), lom->GetPredchozi() ? lom->GetPredchozi()->GetVlastniUsek() : nullptr};

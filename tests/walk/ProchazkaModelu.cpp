@@ -82,6 +82,7 @@ struct RovinaBodu {
     CVyxLomBod* bod;
     cad::Point2d poloha;
     double sr;
+    double srPred;   // the datum of the stretch that leads to the point
 };
 struct RovinaTrasy {
     std::wstring nazev;
@@ -93,7 +94,7 @@ using Roviny = std::map<CVyxTrasa*, RovinaTrasy>;
 bool PosouvaLomy(const std::string& operace)
 {
     static const std::set<std::string> posouvaji = {"posun uzlu", "posun bodu", "vymaz lom", "vloz lom",
-                                                    "vloz lom stanicenim"};
+                                                    "vloz lom stanicenim", "regenerace"};
     return posouvaji.count(operace) > 0;
 }
 
@@ -124,8 +125,12 @@ Roviny ZapisRoviny(Svet& s)
     for (CVyxTrasa* t : s.Trasy()) {
         RovinaTrasy& rt = r[t];
         rt.nazev = t->GetNazev();
-        for (CVyxLomBod* b : t->GetLomy())
-            rt.body.push_back({b, b->GetPoloha(), t->GetRez().GetSR(b->GetStaniceni())});
+        for (CVyxLomBod* b : t->GetLomy()) {
+            const CVyxRez& rez = t->GetRez();
+            const auto zde = rez.m_LomySR.find(b->GetStaniceni());
+            const double sr = rez.GetSR(b->GetStaniceni());
+            rt.body.push_back({b, b->GetPoloha(), sr, sr - (zde != rez.m_LomySR.end() ? zde->second : 0.0)});
+        }
         rt.zaKoncem = ZmenZaKoncem(*t);
     }
     return r;
@@ -143,6 +148,14 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
         if (it == pred.end() || it->second.nazev != t->GetNazev() || it->second.body.empty())
             continue;
         const RovinaTrasy& rt = it->second;
+        // A route the step reversed (the regeneration turns a route against its flow): a
+        // change at a break point holds from the point on in the route's direction, so the
+        // datum at the point is the one of the stretch that led to it before.
+        std::vector<std::size_t> poradi;
+        for (const RovinaBodu& b : rt.body)
+            if (auto kde = std::find(lomy.begin(), lomy.end(), b.bod); kde != lomy.end())
+                poradi.push_back(std::size_t(std::distance(lomy.begin(), kde)));
+        const bool obracena = poradi.size() >= 2 && poradi.front() > poradi.back();
         if (ZmenZaKoncem(*t) > rt.zaKoncem)
             chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " left a datum change of route " + nazev +
                             " outside its stations 0 - " + std::to_string(t->GetKonecneStaniceni()));
@@ -154,10 +167,11 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
                 (b.bod == lomy.back() && rt.body.back().bod != b.bod))
                 continue;
             const double sr = t->GetRez().GetSR(b.bod->GetStaniceni());
-            if (std::abs(sr - b.sr) > 1e-6)
+            const double bylo = obracena ? b.srPred : b.sr;
+            if (std::abs(sr - bylo) > 1e-6)
                 chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " changed the datum at break point " +
                                 os::toUtf8(b.bod->GetJmeno()) + " of route " + nazev + ", which kept its place, from " +
-                                std::to_string(b.sr) + " to " + std::to_string(sr));
+                                std::to_string(bylo) + " to " + std::to_string(sr));
         }
     }
     return chyby;

@@ -1114,3 +1114,37 @@ TEST(WalkRegression, ARouteComingBackToItsInterpolatedFirstPointKeepsItAsTheAnch
         {"teren", 0x47839c46b7692404ull},
     });
 }
+
+// The regeneration inside a route drawn back to its own points merged coincident terrain
+// records and moved a break point by a few centimetres: the stations after it shrank, but
+// the route's datum changes stayed where they were, one at the next point now just past it.
+TEST(WalkRegression, DatumChangesFollowABreakPointTheRegenerationMovesOntoAMergedRecord)
+{
+    OcekavejBezNalezu({
+        {"uloz", 0x5fa51c8bbf5de26full},
+        {"sluc", 0x6269580a0613bbf3ull},
+        {"smaz trasu", 0x8a4219a55e662033ull},
+        {"smaz pripojku", 0xb1485bcb5a126f6bull},
+        {"vytvor odbocku", 0x49ccc14aadef7f4cull},
+        {"nova sit", 0x78da2f3c10cf092eull},
+        {"pridej body trasy", 0xf2c2a430d9107631ull},
+        {"pridej body trasy", 0x8629bd3fbffa54aeull},
+        {"prejmenuj sit", 0xed8896e22dbd6caaull},
+        {"vloz lom", 0xaaf6f5d55941a155ull},
+        {"posun uzlu", 0xa3f7f588a89368c2ull},
+        {"prejmenuj trasu", 0x62bace7588e09e52ull},
+        {"xsit z vykresu", 0x7dc3c8c50b48973full},
+        {"prejmenuj sit", 0x195d2072b3e0cde6ull},
+        {"prejmenuj trasu", 0x1a2c40ce742defc2ull},
+        {"nova sit", 0x62d9f88900ec30ffull},
+        {"posun bodu", 0x8905c531690cfc7dull},
+        {"smaz pripojku", 0x7f126c4009b99e19ull},
+        {"pridej body trasy", 0xb0909b43ab7ee89dull},
+        {"pridej pripojku", 0x79247ff3556bb15aull},
+        {"nova trasa", 0x5d5db158934502fcull},
+        {"trasa s navratem", 0xd90dee106389f1ceull},
+        {"smaz sit", 0x83edb6cf591e4dc3ull},
+        {"import", 0x931f03d1fe3d90b1ull},
+        {"posun uzlu", 0x12d2eb5c6e044f23ull},
+    });
+}
