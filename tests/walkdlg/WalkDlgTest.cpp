@@ -496,3 +496,16 @@ TEST(WalkDlgRegression, AnEmptiedTerrainListWithoutAFileIsSavedWithTheProject)
         {"klavesa", 0x2bbe97ec0a152ba1ull},
     });
 }
+
+// A file merged into the project, then "Reg" with the plan area ("Vymazat nesmyslné body")
+// and "Dopočítat mezilehlé terény": every VC after it asked for the area and the points'
+// new places again and ended before its dialog showed.
+TEST(WalkDlgRegression, ARegenerationWithThePlanAreaAfterAMergeLetsVcOpenItsDialog)
+{
+    OcekavejBezNalezu({
+        {"dvojklik ve strome", 0xfd5639f11d911307ull},
+        {"tlacitko stranky", 0xfa80203232c9f43eull},
+        {"tlacitko dialogu", 0xd38b292e6125f8a9ull},
+        {"tlacitko dialogu", 0xf028c214e1c797b5ull},
+    });
+}
