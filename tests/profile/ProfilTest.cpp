@@ -1877,3 +1877,35 @@ TEST_F(ProfilTest, MissingHeightsPrintNoNumberInAnyBand)
     }
     EXPECT_GT(cisel, 20);
 }
+
+// A casing label asks for parts its casing does not have (no material, no profile): the
+// missing parts add nothing, so the label never starts or runs with an empty " - " part.
+TEST_F(ProfilTest, ACasingLabelLeavesOutTheMaterialAndProfileItLacks)
+{
+    const int32_t vse = CVyxChranicka::POPIS_MATERIAL | CVyxChranicka::POPIS_PROFIL | CVyxChranicka::POPIS_DELKA;
+    chranicka->SetName(L"");
+    const std::wstring profil = kamenina->NajdiProfil(17)->GetPopis();
+    struct Pripad {
+        CVyxMaterial* material;
+        bool sProfilem;
+        std::wstring popis;
+    } pripady[] = {
+        {kamenina, true, L"Kamenina - " + profil + L" - 40.0m"},
+        {nullptr, true, profil + L" - 40.0m"},
+        {kamenina, false, L"Kamenina - 40.0m"},
+        {nullptr, false, L"40.0m"},
+    };
+    double y = 9500;
+    for (const Pripad& p : pripady) {
+        chranicka->PriradMaterial(p.material);
+        chranicka->PriradProfil(p.sProfilem ? kamenina->NajdiProfil(17) : nullptr);
+        chranicka->SetFormatPopisu(vse);
+        const auto v = nakresliNaMiste(a, y, 0);
+        y += 1000;
+        std::vector<std::wstring> popisy;
+        for (const Kus& k : naHladine(v, L"VC_popisy_malé", L"TEXT"))
+            if (k.text.find(L"40.0m") != std::wstring::npos)
+                popisy.push_back(k.text);
+        EXPECT_EQ(popisy, std::vector<std::wstring>{p.popis}) << os::toUtf8(p.popis);
+    }
+}
