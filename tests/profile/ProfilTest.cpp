@@ -1909,3 +1909,25 @@ TEST_F(ProfilTest, ACasingLabelLeavesOutTheMaterialAndProfileItLacks)
         EXPECT_EQ(popisy, std::vector<std::wstring>{p.popis}) << os::toUtf8(p.popis);
     }
 }
+
+// The casing over A's last section goes to the new route when A is split at its start and
+// comes back with the join: A's profile draws it again, once, over the same stretch, with
+// both its ends on A's points.
+TEST_F(ProfilTest, ACasingComesBackIntoTheProfileAfterASplitAndAJoin)
+{
+    chranicka->SetName(L"");
+    chranicka->SetFormatPopisu(CVyxChranicka::POPIS_DELKA);
+    CVyxTrasa* nova = a->RozdelTrasu(bod(a, 2), true);
+    ASSERT_NE(nova, nullptr);
+    ASSERT_TRUE(SpojTrasy(a, nova));
+    ASSERT_EQ(a->GetChranicky().size(), 1u);
+    CVyxChranicka* c = a->GetChranicky().front();
+    EXPECT_EQ(c->GetZacatek()->GetTrasa(), a);
+    EXPECT_EQ(c->GetKonec()->GetTrasa(), a);
+    const auto v = nakresliNaMiste(a, 9500, 0);
+    EXPECT_EQ(texty(v, L"40.0m").size(), 1u);
+    int cary = 0;
+    for (const Kus& k : naHladine(v, L"VC_niveleta_vrch", L"LINE"))
+        cary += (blizko(k.a.x, 265) && blizko(k.b.x, 185)) || (blizko(k.a.x, 185) && blizko(k.b.x, 265));
+    EXPECT_EQ(cary, 2) << "the casing's bottom and top";
+}
