@@ -1144,10 +1144,12 @@ void CVyxTrasa::VykresliChranicky(cad::BlockTableRecord* blok)
             std::wstring popis;
             if ((f & CVyxChranicka::POPIS_NAZEV) && chr->GetName()[0] != L'\0')
                 popis += std::wstring(chr->GetName()) + L" - ";
-            if (f & CVyxChranicka::POPIS_MATERIAL)
-                popis += (chr->GetMaterial() ? chr->GetMaterial()->GetName() : std::wstring()) + L" - ";
-            if (f & CVyxChranicka::POPIS_PROFIL)
-                popis += (chr->GetProfil() ? chr->GetProfil()->GetPopis() : std::wstring()) + L" - ";
+            // A part the casing lacks adds nothing: an empty part left " - " at the label's
+            // start or doubled inside it.
+            if ((f & CVyxChranicka::POPIS_MATERIAL) && chr->GetMaterial() && !chr->GetMaterial()->GetName().empty())
+                popis += chr->GetMaterial()->GetName() + L" - ";
+            if ((f & CVyxChranicka::POPIS_PROFIL) && chr->GetProfil() && !chr->GetProfil()->GetPopis().empty())
+                popis += chr->GetProfil()->GetPopis() + L" - ";
             if (f & CVyxChranicka::POPIS_DELKA)
                 popis += FormatujZpravu(L"%ls%.1fm - ", L"", sB - sA);
             UberTriZnaky(popis);

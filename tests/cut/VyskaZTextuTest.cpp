@@ -78,7 +78,9 @@ TEST_F(VyskaZTextuTest, TypedHeights)
         {{L"12.5m", L"7"}, 0.0, true, L"7",
          L"\nZadej výšku: 12.5m\nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova\nZadej výšku: "},
         {{nullptr}, 250.0, true, L"250.000", L"\nZadej výšku <250.000>: "},
-        {{L"1,5,"}, 250.0, false, L"", L""},
+        {{L"1,5,"}, 250.0, false, L"",
+         L"\nZadej výšku <250.000>: 1,5,\nZadaný text není převoditelný na číslo v desetinném formátu, zadej znova"
+         L"\nZadej výšku <250.000>: "},
     };
     for (const Pripad& p : pripady) {
         for (const wchar_t* o : p.odpovedi)
@@ -89,9 +91,7 @@ TEST_F(VyskaZTextuTest, TypedHeights)
         EXPECT_EQ(ZadejVysku(text, p.vychozi), p.ok) << p.odpovedi.front();
         EXPECT_EQ(text, p.text);
         const std::wstring v = vystup();
-        if (p.ok) {
-            EXPECT_EQ(v.substr(0, p.vypsano.size()), p.vypsano);
-        }
+        EXPECT_EQ(v.substr(0, p.vypsano.size()), p.vypsano);
         EXPECT_TRUE(vstup().empty());
         vstup().clear();
     }
@@ -194,9 +194,7 @@ TEST_F(VyskaZTextuTest, TwoPickedTextsByPlanDistance)
         p.odpovedi();
         const std::optional<double> h = InterpolujZTextu(p.cil);
         EXPECT_EQ(h.has_value(), p.ok) << p.co;
-        if (h && p.ok) {
-            EXPECT_NEAR(*h, p.vyska, 1e-9) << p.co;
-        }
+        EXPECT_NEAR(h.value_or(NEZADANO), p.ok ? p.vyska : NEZADANO, 1e-9) << p.co;
         EXPECT_TRUE(vstup().empty()) << p.co;
         vstup().clear();
     }

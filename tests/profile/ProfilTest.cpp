@@ -1877,3 +1877,57 @@ TEST_F(ProfilTest, MissingHeightsPrintNoNumberInAnyBand)
     }
     EXPECT_GT(cisel, 20);
 }
+
+// A casing label asks for parts its casing does not have (no material, no profile): the
+// missing parts add nothing, so the label never starts or runs with an empty " - " part.
+TEST_F(ProfilTest, ACasingLabelLeavesOutTheMaterialAndProfileItLacks)
+{
+    const int32_t vse = CVyxChranicka::POPIS_MATERIAL | CVyxChranicka::POPIS_PROFIL | CVyxChranicka::POPIS_DELKA;
+    chranicka->SetName(L"");
+    const std::wstring profil = kamenina->NajdiProfil(17)->GetPopis();
+    struct Pripad {
+        CVyxMaterial* material;
+        bool sProfilem;
+        std::wstring popis;
+    } pripady[] = {
+        {kamenina, true, L"Kamenina - " + profil + L" - 40.0m"},
+        {nullptr, true, profil + L" - 40.0m"},
+        {kamenina, false, L"Kamenina - 40.0m"},
+        {nullptr, false, L"40.0m"},
+    };
+    double y = 9500;
+    for (const Pripad& p : pripady) {
+        chranicka->PriradMaterial(p.material);
+        chranicka->PriradProfil(p.sProfilem ? kamenina->NajdiProfil(17) : nullptr);
+        chranicka->SetFormatPopisu(vse);
+        const auto v = nakresliNaMiste(a, y, 0);
+        y += 1000;
+        std::vector<std::wstring> popisy;
+        for (const Kus& k : naHladine(v, L"VC_popisy_malé", L"TEXT"))
+            if (k.text.find(L"40.0m") != std::wstring::npos)
+                popisy.push_back(k.text);
+        EXPECT_EQ(popisy, std::vector<std::wstring>{p.popis}) << os::toUtf8(p.popis);
+    }
+}
+
+// The casing over A's last section goes to the new route when A is split at its start and
+// comes back with the join: A's profile draws it again, once, over the same stretch, with
+// both its ends on A's points.
+TEST_F(ProfilTest, ACasingComesBackIntoTheProfileAfterASplitAndAJoin)
+{
+    chranicka->SetName(L"");
+    chranicka->SetFormatPopisu(CVyxChranicka::POPIS_DELKA);
+    CVyxTrasa* nova = a->RozdelTrasu(bod(a, 2), true);
+    ASSERT_NE(nova, nullptr);
+    ASSERT_TRUE(SpojTrasy(a, nova));
+    ASSERT_EQ(a->GetChranicky().size(), 1u);
+    CVyxChranicka* c = a->GetChranicky().front();
+    EXPECT_EQ(c->GetZacatek()->GetTrasa(), a);
+    EXPECT_EQ(c->GetKonec()->GetTrasa(), a);
+    const auto v = nakresliNaMiste(a, 9500, 0);
+    EXPECT_EQ(texty(v, L"40.0m").size(), 1u);
+    int cary = 0;
+    for (const Kus& k : naHladine(v, L"VC_niveleta_vrch", L"LINE"))
+        cary += (blizko(k.a.x, 265) && blizko(k.b.x, 185)) || (blizko(k.a.x, 185) && blizko(k.b.x, 265));
+    EXPECT_EQ(cary, 2) << "the casing's bottom and top";
+}
