@@ -108,7 +108,8 @@ bool CVyxBod::fceHasBodSetTeren::operator()(CVyxBod* bod)
 }
 
 CVyxBod::fceInterpolujTereny::fceInterpolujTereny(int vrstva, const CVyxBod* a, const CVyxBod* b)
-    : m_nVrstva(vrstva), m_dStaniceni(a->GetStaniceni()), m_dVyska(a->GetVyskaTerenu(vrstva))
+    : m_nVrstva(vrstva), m_dStaniceni(a->GetStaniceni()), m_dVyska(a->GetVyskaTerenu(vrstva)), m_pTerA(a->GetTer()),
+      m_pTerB(b->GetTer())
 {
     // Two anchors at one station leave nothing to interpolate between: no slope.
     const double delka = b->GetStaniceni() - m_dStaniceni;
@@ -121,6 +122,10 @@ bool CVyxBod::fceInterpolujTereny::operator()(CVyxBod* bod)
         return true;
     CVyxTer* ter = bod->GetTer();
     if (!ter)
+        return false;
+    // A point on an anchor's record (a route back at its start) has the anchor's height:
+    // rewritten at its own station it would move the anchor the line starts from.
+    if (ter == m_pTerA || ter == m_pTerB)
         return false;
     const double vyska = (bod->GetStaniceni() - m_dStaniceni) * m_dSklon + m_dVyska;
     const int32_t priznak = vyska == NEZADANO ? TER_ZADNA : TER_INTERPOLACE;

@@ -260,6 +260,8 @@ public:
         double m_dStaniceni;
         double m_dVyska;
         double m_dSklon;
+        const CVyxTer* m_pTerA;
+        const CVyxTer* m_pTerB;
     };
 
     // Numbers points before saving: the counter's next value becomes the save index and
