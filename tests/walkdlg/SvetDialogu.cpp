@@ -210,7 +210,7 @@ void SvetDialogu::ZacniKrokDialogu(uint64_t semeno)
     m_nPrvekStranky = 0;
     m_strAkce.clear();
     m_bVyberPredKrokem = m_pHlavni != nullptr;
-    m_VyberPredKrokem = m_bVyberPredKrokem ? ZachytVyber() : std::vector<std::wstring>{};
+    m_VyberPredKrokem = m_bVyberPredKrokem ? VyberNyni() : VyberObjektu{};
 }
 
 Stav SvetDialogu::Zachyt()
@@ -231,37 +231,52 @@ Stav SvetDialogu::Zachyt()
     return s;
 }
 
+SvetDialogu::VyberObjektu SvetDialogu::VyberNyni() const
+{
+    VyberObjektu v;
+    const CVxcDlgMain* d = m_pHlavni;
+    if (!d)
+        return v;
+    const CTreeListCtrl& strom = d->StromCtrl();
+    auto objekt = [&strom](unsigned polozka) {
+        return reinterpret_cast<const void*>(strom.SendMessage(TLM_GETITEMDATA, 0, polozka));
+    };
+    for (unsigned r = strom.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED); r != 0; r = strom.GetNextItem(r, TVGN_NEXTSELECTED))
+        v.strom.push_back(objekt(r));
+    v.kurzor = objekt(strom.GetSelectedItem());
+    for (CVyxObj* o : d->Vyber().m_Vybrane)
+        v.dialog.push_back(o);
+    v.aktualni[0] = d->Vyber().m_pAktualni[0];
+    v.aktualni[1] = d->Vyber().m_pAktualni[1];
+    v.filtr = d->FiltrDruhu();
+    return v;
+}
+
 std::vector<std::wstring> SvetDialogu::ZachytVyber()
 {
     std::vector<std::wstring> vyber;
     if (CVxcDlgMain* d = m_pHlavni) {
         // A command that deletes or joins empties the trees before its picks and questions
         // (they must not show what may go) and fills them again at its end: the selection
-        // is then the one the step started with.
-        if (d->StromCtrl().GetCount() == 0 && m_bVyberPredKrokem)
-            return m_VyberPredKrokem;
-        CVyxCut& p = Projekt();
-        const walk::MistaObjektu mista = walk::NajdiMista(p);
-        const CTreeListCtrl& strom = d->StromCtrl();
-        auto objekt = [&strom](unsigned polozka) {
-            return reinterpret_cast<const void*>(strom.SendMessage(TLM_GETITEMDATA, 0, polozka));
+        // is then the one the step started with. It is kept as objects, not names: a click
+        // that starts the command ends the tree's in-place rename first, and the objects
+        // read with their names now.
+        const VyberObjektu v = d->StromCtrl().GetCount() == 0 && m_bVyberPredKrokem ? m_VyberPredKrokem : VyberNyni();
+        const walk::MistaObjektu mista = walk::NajdiMista(Projekt());
+        auto serazene = [&mista](const std::vector<const void*>& objekty) {
+            std::vector<std::wstring> jmena;
+            for (const void* o : objekty)
+                jmena.push_back(mista.Jmeno(o));
+            std::sort(jmena.begin(), jmena.end());
+            return jmena;
         };
-        std::vector<std::wstring> vybrane;
-        for (unsigned r = strom.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED); r != 0; r = strom.GetNextItem(r, TVGN_NEXTSELECTED))
-            vybrane.push_back(mista.Jmeno(objekt(r)));
-        std::sort(vybrane.begin(), vybrane.end());
-        for (const std::wstring& v : vybrane)
-            vyber.push_back(L"strom: " + v);
-        vyber.push_back(L"strom, kurzor: " + mista.Jmeno(objekt(strom.GetSelectedItem())));
-        std::vector<std::wstring> dialog;
-        for (CVyxObj* o : d->Vyber().m_Vybrane)
-            dialog.push_back(mista.Jmeno(o));
-        std::sort(dialog.begin(), dialog.end());
-        for (const std::wstring& v : dialog)
-            vyber.push_back(L"dialog: " + v);
-        vyber.push_back(L"dialog, aktuální: " + mista.Jmeno(d->Vyber().m_pAktualni[0]) + L", " +
-                          mista.Jmeno(d->Vyber().m_pAktualni[1]));
-        vyber.push_back(L"filtr: " + std::to_wstring(d->FiltrDruhu()));
+        for (const std::wstring& j : serazene(v.strom))
+            vyber.push_back(L"strom: " + j);
+        vyber.push_back(L"strom, kurzor: " + mista.Jmeno(v.kurzor));
+        for (const std::wstring& j : serazene(v.dialog))
+            vyber.push_back(L"dialog: " + j);
+        vyber.push_back(L"dialog, aktuální: " + mista.Jmeno(v.aktualni[0]) + L", " + mista.Jmeno(v.aktualni[1]));
+        vyber.push_back(L"filtr: " + std::to_wstring(v.filtr));
     }
     return vyber;
 }

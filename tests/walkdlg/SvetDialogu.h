@@ -121,7 +121,7 @@ public:
     void ZachytVyberPredPrikazem()
     {
         if (m_bVyberPredKrokem)
-            m_VyberPredKrokem = ZachytVyber();
+            m_VyberPredKrokem = VyberNyni();
     }
 
 private:
@@ -139,7 +139,16 @@ private:
     std::vector<Udalost> m_Udalosti;
     std::vector<std::wstring> m_Vnitrni;
     std::wstring m_strVyjimkaVC;
-    std::vector<std::wstring> m_VyberPredKrokem;
+    // The selection as objects (a rename in the step leaves them the same).
+    struct VyberObjektu {
+        std::vector<const void*> strom;
+        const void* kurzor = nullptr;
+        std::vector<const void*> dialog;
+        const void* aktualni[2] = {nullptr, nullptr};
+        uint32_t filtr = 0;
+    };
+    VyberObjektu VyberNyni() const;
+    VyberObjektu m_VyberPredKrokem;
     bool m_bVyberPredKrokem = false;
     std::map<fs::path, std::size_t> m_Soubory;
 };

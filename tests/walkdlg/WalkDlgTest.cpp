@@ -509,3 +509,16 @@ TEST(WalkDlgRegression, ARegenerationWithThePlanAreaAfterAMergeLetsVcOpenItsDial
         {"tlacitko dialogu", 0xf028c214e1c797b5ull},
     });
 }
+
+// A name typed into the tree's in-place edit, then "Spojit dvě trasy…", whose dialog is left
+// with Esc: the click on the button ends the edit and renames the route before the command
+// starts, and the command empties the tree for its dialog. The selection the check held the
+// Esc to still read with the old name.
+TEST(WalkDlgRegression, ARenameEndedByTheClickOnACommandIsNotTheCancelledDialogs)
+{
+    OcekavejBezNalezu({
+        {"dvojklik ve strome", 0x1bc29e2678b5aaabull},
+        {"psani", 0x337471f2bdc34881ull},
+        {"tlacitko dialogu", 0xb03289c24f5ceb3bull},
+    });
+}
