@@ -293,20 +293,21 @@ void CVxcDlgMain::NaplnStrom()
                 m_Strom.Expand(pSit, TVE_EXPAND);
         }
         m_Strom.Expand(koren, TVE_EXPAND);
-        // The current item takes the caret (the keys act on it) when it is selected or
-        // nothing else is, then the others of the selection join it: a current item outside
-        // a selection of others (a network framed beside its routes) is not selected, as a
-        // selection of several holds routes and connections of one network only. The tree
-        // is still filling, so nothing is announced.
+        // The selection is marked, then the current item takes the caret (the keys act on
+        // it) when it is selected or nothing else is: a selected state set on an item moves
+        // the caret onto it, so the caret comes last. A current item outside a selection of
+        // others (a network framed beside its routes) is not selected, as a selection of
+        // several holds routes and connections of one network only. The tree is still
+        // filling, so nothing is announced.
         const bool aktualniVybrana =
             aktualniPolozka != 0 &&
             (kVyberu.empty() || std::find(kVyberu.begin(), kVyberu.end(), aktualniPolozka) != kVyberu.end());
+        for (unsigned p : kVyberu)
+            NastavStav(p, TVIS_SELECTED, TVIS_SELECTED);
         if (aktualniVybrana)
             VyberPolozku(aktualniPolozka);
         else if (!kVyberu.empty())
             VyberPolozku(kVyberu.front());
-        for (unsigned p : kVyberu)
-            NastavStav(p, TVIS_SELECTED, TVIS_SELECTED);
         m_bPlneni = false;
         if (aktualniPolozka != 0)
             NastavStav(aktualniPolozka, kStavRamecek, kStavRamecek);

@@ -2411,3 +2411,30 @@ TEST_F(MainDlg, AnEmptiedProjectNameShowsTheKeptNameAgain)
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
+
+// Two routes selected, the current one above the other in the tree, then the tree filled
+// again (a filter switched off and on, a join given up): the caret stayed on the last route
+// marked selected, so the keys and the tree's own commands acted on the other route while
+// the pages showed the current one.
+TEST_F(MainDlg, AFilledTreeKeepsTheCaretOnTheCurrentOfSeveralSelected)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        ASSERT_LT(polozkaStromu(d, a), polozkaStromu(d, b)) << "the fixture's order";
+        klikniVeStromu(d, b);
+        klikniVeStromu(d, a, Qt::ControlModifier);
+        ASSERT_EQ(d.Vyber().Aktualni(), a);
+        ASSERT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        for (int i = 0; i < 2; ++i)
+            klikni(d, M::IDC_PRIPOJKY);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a, b}));
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(vybranePolozky(d), (std::vector<CVyxObj*>{a, b}));
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        klikni(d, M::IDC_KONEC);
+    });
+}

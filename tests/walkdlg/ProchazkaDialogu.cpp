@@ -338,9 +338,11 @@ private:
                 dalsi = dalsi || u[f].uroven == 0;
             // A question that lets the user stop what he did ("Storno", "Zrušit") comes once
             // for one action; questions about each of several objects offer no such button.
+            // Spaces typed on a focused button press it again: each press is an action.
             if (u[e].druh == Udalost::Druh::Otazka && u[e].lzeZrusit)
                 for (std::size_t f = e + 1; f < u.size(); ++f)
-                    if (u[f].uroven == 0 && u[f].druh == Udalost::Druh::Otazka && u[f].text == u[e].text) {
+                    if (u[f].uroven == 0 && u[f].druh == Udalost::Druh::Otazka && u[f].text == u[e].text &&
+                        u[f].stisk == u[e].stisk) {
                         chyby.push_back("[dvakrat] one step asks twice: " + U(u[e].text));
                         break;
                     }
@@ -459,6 +461,8 @@ public:
             if (id == 0)
                 continue;
             const bool naStrance = z && z->isAncestorOf(b);
+            // Pressed comes before the command the click gives.
+            m_Spojeni.push_back(QObject::connect(b, &QAbstractButton::pressed, [&svet] { ++svet.m_nStisku; }));
             m_Spojeni.push_back(QObject::connect(b, &QAbstractButton::clicked, [&svet, id, naStrance] {
                 if (svet.m_nPrikaz == 0)
                     svet.m_nPrikaz = id;

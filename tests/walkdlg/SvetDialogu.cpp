@@ -208,6 +208,7 @@ void SvetDialogu::ZacniKrokDialogu(uint64_t semeno)
     m_strVyjimkaVC.clear();
     m_nPrikaz = 0;
     m_nPrvekStranky = 0;
+    m_nStisku = 0;
     m_strAkce.clear();
     m_bVyberPredKrokem = m_pHlavni != nullptr;
     m_VyberPredKrokem = m_bVyberPredKrokem ? VyberNyni() : VyberObjektu{};
@@ -301,6 +302,7 @@ ui::Answer SvetDialogu::Odpovez(const ui::Question& q)
     u.text = text;
     u.uroven = m_nHloubka;
     u.lzeZrusit = lzeZrusit;
+    u.stisk = m_nStisku;
     if (lzeZrusit && m_nHloubka == 0 && m_pHlavni)
         u.pred = std::make_shared<Stav>(Zachyt());
     walk::Nahoda& n = N();
@@ -347,6 +349,7 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
         u.idDialogu = d.templateId();
         u.text = std::to_wstring(d.templateId()) + L" " + d.windowTitle().toStdWString();
         u.uroven = m_nHloubka;
+        u.stisk = m_nStisku;
         if (m_nHloubka == 0 && m_pHlavni)
             u.pred = std::make_shared<Stav>(Zachyt());
         m_Udalosti.push_back(std::move(u));

@@ -64,6 +64,9 @@ struct Udalost {
     std::shared_ptr<Stav> pred;
     // The step went on with another action of the user after it (F2 after a click).
     bool naslednaAkce = false;
+    // The presses of the main dialog's buttons in the step before it came: a text typed on
+    // a focused button presses it at each space, each press a command of its own.
+    int stisk = 0;
 };
 
 class SvetDialogu : public walk::Svet {
@@ -92,6 +95,8 @@ public:
     int m_nPrikaz = 0;
     // The button or check box a page's action clicked, 0 when none.
     int m_nPrvekStranky = 0;
+    // The presses of the main dialog's buttons in this step so far.
+    int m_nStisku = 0;
     // What the step touched, for the words of the log.
     std::wstring m_strAkce;
 

@@ -522,3 +522,36 @@ TEST(WalkDlgRegression, ARenameEndedByTheClickOnACommandIsNotTheCancelledDialogs
         {"tlacitko dialogu", 0xb03289c24f5ceb3bull},
     });
 }
+
+// Shift+Tab onto "Konec", then a text with spaces typed: each space presses the button, and
+// each press asks "Uložit rozpracovaný projekt do souboru?" anew ("Zrušit" to the first goes
+// back to the dialog). Two presses are two actions, not one question asked twice.
+TEST(WalkDlgRegression, EachSpaceTypedOnAFocusedButtonIsAPressOfItsOwn)
+{
+    OcekavejBezNalezu({
+        {"klik ve strome", 0x285b0fbcacceafd6ull},
+        {"tlacitko stranky", 0xb27176b7cb2f4334ull},
+        {"zalozka", 0x0fc2da61e2ede3c8ull},
+        {"klavesa", 0x82d422ecb0deab61ull},
+        {"psani", 0x9602545ff3615b9bull},
+    });
+}
+
+// Two routes selected by a Ctrl+click, the current one above the other in the tree, then
+// "Spojit dvě trasy…" given up with Esc: the tree filled again left its caret on the other
+// route.
+TEST(WalkDlgRegression, AJoinGivenUpLeavesTheCaretOnTheCurrentRoute)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x3327a859525a20f7ull},
+        {"menu radku", 0xe0eca6b83ea8711aull},
+        {"prejmenovani", 0x8eb24d87ce42d5e9ull},
+        {"filtr", 0x91de816c312f417bull},
+        {"tlacitko stranky", 0xd8aa126cdcc14901ull},
+        {"menu stromu", 0xc4160ce4fbf89cabull},
+        {"akce na strance", 0xe3eea5a008140c70ull},
+        {"tlacitko stranky", 0xe4ba319041115866ull},
+        {"klik ve strome", 0xaad53aa7dec67a42ull},
+        {"tlacitko dialogu", 0x03ab25924712f5beull},
+    });
+}
