@@ -259,7 +259,8 @@ bool DoKrajuUsekuUstiTrasa(const CVyxUsek& usek)
     return false;
 }
 
-CVyxObjekt* VytvorObjektUseku(CVyxUsek& usek)
+namespace {
+void UvolniKrajeObjektu(CVyxUsek& usek)
 {
     for (CVyxLomBod* lom : {usek.GetLomBod(), usek.GetKoncovyBod()}) {
         if (!lom)
@@ -268,6 +269,19 @@ CVyxObjekt* VytvorObjektUseku(CVyxUsek& usek)
             lom->SetModified(ZMENA_HODNOTY);
         zrusSpadiste(lom);
     }
+}
+} // namespace
+
+void PotvrdNovyObjekt(CVyxUsek& usek)
+{
+    UvolniKrajeObjektu(usek);
+    usek.SetModified(ZMENA_USEKU);
+    PojmenujKrajeObjektu(usek);
+}
+
+CVyxObjekt* VytvorObjektUseku(CVyxUsek& usek)
+{
+    UvolniKrajeObjektu(usek);
     usek.SetObjekt(new CVyxObjekt(&usek));
     usek.SetModified(ZMENA_USEKU);
     return usek.GetObjekt();

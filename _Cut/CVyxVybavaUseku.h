@@ -70,6 +70,9 @@ bool DoKrajuUsekuUstiTrasa(const CVyxUsek& usek);
 // Turns the section into an object: the manholes of both end points deleted, their drops
 // removed, a new object with default levels. The section's new object.
 class CVyxObjekt* VytvorObjektUseku(CVyxUsek& usek);
+// A new object made for its dialog (the record alone) and confirmed there: the end points'
+// manholes deleted and their drops removed, then named as below.
+void PotvrdNovyObjekt(CVyxUsek& usek);
 // After a new object was confirmed: the end points are named "O1" and "O2" without labels,
 // the break point behind the object is numbered one above the point before it and the
 // route numbered again from there.

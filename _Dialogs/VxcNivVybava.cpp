@@ -115,17 +115,23 @@ bool Objekt(QWidget* rodic, CVyxLomBod* lom1, CVyxBod* terBod)
                          L"NEJPRVE ZRUŠTĚ ODBOČKY A PŘÍPOJKY!");
             return false;
         }
-        VytvorObjektUseku(*usek);
+        // The record the dialog edits; the end points give up their manholes and drops only
+        // at OK (the default levels do not read them): a new object given up leaves the
+        // section, its end points and their numbering as they were.
+        usek->SetObjekt(new CVyxObjekt(usek));
     }
     int vysledek = ui::ResultCancel;
     {
         CVxcDlgDefinujObjekt dlg(*usek->GetObjekt(), rodic);
         vysledek = dlg.runModal();
     }
-    if (vysledek == CVxcDlgDefinujObjekt::VYMAZAT || (novy && vysledek != ui::ResultOk))
+    if (novy && vysledek != ui::ResultOk) {
+        usek->SetObjekt(nullptr);
+    } else if (vysledek == CVxcDlgDefinujObjekt::VYMAZAT) {
         usek->ZrusObjekt();
-    else if (novy)
-        PojmenujKrajeObjektu(*usek);
+    } else if (novy) {
+        PotvrdNovyObjekt(*usek);
+    }
     return usek->GetObjekt() != nullptr;
 }
 

@@ -853,12 +853,25 @@ TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
     EXPECT_FALSE(vybava::Objekt(nullptr, lom(t, 0), nullptr));
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
     ASSERT_TRUE(lom(t, 1)->MaSachtu());
-    // Cancelled: no object, the names again, the manholes gone.
+    // Cancelled: nothing changed. The end points keep their manholes and drops, the point
+    // after the object keeps its automatic number, and nothing is marked to save.
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    lom(t, 2)->NastavSpadiste(238.5, false, true, true);
+    ASSERT_TRUE(lom(t, 2)->MaPriznak(LOM_SPADISTE));
+    ASSERT_TRUE(lom(t, 2)->MaSachtu());
+    const int32_t index = lom(t, 3)->GetIndex();
+    projekt->ClearModified(0xFFFFFFFF);
     EXPECT_FALSE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
                        [&](ui::Dialog& d) { klik(d, ui::ResultCancel); }));
     EXPECT_EQ(lom(t, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
     EXPECT_EQ(std::wstring(lom(t, 1)->GetName()), jmeno);
-    EXPECT_FALSE(lom(t, 1)->MaSachtu());
+    EXPECT_TRUE(lom(t, 1)->MaSachtu());
+    EXPECT_TRUE(lom(t, 2)->MaSachtu());
+    EXPECT_TRUE(lom(t, 2)->MaPriznak(LOM_SPADISTE));
+    EXPECT_DOUBLE_EQ(lom(t, 2)->GetSpadiste(true), 238.5);
+    EXPECT_EQ(lom(t, 3)->GetIndex(), index);
+    EXPECT_FALSE(projekt->IsModified());
     // A connection at an end point: the mouth warning and nothing more.
     pripojka(s, L"Přípojka 1", lom(t, 2), 10);
     prompter.answer(ui::IdOk, false, L"NEJPRVE ZRUŠTĚ ODBOČKY A PŘÍPOJKY!");

@@ -462,7 +462,11 @@ public:
                 continue;
             const bool naStrance = z && z->isAncestorOf(b);
             // Pressed comes before the command the click gives.
-            m_Spojeni.push_back(QObject::connect(b, &QAbstractButton::pressed, [&svet] { ++svet.m_nStisku; }));
+            m_Spojeni.push_back(QObject::connect(b, &QAbstractButton::pressed, [&svet, naStrance] {
+                ++svet.m_nStisku;
+                if (naStrance && !svet.m_pPredPrikazem)
+                    svet.m_pPredPrikazem = std::make_shared<Stav>(svet.Zachyt());
+            }));
             m_Spojeni.push_back(QObject::connect(b, &QAbstractButton::clicked, [&svet, id, naStrance] {
                 if (svet.m_nPrikaz == 0)
                     svet.m_nPrikaz = id;

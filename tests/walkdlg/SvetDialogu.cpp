@@ -11,6 +11,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Dialogs/VxcDlgDefinujObjekt.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcDlgNovaSit.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
@@ -209,6 +210,7 @@ void SvetDialogu::ZacniKrokDialogu(uint64_t semeno)
     m_nPrikaz = 0;
     m_nPrvekStranky = 0;
     m_nStisku = 0;
+    m_pPredPrikazem.reset();
     m_strAkce.clear();
     m_bVyberPredKrokem = m_pHlavni != nullptr;
     m_VyberPredKrokem = m_bVyberPredKrokem ? VyberNyni() : VyberObjektu{};
@@ -350,8 +352,11 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
         u.text = std::to_wstring(d.templateId()) + L" " + d.windowTitle().toStdWString();
         u.uroven = m_nHloubka;
         u.stisk = m_nStisku;
+        // A new object of a section is made for its dialog and goes again at Cancel: that
+        // dialog's leaving is held to the state before the page's button.
         if (m_nHloubka == 0 && m_pHlavni)
-            u.pred = std::make_shared<Stav>(Zachyt());
+            u.pred = d.templateId() == CVxcDlgDefinujObjekt::IDD && m_pPredPrikazem ? m_pPredPrikazem
+                                                                                    : std::make_shared<Stav>(Zachyt());
         m_Udalosti.push_back(std::move(u));
     }
     m_Slova.otazky.push_back(L"dialog|" + m_Udalosti[index].text);

@@ -97,6 +97,8 @@ public:
     int m_nPrvekStranky = 0;
     // The presses of the main dialog's buttons in this step so far.
     int m_nStisku = 0;
+    // The state when a page's button was first pressed in this step (before its command).
+    std::shared_ptr<Stav> m_pPredPrikazem;
     // What the step touched, for the words of the log.
     std::wstring m_strAkce;
 

@@ -555,3 +555,18 @@ TEST(WalkDlgRegression, AJoinGivenUpLeavesTheCaretOnTheCurrentRoute)
         {"tlacitko dialogu", 0x03ab25924712f5beull},
     });
 }
+
+// "Objekt..." on the grade-line page for a section without an object, its dialog left with
+// Cancel: the object made for the dialog went again, but with the end points' manholes and
+// drops already deleted and the point after it numbered for good.
+TEST(WalkDlgRegression, ANewObjectGivenUpLeavesTheSectionAsItWas)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x0f6916a2407d0f22ull},
+        {"menu stromu", 0x78a8329cb3a637b4ull},
+        {"tlacitko dialogu", 0xa4591ac14af3d3adull},
+        {"klik v radku", 0x4451228ee83aa490ull},
+        {"klavesa", 0xc936333ee0816d62ull},
+        {"tlacitko stranky", 0x99b3a489f672316aull},
+    });
+}
