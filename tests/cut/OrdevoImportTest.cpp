@@ -3,6 +3,7 @@
 // of the new networks, and the errors, after which the project is as it was before,
 // terrain records included.
 #include "ModelFixture.h"
+#include "VychoziMaterialy.h"
 
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
@@ -563,4 +564,34 @@ TEST_F(OrdevoImportTest, BadScalesKeepTheRoutesOwn)
         }
         EXPECT_EQ(t->GetRez().m_iMeritkoY, 100) << p.hodnota;
     }
+}
+
+TEST_F(OrdevoImportTest, ASewerRouteTakesTheSewerNetworksLabelsAndMaterial)
+{
+    vxtest::PridejVychoziMaterialy(*projekt);
+    ASSERT_EQ(importuj("TRASASEZ\n"
+                       "(((\"K\" \"k\") ((\"0\" \"0\") (\"10\" \"0\"))) ((\"V\" \"v\") ((\"0\" \"10\") (\"10\" \"10\"))))\n"
+                       "NIVSEZ\n"
+                       "((\"K\" nil nil \"500\" \"100\" nil \"dd5_radio_kan\" nil))\n"),
+              "(žádná chyba)");
+    CVyxSit* voda = siti(L"Ordevo_Vodovod");
+    CVyxSit* kanal = siti(L"Ordevo_Kanalizace");
+    ASSERT_TRUE(voda && kanal);
+    CVyxTrasa* k = trasaSite(kanal, L"K");
+    CVyxTrasa* v = trasaSite(voda, L"V");
+    ASSERT_TRUE(k && v);
+    ASSERT_TRUE(kanal->GetMaterial() && voda->GetMaterial());
+    ASSERT_NE(kanal->GetMaterial(), voda->GetMaterial());
+
+    // The sewer route is labelled as the sewer's routes are (manhole blocks, not the
+    // water main's leaders) and is a pipe of the sewer's material, in every section.
+    EXPECT_EQ(k->GetTypPopisu(), kanal->GetTypPopisu());
+    EXPECT_EQ(k->GetTypPopisu(), 0);
+    EXPECT_EQ(v->GetTypPopisu(), 1);
+    EXPECT_EQ(k->GetMaterial(), kanal->GetMaterial());
+    EXPECT_EQ(v->GetMaterial(), voda->GetMaterial());
+    CVyxUsek* usek = bod(k, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    EXPECT_EQ(usek->GetMaterial(), kanal->GetMaterial());
+    EXPECT_EQ(usek->GetProfil(), k->GetProfil());
 }
