@@ -3,6 +3,7 @@
 // of the new networks, and the errors, after which the project is as it was before,
 // terrain records included.
 #include "ModelFixture.h"
+#include "BodyFixture.h"
 #include "VychoziMaterialy.h"
 
 #include "_Cut/CVyxLomBod.h"
@@ -594,4 +595,53 @@ TEST_F(OrdevoImportTest, ASewerRouteTakesTheSewerNetworksLabelsAndMaterial)
     ASSERT_NE(usek, nullptr);
     EXPECT_EQ(usek->GetMaterial(), kanal->GetMaterial());
     EXPECT_EQ(usek->GetProfil(), k->GetProfil());
+}
+
+namespace {
+
+class OrdevoUlozeniTest : public bodytest::BodyTest {};
+
+// The state of every route of the project as text: network, name, label type, material,
+// points with their levels and drops.
+std::vector<std::wstring> stavTras(const CVyxCut& projekt)
+{
+    std::vector<std::wstring> v;
+    for (const auto& [nazevSite, s] : projekt.GetPotomci())
+        for (const auto& [nazev, p] : s->GetPotomci()) {
+            const auto* t = dynamic_cast<const CVyxTrasa*>(p);
+            std::wstring r = s->GetNazev() + L"|" + p->GetNazev() + L"|" + std::to_wstring(t->GetTypPopisu()) + L"|" +
+                             (t->GetMaterial() ? t->GetMaterial()->GetName() : L"-") + L"|" +
+                             std::to_wstring(t->GetRez().m_iMeritkoX);
+            for (const CVyxLomBod* b : t->GetLomy())
+                r += L"|" + std::to_wstring(b->GetNiveleta(true)) + L"/" + std::to_wstring(b->GetSpadiste(true));
+            v.push_back(r);
+        }
+    return v;
+}
+
+} // namespace
+
+// An import is a change to save, and what it made opens as it was saved, twice over.
+TEST_F(OrdevoUlozeniTest, AnImportedProjectIsSavedAndOpensAsItWas)
+{
+    projekt->ClearModified(0xFFFFFFFF);
+    const RadkyCut radky = RozeberCut(os::toCp1250(os::fromUtf8(
+        "TRASASEZ\n"
+        "(((\"Stoka Ř\" \"š\") ((\"0\" \"0\") (\"30\" \"0\") (\"30\" \"40\"))) ((nil nil) ((\"0\" \"10\") (\"10\" "
+        "\"10\"))))\n"
+        "NIVSEZ\n"
+        "((\"Stoka Ř\" nil nil \"500\" \"100\" \"190\" \"dd5_radio_kan\" (((\"0\" \"0\") \"198.2\" nil) "
+        "((\"30\" \"0\") \"198.0\" \"197.6\") ((\"30\" \"40\") nil nil))))\n")));
+    ImportujCutSVyjimkou(*projekt, radky);
+    EXPECT_TRUE(projekt->MaNeulozeneZmeny());
+    const auto predtim = stavTras(*projekt);
+    ASSERT_EQ(predtim.size(), 2u);
+
+    os::Archive prvni(os::Archive::Mode::Store);
+    projekt->Serialize(prvni);
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    EXPECT_EQ(stavTras(*projekt), predtim);
+    os::Archive druhy(os::Archive::Mode::Store);
+    projekt->Serialize(druhy);
+    EXPECT_EQ(druhy.memory(), prvni.memory());
 }
