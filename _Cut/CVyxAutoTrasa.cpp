@@ -355,7 +355,10 @@ CVyxTrasa* CVyxAutoTrasa::VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit&
 CVyxTrasa* CVyxAutoTrasa::PostavTrasu(const std::vector<cad::Point2d>& body, CVyxSit& sit, bool odUzivatele)
 {
     std::wstring nazev, predpona, popis, so;
-    int32_t typProudeni = 0;
+    // The routes of one drawing are one pipe: those from its forks flow as the first does.
+    // Made gravity routes in a pressure sewer, they were labelled as gravity sewers and
+    // the network's change of material or size passed them over.
+    int32_t typProudeni = m_TypProudeni.value_or(sit.GetPodtypSite());
     if (m_Prvni) {
         // The number the given name stands for is taken as for a route entered by points.
         sit.DalsiNazevTrasy(true);
@@ -364,6 +367,7 @@ CVyxTrasa* CVyxAutoTrasa::PostavTrasu(const std::vector<cad::Point2d>& body, CVy
         popis = m_Prvni->popis;
         so = m_Prvni->so;
         typProudeni = m_Prvni->typProudeni;
+        m_TypProudeni = typProudeni;
         m_Prvni.reset();
     } else {
         sit.NovyNazevTrasy(nazev, predpona, true);

@@ -117,6 +117,8 @@ public:
     std::optional<PrvniTrasa> m_Prvni;
 
 private:
+    // The flow type of the routes built: the first route's, until then none (the network's).
+    std::optional<int32_t> m_TypProudeni;
     // One route from the start, none when the start takes no line; the forks met are
     // appended to `rozcesti`.
     CVyxTrasa* VytvorJednuTrasu(const cad::Point2d& zacatek, CVyxSit& sit, bool odUzivatele,

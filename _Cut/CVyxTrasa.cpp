@@ -179,6 +179,21 @@ void CVyxTrasa::DoplnMaterialZeSite()
             PriradProfil(profil);
 }
 
+void CVyxTrasa::PrevezmiVychoziSite()
+{
+    NastavTypPopisu();
+    const CVyxSit* sit = GetSitTrasy();
+    if (!sit || !sit->GetMaterial())
+        return;
+    PriradMaterial(sit->GetMaterial());
+    PriradProfil(sit->GetProfil());
+    for (CVyxLomBod* lom : m_Lomy)
+        if (CVyxUsek* usek = lom->GetVlastniUsek()) {
+            usek->PriradMaterial(GetMaterial());
+            usek->PriradProfil(GetProfil());
+        }
+}
+
 CVyxTrasa::~CVyxTrasa()
 {
     // The profile's set of crossing routes outlives a drawing: a later one would redraw a

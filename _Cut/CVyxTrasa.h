@@ -169,6 +169,9 @@ public:
     void NastavVychoziMaterial(bool zeptat = true);
     // Missing material or profile links from the network.
     void DoplnMaterialZeSite();
+    // A route handed to another network before it holds data of its own takes the new
+    // network's label type and pipe (its sections too), as a route made there has them.
+    void PrevezmiVychoziSite();
 
     // Numbers and renames the break points from the start point on (all when none).
     void PrecislujLomy(CVyxLomBod* start = nullptr);

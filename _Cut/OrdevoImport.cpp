@@ -399,6 +399,8 @@ bool NactiNivelety(const CutSeznam& data, SiteOrdevo& site)
             trasa->SetCisloTrasy(static_cast<uint16_t>(site.kanalizace.DalsiCisloTrasy()));
             site.kanalizace.PridejTrasu(trasa);
             prenasena.release();
+            // Made in the water network, it had the water main's labels and pipe.
+            trasa->PrevezmiVychoziSite();
             site.kanalizace.SetModified(ZMENA_STRUKTURA);
         }
 

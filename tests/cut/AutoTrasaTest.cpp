@@ -9,6 +9,7 @@
 
 #include "cad/Entities.h"
 #include "host/Host.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -656,3 +657,39 @@ TEST_F(PripojkyZCarTest, AJointTakenByAnEarlierLineIsNotReleased)
 }
 
 } // namespace
+
+// Every route built from one drawing in a pressure sewer is a pressure route: the flow type
+// of the dialog's route, or without the dialog the network's. Built as gravity routes, the
+// routes from the forks got gravity labels, and the network's change of material or pipe
+// size, which takes only the routes of the network's flow type, passed them over.
+TEST_F(AutoTrasaTest, RoutesFromTheForksTakeTheFlowTypeOfTheFirst)
+{
+    CVyxMaterial* litina = nullptr;
+    ASSERT_TRUE(projekt->GetMaterialy().PridejMaterial(L"Litina", litina));
+    litina->PridejProfil(11);
+    struct {
+        bool dialog;
+        int32_t typ;
+    } pripady[] = {{true, 1}, {false, 1}};
+    int n = 0;
+    for (const auto& p : pripady) {
+        CVyxSit* s = sit(SIT_KAN_SPL, 1, L"Výtlak " + std::to_wstring(n++));
+        CVyxAutoTrasa a;
+        if (p.dialog)
+            a.m_Prvni = CVyxAutoTrasa::PrvniTrasa{L"V", L"Šv", L"", L"", p.typ};
+        a.m_Zaznam.m_Cary = {cara(0, 0, 10, 0), cara(5, 0, 5, 5)};
+        vstup().point(0, 0);
+        vstup().point(10, 0);
+        a.TrasyZCar(*s);
+        ASSERT_TRUE(vstup().empty()) << p.dialog;
+        const auto t = trasyPodlePoradi(s);
+        ASSERT_EQ(t.size(), 2u) << p.dialog;
+        for (CVyxTrasa* r : t) {
+            EXPECT_EQ(r->GetPodtypSite(), p.typ) << p.dialog << " " << os::toUtf8(r->GetNazev());
+            EXPECT_EQ(r->GetTypPopisu(), s->GetTypPopisu()) << p.dialog << " " << os::toUtf8(r->GetNazev());
+        }
+        s->NastavMaterial(litina, ccTrasa);
+        for (CVyxTrasa* r : t)
+            EXPECT_EQ(r->GetMaterial(), litina) << p.dialog << " " << os::toUtf8(r->GetNazev());
+    }
+}

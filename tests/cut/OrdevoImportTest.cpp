@@ -3,6 +3,8 @@
 // of the new networks, and the errors, after which the project is as it was before,
 // terrain records included.
 #include "ModelFixture.h"
+#include "BodyFixture.h"
+#include "VychoziMaterialy.h"
 
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxTer.h"
@@ -563,4 +565,83 @@ TEST_F(OrdevoImportTest, BadScalesKeepTheRoutesOwn)
         }
         EXPECT_EQ(t->GetRez().m_iMeritkoY, 100) << p.hodnota;
     }
+}
+
+TEST_F(OrdevoImportTest, ASewerRouteTakesTheSewerNetworksLabelsAndMaterial)
+{
+    vxtest::PridejVychoziMaterialy(*projekt);
+    ASSERT_EQ(importuj("TRASASEZ\n"
+                       "(((\"K\" \"k\") ((\"0\" \"0\") (\"10\" \"0\"))) ((\"V\" \"v\") ((\"0\" \"10\") (\"10\" \"10\"))))\n"
+                       "NIVSEZ\n"
+                       "((\"K\" nil nil \"500\" \"100\" nil \"dd5_radio_kan\" nil))\n"),
+              "(žádná chyba)");
+    CVyxSit* voda = siti(L"Ordevo_Vodovod");
+    CVyxSit* kanal = siti(L"Ordevo_Kanalizace");
+    ASSERT_TRUE(voda && kanal);
+    CVyxTrasa* k = trasaSite(kanal, L"K");
+    CVyxTrasa* v = trasaSite(voda, L"V");
+    ASSERT_TRUE(k && v);
+    ASSERT_TRUE(kanal->GetMaterial() && voda->GetMaterial());
+    ASSERT_NE(kanal->GetMaterial(), voda->GetMaterial());
+
+    // The sewer route is labelled as the sewer's routes are (manhole blocks, not the
+    // water main's leaders) and is a pipe of the sewer's material, in every section.
+    EXPECT_EQ(k->GetTypPopisu(), kanal->GetTypPopisu());
+    EXPECT_EQ(k->GetTypPopisu(), 0);
+    EXPECT_EQ(v->GetTypPopisu(), 1);
+    EXPECT_EQ(k->GetMaterial(), kanal->GetMaterial());
+    EXPECT_EQ(v->GetMaterial(), voda->GetMaterial());
+    CVyxUsek* usek = bod(k, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    EXPECT_EQ(usek->GetMaterial(), kanal->GetMaterial());
+    EXPECT_EQ(usek->GetProfil(), k->GetProfil());
+}
+
+namespace {
+
+class OrdevoUlozeniTest : public bodytest::BodyTest {};
+
+// The state of every route of the project as text: network, name, label type, material,
+// points with their levels and drops.
+std::vector<std::wstring> stavTras(const CVyxCut& projekt)
+{
+    std::vector<std::wstring> v;
+    for (const auto& [nazevSite, s] : projekt.GetPotomci())
+        for (const auto& [nazev, p] : s->GetPotomci()) {
+            const auto* t = dynamic_cast<const CVyxTrasa*>(p);
+            std::wstring r = s->GetNazev() + L"|" + p->GetNazev() + L"|" + std::to_wstring(t->GetTypPopisu()) + L"|" +
+                             (t->GetMaterial() ? t->GetMaterial()->GetName() : L"-") + L"|" +
+                             std::to_wstring(t->GetRez().m_iMeritkoX);
+            for (const CVyxLomBod* b : t->GetLomy())
+                r += L"|" + std::to_wstring(b->GetNiveleta(true)) + L"/" + std::to_wstring(b->GetSpadiste(true));
+            v.push_back(r);
+        }
+    return v;
+}
+
+} // namespace
+
+// An import is a change to save, and what it made opens as it was saved, twice over.
+TEST_F(OrdevoUlozeniTest, AnImportedProjectIsSavedAndOpensAsItWas)
+{
+    projekt->ClearModified(0xFFFFFFFF);
+    const RadkyCut radky = RozeberCut(os::toCp1250(os::fromUtf8(
+        "TRASASEZ\n"
+        "(((\"Stoka Ř\" \"š\") ((\"0\" \"0\") (\"30\" \"0\") (\"30\" \"40\"))) ((nil nil) ((\"0\" \"10\") (\"10\" "
+        "\"10\"))))\n"
+        "NIVSEZ\n"
+        "((\"Stoka Ř\" nil nil \"500\" \"100\" \"190\" \"dd5_radio_kan\" (((\"0\" \"0\") \"198.2\" nil) "
+        "((\"30\" \"0\") \"198.0\" \"197.6\") ((\"30\" \"40\") nil nil))))\n")));
+    ImportujCutSVyjimkou(*projekt, radky);
+    EXPECT_TRUE(projekt->MaNeulozeneZmeny());
+    const auto predtim = stavTras(*projekt);
+    ASSERT_EQ(predtim.size(), 2u);
+
+    os::Archive prvni(os::Archive::Mode::Store);
+    projekt->Serialize(prvni);
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    EXPECT_EQ(stavTras(*projekt), predtim);
+    os::Archive druhy(os::Archive::Mode::Store);
+    projekt->Serialize(druhy);
+    EXPECT_EQ(druhy.memory(), prvni.memory());
 }
