@@ -841,6 +841,53 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
     CVxcDlgPrip::DejDialogVysky() = vlastni;
 }
 
+// "Relativní výška" on a level or a drop in a network whose levels are the pipe's top: the
+// dialog, captioned with that reference, offers the value in it, and what it answers is
+// taken in it. Offered as the stored invert and taken as a top, 10 cm added to a level
+// lowered the pipe by its outer diameter less those 10 cm.
+TEST_F(ConnectionsPageTest, RelativeHeightOfALevelIsInTheNetworksReference)
+{
+    spl->SetTypNivelety(NIVELETA_VRCH);
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}, {40, -20}}, 249.70, 252.0);
+    CVyxLomBod* stredni = lom(c, 1);
+    stredni->NastavUlozeneVysky(249.90, 249.80);
+    const double D = stredni->GetVnejsiPrumer();
+    ASSERT_GT(D, 0.1);
+    struct Pripad {
+        int sloupec;
+        const wchar_t* titulek;
+        double nabidnuto;   // top of the pipe
+        double dno;         // the stored invert after 5 cm more
+    };
+    const Pripad pripady[] = {
+        {4, L"Výška nivelety (vrch):", 249.90 + D, 249.95},
+        {5, L"Výška spadiště (vrch):", 249.80 + D, 249.85},
+    };
+    std::wstring titulek;
+    double nabidnuto = 0;
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double&, const std::wstring& t, bool) {
+        titulek = t;
+        nabidnuto = hodnota;
+        hodnota += 0.05;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.sloupec);
+            klikniNaRadek(s, stredni);
+            ASSERT_NO_FATAL_FAILURE(menuBunky(s, stredni, p.sloupec, P::ID_RELATIVNI_VYSKA));
+            EXPECT_EQ(titulek, p.titulek);
+            EXPECT_NEAR(nabidnuto, p.nabidnuto, 1e-6);
+            EXPECT_NEAR(p.sloupec == 4 ? stredni->GetUlozenaNiveleta() : stredni->GetSpadiste(true), p.dno, 1e-6);
+        }
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
 // The height dialog itself, left with OK and no change on a terrain height or on a level of
 // a connection's point: nothing is written, the project is not marked.
 TEST_F(ConnectionsPageTest, TheHeightDialogLeftAloneWritesNothing)
