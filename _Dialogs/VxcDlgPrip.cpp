@@ -593,8 +593,9 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
         PrekresliStrom();
         break;
     case 5:
+        // The stored invert, as the cell shows it and as the level cell takes it.
         if (lom) {
-            NastavSpadisteZTextu(*lom, text, false);
+            NastavSpadisteZTextu(*lom, text, true);
             PrekresliStrom();
         }
         break;
