@@ -473,7 +473,9 @@ TEST_F(UzelTrasy, EveryAnswerAboutTheRecipient)
         {POSUNOUT, true, {10, 3}, true},
         {ZRUSIT, true, {10, 0}, false},
         {NEPOSUNOVAT, false, {10, 0}, true},
-        {ui::IdCancel, true, {10, 0}, true},   // closed: the point alone moves
+        // Closed: nothing moves. Moved alone, the mouth stood away from the point it flows
+        // into and was still linked to it.
+        {ui::IdCancel, false, {10, 0}, true},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "button " << p.tlacitko);
@@ -565,6 +567,10 @@ TEST_F(UzelTrasy, EveryAnswerAboutBranchesAndConnections)
         {ZRUSIT, ZRUSIT, true, false, false, false, false},
         {NEPOSUNOVAT, 0, false, false, true, false, true},
         {POSUNOUT, NEPOSUNOVAT, false, false, true, false, true},
+        // A question closed moves nothing: the mouths, or the connection's first point, were
+        // left where the point had been, still linked to it.
+        {ui::IdCancel, 0, false, false, true, false, true},
+        {POSUNOUT, ui::IdCancel, false, false, true, false, true},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "buttons " << p.odbocky << ", " << p.pripojky);
