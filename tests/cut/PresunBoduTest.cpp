@@ -1553,3 +1553,34 @@ TEST_F(PresunBodu, AddingAUserTerrainPointOnTheSection)
         }
     }
 }
+
+// A point moved along the line past its neighbour: the route then turns back at one of
+// them, and every terrain point still stands on its own section.
+TEST_F(PresunBodu, APointMovedPastItsNeighbourKeepsTheTerrainPointsOnTheirSections)
+{
+    struct Pripad {
+        const char* co;
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {
+        {"an inner point past the end", 1, {30, 0}},
+        {"an inner point back past the start", 1, {-5, 0}},
+        {"the start past the next point", 0, {15, 0}},
+        {"the end back past the previous point", 2, {5, 0}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        prompter.reset();
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_TRUE(stejne(bod(a, std::size_t(p.ktery))->GetPoloha(), p.kam));
+        bodyNaUsecich(a);
+        double staniceni = -1.0;
+        for (const CVyxLomBod* lom : a->GetLomy()) {
+            EXPECT_GT(lom->GetStaniceni(), staniceni);
+            staniceni = lom->GetStaniceni();
+        }
+    }
+}
