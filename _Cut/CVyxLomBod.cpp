@@ -790,6 +790,29 @@ double NaDno(const CVyxLomBod& bod, double hodnota, bool surova)
     return hodnota;
 }
 
+// The point whose level a mouth reads (along its recipients, and to a connection's joint
+// when that is a break point); the point itself otherwise. A level typed at the mouth is
+// converted by that point's pipe, as the level the mouth shows is.
+const CVyxLomBod& BodNivelety(const CVyxLomBod& bod)
+{
+    const CVyxLomBod* b = &bod;
+    for (int krok = 0; krok < MAX_RETEZ; ++krok) {
+        const CVyxLomBod* dalsi = nullptr;
+        if (b->MaPriznak(LOM_USTI)) {
+            dalsi = b->GetRecipient();
+        } else if (b->MaPriznak(LOM_USTI_PRIPOJKY)) {
+            const auto* pripojka = dynamic_cast<const CVyxPripojka*>(const_cast<CVyxLomBod*>(b)->GetTrasa());
+            CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+            if (napojeni && napojeni->JeDruhu(ccLomBod))
+                dalsi = static_cast<const CVyxLomBod*>(napojeni);
+        }
+        if (!dalsi || dalsi == b)
+            return *b;
+        b = dalsi;
+    }
+    return bod;
+}
+
 } // namespace
 
 double CVyxLomBod::GetSpadiste(bool surova) const
@@ -827,7 +850,7 @@ void CVyxLomBod::ZrusSpadiste()
 
 bool CVyxLomBod::NastavNiveletu(double hodnota, bool interpolovat, bool drzetSpadisteNaMiste, bool surova)
 {
-    const double nova = NaDno(*this, hodnota, surova);
+    const double nova = NaDno(BodNivelety(*this), hodnota, surova);
     CVyxLomBod* materska = nullptr;
     bool napojeniVUseku = false;
     if ((m_uPriznaky & LOM_USTI) && m_pRecipient) {

@@ -49,7 +49,8 @@ std::wstring Nazev(const CVyxObj* objekt)
 }
 
 // The warning task dialog of a move; the pressed button is remembered as the last answer.
-// Closing the dialog answers neither.
+// Closing the dialog moves nothing, as "Neposunovat": answered as neither, the point moved
+// alone and left what is joined at it where it had been, still linked to it.
 Volba OtazkaPosunu(const wchar_t* hlavni, const wchar_t* obsah, const std::wstring& podrobnosti,
                    const wchar_t* zrusit)
 {
@@ -68,8 +69,7 @@ Volba OtazkaPosunu(const wchar_t* hlavni, const wchar_t* obsah, const std::wstri
     switch (a.button) {
     case ID_POSUNOUT: return Volba::Posunout;
     case ID_ZRUSIT: return Volba::Zrusit;
-    case ID_NEPOSUNOVAT: return Volba::Neposunovat;
-    default: return Volba::Nic;
+    default: return Volba::Neposunovat;
     }
 }
 

@@ -593,8 +593,9 @@ void CVxcDlgPrip::OnSetInfoStromu(NmHdr& hlavicka)
         PrekresliStrom();
         break;
     case 5:
+        // The stored invert, as the cell shows it and as the level cell takes it.
         if (lom) {
-            NastavSpadisteZTextu(*lom, text, false);
+            NastavSpadisteZTextu(*lom, text, true);
             PrekresliStrom();
         }
         break;
@@ -1433,11 +1434,12 @@ void CVxcDlgPrip::OnRelativniVyska()
     } else if (sloupec == 4) {
         titulek = FormatujZpravu(L"Výška nivelety (%ls):", textReference);
         upravitelna = lom && !lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
-        // The level the cell shows: a mouth's is the main route's at the joint.
-        hodnota = upravitelna ? lom->GetUlozenaNiveleta() : bod->GetNiveleta(true);
+        // In the reference the caption names, as the answer is taken: a mouth's level is
+        // the main route's at the joint.
+        hodnota = bod->GetNiveleta(false);
     } else if (sloupec == 5 && lom) {
         titulek = FormatujZpravu(L"Výška spadiště (%ls):", textReference);
-        hodnota = lom->GetSpadiste(true);
+        hodnota = lom->GetSpadiste(false);
         upravitelna = !lom->MaPriznak(LOM_KONEC);
     } else {
         return;

@@ -527,9 +527,19 @@ void CVxcDlgTrs::OnSetInfoStromu(NmHdr& hlavicka)
     auto* lom = dynamic_cast<CVyxLomBod*>(bod);
     if (!lom)
         return;
-    // The name of a mouth is its recipient's.
-    if (lom->MaPriznak(LOM_USTI) && lom->GetRecipient())
-        lom = lom->GetRecipient();
+    // The name of a mouth is its recipient's, that of a connection's first point its joint's
+    // (when that is a break point): the name the row shows.
+    for (int krok = 0; krok < 1000; ++krok) {
+        CVyxLomBod* jmenem = nullptr;
+        if (const auto* pripojka =
+                lom->MaPriznak(LOM_USTI_PRIPOJKY) ? dynamic_cast<const CVyxPripojka*>(lom->GetTrasa()) : nullptr)
+            jmenem = dynamic_cast<CVyxLomBod*>(pripojka->GetBodNapojeni());
+        if (!jmenem)
+            jmenem = lom->GetRecipient();
+        if (!jmenem || jmenem == lom)
+            break;
+        lom = jmenem;
+    }
     const std::wstring jmeno = OrizniText(text.c_str());
     if (os::toUtf16(jmeno).size() > MAX_JMENO_LOMU || !IsValidFileName(jmeno)) {
         ui::messageBox(this, TEXT_SPATNY_NAZEV_LOMU, TEXT_CHYBNY_VSTUP, ui::Buttons::Ok, ui::Icon::Error);

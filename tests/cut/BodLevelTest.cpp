@@ -541,3 +541,42 @@ TEST_F(BodLevel, SectionLinksFollowThePoints)
     EXPECT_EQ(p->DejOdkazy().size(), 1u);
     EXPECT_EQ(m->JePouzivan(), true);
 }
+
+// A level typed at a mouth in the network's level reference is the level the mouth then
+// reads: both are the main point's, converted by the main point's pipe. Converted by the
+// mouth's own, thinner pipe, 250.10 typed at a mouth of a 0.4 m main pipe set the main
+// route to 250.25 in "top".
+TEST_F(BodLevel, ALevelTypedAtAMouthReadsBackAsTyped)
+{
+    for (bool jePripojka : {false, true}) {
+        SCOPED_TRACE(jePripojka ? "connection mouth" : "route mouth");
+        CVyxSit* s = sit(1, 0, jePripojka ? L"Přípojky" : L"Trasy");
+        s->SetTypNivelety(NIVELETA_VRCH);
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        profil400(hlavni);
+        CVyxLomBod* sachta = bod(hlavni, 1);
+        CVyxLomBod* usti = nullptr;
+        if (jePripojka) {
+            CVyxPripojka* c = pripojka(s, L"P1");
+            sachta->PridejPripojku(c);
+            sLomy(c, {{10, 0}, {10, 8}});
+            usti = bod(c, 0);
+        } else {
+            CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+            sachta->PridejOdbocku(bod(b, 0));
+            usti = bod(b, 0);
+        }
+        ASSERT_LT(usti->GetVnejsiPrumer(), 0.3);
+        sachta->NastavNiveletu(249.6, false, false, true);
+        ASSERT_NEAR(usti->GetNiveleta(false), 250.0, 1e-9);
+
+        const std::size_t otazek = prompter->asked().size();
+        prompter->answer(ui::IdYes, false, L"Upravit výšku mateřské trasy?");
+        EXPECT_TRUE(usti->NastavNiveletu(250.1, false, false, false));
+        EXPECT_NEAR(usti->GetNiveleta(false), 250.1, 1e-9);
+        EXPECT_NEAR(sachta->GetNiveleta(true), 249.7, 1e-9);
+        // The level as it reads now is no change, and nothing is asked.
+        EXPECT_FALSE(usti->NastavNiveletu(250.1, false, false, false));
+        EXPECT_EQ(prompter->asked().size(), otazek + 1);
+    }
+}

@@ -473,7 +473,9 @@ TEST_F(UzelTrasy, EveryAnswerAboutTheRecipient)
         {POSUNOUT, true, {10, 3}, true},
         {ZRUSIT, true, {10, 0}, false},
         {NEPOSUNOVAT, false, {10, 0}, true},
-        {ui::IdCancel, true, {10, 0}, true},   // closed: the point alone moves
+        // Closed: nothing moves. Moved alone, the mouth stood away from the point it flows
+        // into and was still linked to it.
+        {ui::IdCancel, false, {10, 0}, true},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "button " << p.tlacitko);
@@ -565,6 +567,10 @@ TEST_F(UzelTrasy, EveryAnswerAboutBranchesAndConnections)
         {ZRUSIT, ZRUSIT, true, false, false, false, false},
         {NEPOSUNOVAT, 0, false, false, true, false, true},
         {POSUNOUT, NEPOSUNOVAT, false, false, true, false, true},
+        // A question closed moves nothing: the mouths, or the connection's first point, were
+        // left where the point had been, still linked to it.
+        {ui::IdCancel, 0, false, false, true, false, true},
+        {POSUNOUT, ui::IdCancel, false, false, true, false, true},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(testing::Message() << "buttons " << p.odbocky << ", " << p.pripojky);
@@ -1544,6 +1550,37 @@ TEST_F(PresunBodu, AddingAUserTerrainPointOnTheSection)
         } else if (p.kde.x == 4) {
             EXPECT_EQ(t4->GetTypBodu(), p.typPotom);
             EXPECT_EQ(a0->GetVlastniUsek()->GetPocetBodu(), 2u);
+        }
+    }
+}
+
+// A point moved along the line past its neighbour: the route then turns back at one of
+// them, and every terrain point still stands on its own section.
+TEST_F(PresunBodu, APointMovedPastItsNeighbourKeepsTheTerrainPointsOnTheirSections)
+{
+    struct Pripad {
+        const char* co;
+        int ktery;
+        cad::Point2d kam;
+    };
+    const Pripad pripady[] = {
+        {"an inner point past the end", 1, {30, 0}},
+        {"an inner point back past the start", 1, {-5, 0}},
+        {"the start past the next point", 0, {15, 0}},
+        {"the end back past the previous point", 2, {5, 0}},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        prompter.reset();
+        prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        ASSERT_TRUE(bod(a, std::size_t(p.ktery))->Posun(p.kam));
+        EXPECT_TRUE(stejne(bod(a, std::size_t(p.ktery))->GetPoloha(), p.kam));
+        bodyNaUsecich(a);
+        double staniceni = -1.0;
+        for (const CVyxLomBod* lom : a->GetLomy()) {
+            EXPECT_GT(lom->GetStaniceni(), staniceni);
+            staniceni = lom->GetStaniceni();
         }
     }
 }

@@ -755,6 +755,46 @@ TEST_F(ConnectionsPageTest, CellEditsSetTerrainLevelsAndNotes)
     });
 }
 
+// The drop cell shows the stored invert, as the level cell does, and a drop typed there is
+// that invert also in a network whose levels are the pipe's top. Taken as a top, the value
+// the cell showed, left with Enter, lowered the drop by the pipe's outer diameter.
+TEST_F(ConnectionsPageTest, ADropTypedIntoItsCellIsTheInvertTheCellShows)
+{
+    spl->SetTypNivelety(NIVELETA_VRCH);
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}, {40, -20}}, 249.70, 252.0);
+    CVyxLomBod* l = lom(c, 1);
+    l->NastavUlozeneVysky(249.90, 249.80);
+    ASSERT_GT(l->GetVnejsiPrumer(), 0.1);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(l));
+        ASSERT_EQ(textBunky(s, p, 5), L"249.80");
+        // The text as the cell shows it, then a new one; the held drop takes the level along.
+        ASSERT_TRUE(l->IsDrzetSpadiste());
+        for (const auto& [text, spadiste, niveleta] : {std::tuple{QStringLiteral("249.80"), 249.80, 249.90},
+                                                       std::tuple{QStringLiteral("249.85"), 249.85, 249.95}}) {
+            SCOPED_TRACE(text.toStdString());
+            klikniNaRadek(s, l);
+            Rect r;
+            r.left = static_cast<int>(p);
+            ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 0x80u | (5u << 24), &r));
+            QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_Return);
+            auto* editor = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            vxtest::typeText(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_NEAR(l->GetSpadiste(true), spadiste, 1e-9);
+            EXPECT_NEAR(l->GetUlozenaNiveleta(), niveleta, 1e-9);
+            EXPECT_EQ(textBunky(s, p, 5), text.toStdWString());
+        }
+        zavri(d);
+    });
+}
+
 TEST_F(ConnectionsPageTest, Screenshots)
 {
     spl->SetDruhPripojek(0, L"Dešťová");
@@ -835,6 +875,53 @@ TEST_F(ConnectionsPageTest, RelativeHeightThroughTheRegisteredHeightDialog)
         EXPECT_EQ(l->GetPriznakTerenu(1), 4);
         EXPECT_DOUBLE_EQ(projekt().GetVyskaZTI(), 252.60);
         EXPECT_EQ(pole(s, P::IDC_ZTI), L"252.60");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// "Relativní výška" on a level or a drop in a network whose levels are the pipe's top: the
+// dialog, captioned with that reference, offers the value in it, and what it answers is
+// taken in it. Offered as the stored invert and taken as a top, 10 cm added to a level
+// lowered the pipe by its outer diameter less those 10 cm.
+TEST_F(ConnectionsPageTest, RelativeHeightOfALevelIsInTheNetworksReference)
+{
+    spl->SetTypNivelety(NIVELETA_VRCH);
+    CVyxPripojka* c = napoj(L"Přípojka 1", lom(a, 1), {{40, 0}, {40, -10}, {40, -20}}, 249.70, 252.0);
+    CVyxLomBod* stredni = lom(c, 1);
+    stredni->NastavUlozeneVysky(249.90, 249.80);
+    const double D = stredni->GetVnejsiPrumer();
+    ASSERT_GT(D, 0.1);
+    struct Pripad {
+        int sloupec;
+        const wchar_t* titulek;
+        double nabidnuto;   // top of the pipe
+        double dno;         // the stored invert after 5 cm more
+    };
+    const Pripad pripady[] = {
+        {4, L"Výška nivelety (vrch):", 249.90 + D, 249.95},
+        {5, L"Výška spadiště (vrch):", 249.80 + D, 249.85},
+    };
+    std::wstring titulek;
+    double nabidnuto = 0;
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double&, const std::wstring& t, bool) {
+        titulek = t;
+        nabidnuto = hodnota;
+        hodnota += 0.05;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.sloupec);
+            klikniNaRadek(s, stredni);
+            ASSERT_NO_FATAL_FAILURE(menuBunky(s, stredni, p.sloupec, P::ID_RELATIVNI_VYSKA));
+            EXPECT_EQ(titulek, p.titulek);
+            EXPECT_NEAR(nabidnuto, p.nabidnuto, 1e-6);
+            EXPECT_NEAR(p.sloupec == 4 ? stredni->GetUlozenaNiveleta() : stredni->GetSpadiste(true), p.dno, 1e-6);
+        }
         EXPECT_TRUE(projekt().IsModified());
         zavri(d);
     });

@@ -775,6 +775,40 @@ TEST_F(RoutesPageTest, ARightClickOnANameBeingEditedShowsTheFieldsOwnMenu)
     });
 }
 
+// The first row of a connection joined at a break point shows the joint's name: a name
+// typed there is the joint's, as a route mouth's is its recipient's. Stored as the
+// connection's own, it was shown nowhere and the row kept the old name without a word.
+TEST_F(RoutesPageTest, ANameTypedAtAConnectionsFirstPointNamesItsJoint)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{30, 0}, {30, -10}});
+    CVyxLomBod* usti = lom(p, 0);
+    ASSERT_TRUE(usti->MaPriznak(LOM_USTI_PRIPOJKY));
+    ASSERT_EQ(std::wstring(usti->GetName()), std::wstring(lom(a, 1)->GetName()));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, kan);
+        klikniNaRadek(s, usti);
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(usti));
+        Rect r;
+        r.left = static_cast<int>(radek);
+        ASSERT_TRUE(s.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(s.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* editor = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        editor->selectAll();
+        vxtest::typeText(editor, QStringLiteral("Š-vstup"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(std::wstring(usti->GetName()), L"Š-vstup");
+        EXPECT_EQ(std::wstring(lom(a, 1)->GetName()), L"Š-vstup");
+        EXPECT_EQ(lom(a, 1)->GetIndex(), INDEX_UZIVATELSKY);
+        EXPECT_EQ(textBunky(s, radek, 0), L"Š-vstup");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 TEST_F(RoutesPageTest, DrawingThePlanGeometry)
 {
     spustVC([&](CVxcDlgMain& d) {
