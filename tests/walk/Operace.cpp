@@ -2428,6 +2428,15 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
                                                 : b->GetDalsi() ? b->GetDalsi()->GetKovani() : nullptr;
         if (k && (b->GetPredchozi() ? k->m_bSoupeZa : k->m_bSoupePred))
             ++hlidac.m_nKovaniCile;
+    } else if (b->GetPredchozi()->GetPoloha().distanceTo(b->GetDalsi()->GetPoloha()) <=
+               MensiStaniceni::TOLERANCE) {
+        // On purpose: where the route came back to the previous point's place, the stretch
+        // between the neighbours goes (no length is left of it), and the boundaries inside
+        // it with it, as those of an end's section.
+        const double od = b->GetPredchozi()->GetStaniceni(), po = b->GetDalsi()->GetStaniceni();
+        for (int pas = 0; pas < 3; ++pas)
+            for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
+                hlidac.m_nHraniceCile += st > od + 1e-5 && st < po - 1e-5;
     }
     {
         VybranaMista mista(s, {b->GetPoloha()});

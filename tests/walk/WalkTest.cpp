@@ -1236,3 +1236,34 @@ TEST(WalkRegression, AStartsLevelAboveItsDropGoesWhenTheRouteIsReversedTwice)
         {"obrat trasu", 0x059f4173903b4771ull},
     });
 }
+
+// A break point removed where a casing ends, the route coming back there to its previous
+// point's place: the stretch between the neighbours goes (no length is left of it), and
+// the interval boundaries inside it with it, as those of an end's section.
+TEST(WalkRegression, ABreakPointRemovedWhereTheRouteComesBackTakesTheBoundariesOfTheStretchThatGoes)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x54a66cbf7cad327dull},
+        {"smaz sit", 0x3f6ea9f07a33221cull},
+        {"nova sit", 0x04ad1ade9682b7ceull},
+        {"uloz jako", 0x9c1158d0b9f517caull},
+        {"import", 0x6c37979c57715317ull},
+        {"vymaz terenni bod", 0x07e2b858b9078b2bull},
+        {"vloz lom", 0xd2bf71d0cde68f10ull},
+        {"sluc", 0xd91a10e2a6201a24ull},
+        {"popisy a zmena", 0x3cf2a2c7b12c28dcull},
+        {"nova trasa", 0x45c3c1a9349ebe83ull},
+        {"smaz sit", 0x8259f583e4778ee5ull},
+        {"pridej pripojku", 0x0cf224061077a6deull},
+        {"smaz sit", 0x2e799c44acf0c572ull},
+        {"pridej pripojku", 0x71235cdbda2f4870ull},
+        {"import", 0xc4a3f5cb8c110b61ull},
+        {"smaz pripojku", 0x5b62131f706625efull},
+        {"import", 0x00e9a0120d225ef7ull},
+        {"popisy a zmena", 0xda6586a791642862ull},
+        {"smaz trasu", 0xa2876f9a06d264c8ull},
+        {"pridej chranicku", 0xab4720a9984c6239ull},
+        {"rozhrani", 0x5138edf5ae73cf8bull},
+        {"vymaz lom chranicky", 0x0c7ca87be512bfacull},
+    });
+}
