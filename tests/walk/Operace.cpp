@@ -424,6 +424,24 @@ std::wstring ZmenaNaZacatkuVZakladu(const std::wstring& radek)
     return std::regex_replace(std::regex_replace(radek, naZacatku, L""), zaklad, b);
 }
 
+// On purpose: a mouth (of a side route or a connection) reads the level of the point it
+// flows into, and a mouth dissolved takes that point's level; the level it stores is a copy
+// nothing reads, which the reversal of the route it flows into rewrites when it hands the
+// mouth the old level as its drop. A mouth's line leaves its stored level out (its drop
+// stays, and the level it reads is that point's own line).
+std::wstring BezUlozeneNiveletyUsti(const std::wstring& radek)
+{
+    static const std::wregex lom(L"^ *lom .* priznaky([0-9]+) .* recipient:([^ ]+) ");
+    static const std::wregex niveleta(L" niv[^ ]+ ");
+    std::wsmatch m;
+    if (!std::regex_search(radek, m, lom))
+        return radek;
+    const unsigned long priznaky = std::wcstoul(m.str(1).c_str(), nullptr, 10);
+    if (!((priznaky & LOM_USTI) && m.str(2) != L"-") && !(priznaky & LOM_USTI_PRIPOJKY))
+        return radek;
+    return std::regex_replace(radek, niveleta, L" niv* ", std::regex_constants::format_first_only);
+}
+
 // A reversal changes no route it is not linked to; reversed twice without a question, the
 // model is what it was.
 void ObratTrasu(Svet& s)
@@ -447,7 +465,7 @@ void ObratTrasu(Svet& s)
         for (std::wstring& r : radky) {
             if (r.rfind(radekLomu, 0) == 0)
                 r = pevneCislo ? std::regex_replace(r, jmeno, L"$1 ") : std::regex_replace(r, automaticke, L"$1 $2");
-            r = ZmenaNaZacatkuVZakladu(r);
+            r = BezUlozeneNiveletyUsti(ZmenaNaZacatkuVZakladu(r));
         }
         return radky;
     };
@@ -455,6 +473,11 @@ void ObratTrasu(Svet& s)
     // link (a route's end is no mouth, and nothing is asked), which a second reversal does
     // not give back.
     const bool usti = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_USTI);
+    // On purpose (_Cut/README.md, reversing): a start's own level above its drop, which no
+    // pipe of the route reads, goes with the drop when the start becomes the end (the side
+    // routes joined there keep their start as their own drop), and a second reversal does
+    // not give it back: such a route is left alone.
+    const bool spadisteNaZacatku = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_SPADISTE);
     const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
@@ -465,7 +488,7 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
-    if (po != pred && !usti)
+    if (po != pred && !usti && !spadisteNaZacatku)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }
@@ -1485,11 +1508,17 @@ void ZkontrolujCesty(Svet& s, const std::vector<Kus>& pred, std::size_t radek, c
     const double tol = 2 * TOLERANCE_BODU;
     const std::vector<Kus> ubylo = Nepokryte(pred, po, tol), pribylo = Nepokryte(po, pred, tol);
     double chranickyPred = 0.0, chranickyPo = 0.0;
-    for (const Kus& k : pred)
+    std::size_t chranicek = 0;
+    for (const Kus& k : pred) {
         chranickyPred += k.delka;
+        chranicek += k.druh == "casing";
+    }
     for (const Kus& k : po)
         chranickyPo += k.delka;
-    if (ubylo.empty() && pribylo.empty() && std::abs(chranickyPred - chranickyPo) <= tol)
+    // Each casing's ends may move onto a record within the point tolerance: the casings
+    // together may change by that much for each of them.
+    const double tolChranicek = tol * double(std::max<std::size_t>(chranicek, 1));
+    if (ubylo.empty() && pribylo.empty() && std::abs(chranickyPred - chranickyPo) <= tolChranicek)
         return;
     const auto text = [](const Kus& k) {
         char t[160];
@@ -1501,7 +1530,7 @@ void ZkontrolujCesty(Svet& s, const std::vector<Kus>& pred, std::size_t radek, c
         zprava += "\n  - " + text(k);
     for (const Kus& k : pribylo)
         zprava += "\n  + " + text(k);
-    if (std::abs(chranickyPred - chranickyPo) > tol)
+    if (std::abs(chranickyPred - chranickyPo) > tolChranicek)
         zprava += "\n  casings " + std::to_string(chranickyPred) + " m, now " + std::to_string(chranickyPo) + " m";
     s.m_Nalezy.push_back(zprava);
 }
@@ -2182,9 +2211,9 @@ void PopisyAZmena(Svet& s)
 // line or a question names it.
 
 // Typed heights of the records points stand on (a point's own and its second terrain
-// point's), those of `bez` (a route or a point) left out: a record no point shows any more
-// is a height the user no longer sees.
-std::size_t VyskyNaBodech(Svet& s, const void* bez)
+// point's), those of `bez` and `bez2` (a route or a point) left out: a record no point shows
+// any more is a height the user no longer sees.
+std::size_t VyskyNaBodech(Svet& s, const void* bez, const void* bez2 = nullptr)
 {
     std::set<std::pair<const CVyxTer*, int>> vysky;
     const auto zaznam = [&vysky](const CVyxTer* t) {
@@ -2194,14 +2223,14 @@ std::size_t VyskyNaBodech(Svet& s, const void* bez)
                     vysky.insert({t, v});
     };
     const auto bod = [&](CVyxBod& b) {
-        if (&b == bez)
+        if (&b == bez || &b == bez2)
             return;
         zaznam(b.GetTer());
         if (CVyxDruhyTerBod* d = b.GetDruhyTerBod())
             zaznam(d->GetTer());
     };
     for (CVyxTrasa* t : s.Trasy()) {
-        if (t == bez)
+        if (t == bez || t == bez2)
             continue;
         for (CVyxLomBod* b : t->GetLomy()) {
             bod(*b);
@@ -2225,9 +2254,9 @@ public:
           m_Radek(s.SlovaKroku().radek.size()), m_Otazky(s.m_Slova.otazky.size())
     {
         // What each connection holds: a deletion that names the connections it takes
-        // takes what they hold as well.
+        // takes what they hold as well. The heights a connection shows are counted with the
+        // target gone: its joint's record, which the deleted point shares, goes with both.
         const Pocty vse = trasa ? Spocitej(s.Projekt()) : Pocty{};
-        const std::size_t vyskyVse = trasa ? VyskyNaBodech(s, nullptr) : 0;
         for (CVyxPripojka* p : s.Pripojky()) {
             if (!trasa || !p->GetBodNapojeni() || p->GetBodNapojeni()->GetTrasa() != trasa)
                 continue;
@@ -2235,7 +2264,7 @@ public:
             m_Pripojky[KlicTrasy(p)] = {vse.vysky - bez.vysky,         vse.poznamky - bez.poznamky,
                                         vse.pripojky - bez.pripojky,   vse.chranicky - bez.chranicky,
                                         vse.hranice - bez.hranice,     vse.kovani - bez.kovani,
-                                        vyskyVse - VyskyNaBodech(s, p)};
+                                        m_Vysky - VyskyNaBodech(s, cil, p)};
         }
     }
     void Zkontroluj(const char* operace, const std::string& cil)
@@ -2399,6 +2428,15 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
                                                 : b->GetDalsi() ? b->GetDalsi()->GetKovani() : nullptr;
         if (k && (b->GetPredchozi() ? k->m_bSoupeZa : k->m_bSoupePred))
             ++hlidac.m_nKovaniCile;
+    } else if (b->GetPredchozi()->GetPoloha().distanceTo(b->GetDalsi()->GetPoloha()) <=
+               MensiStaniceni::TOLERANCE) {
+        // On purpose: where the route came back to the previous point's place, the stretch
+        // between the neighbours goes (no length is left of it), and the boundaries inside
+        // it with it, as those of an end's section.
+        const double od = b->GetPredchozi()->GetStaniceni(), po = b->GetDalsi()->GetStaniceni();
+        for (int pas = 0; pas < 3; ++pas)
+            for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
+                hlidac.m_nHraniceCile += st > od + 1e-5 && st < po - 1e-5;
     }
     {
         VybranaMista mista(s, {b->GetPoloha()});

@@ -1159,3 +1159,111 @@ TEST(WalkRegression, ARouteBackAtItsAnchorKeepsTheAnchorsHeightWhenInterpolated)
         {"smaz xsit", 0x88db67b5340531bbull}, {"nova trasa", 0x57d6bf22bc318d0bull}, {"vloz terenni bod", 0xe2f95d7e222edb8cull}, {"obrat trasu", 0x07659f3bdb6c0631ull}, {"xsit z vykresu", 0x16f371378591326eull}, {"rozdel trasu", 0x33291256c559ba40ull}, {"smaz sit", 0x5a79e53b4a67b5acull}, {"vyber trasy", 0xba9e999639017c8full}, {"posun napojeni", 0x860f9755c530a044ull}, {"nova trasa", 0x41fc428e429399b8ull}, {"regenerace", 0xcb5f95fa8d20f30eull}, {"vymaz krajni lom", 0x4d595ffdf8a0f936ull}, {"auto niveleta", 0x4f99d05ea6f955bbull}, {"vyber trasy", 0x725128e715ce18b5ull}, {"spoj trasy", 0x93419463c1b23c95ull}, {"smaz pripojku s udaji", 0x3867f680a5063d26ull}, {"vymaz lom", 0xf9e7c4cf152f7170ull}, {"regenerace", 0xacd4bc9d6b87ef4cull}, {"vloz lom stanicenim", 0xa2a81d0216f4e2a2ull}, {"vyber trasy", 0xdde6b72b165b622eull}, {"import", 0x487773615a74a167ull}, {"vymaz krajni lom", 0x19197617a5af12f8ull}, {"popisy a zmena", 0xcc854a61f54452afull}, {"xsit z vykresu", 0x8d966565daa9e1cdull}, {"obrat trasu", 0x3b11411931b17699ull}, {"smaz sit", 0x3037ab352debd9c8ull}, {"nova trasa", 0x5de3ea092907d5c1ull}, {"smaz sit", 0x07f5cfb1b4ed4d1dull}, {"pridej body trasy", 0xe8f0ec8ff31bfe82ull}, {"vloz lom", 0x1a95290cc737032bull}, {"pridej pripojku", 0x193ce011bbc2a122ull}, {"trasa s navratem", 0xb07366829c2e8e2full}, {"nova trasa", 0xa01fe380d0677646ull}, {"vyber trasy", 0x1ca2a4771103f34full}, {"obrat trasu", 0xd43356811ae6d027ull}, {"popisy a zmena", 0x713b1f100c4174faull}, {"vyber trasy", 0xce57653fa4609467ull}, {"posun napojeni s udaji", 0xda0278912eadf908ull},
     });
 }
+
+// A route's first point deleted with the connection joined on it (the question named the
+// connections): the heights typed on the joint's record, which the point and the
+// connection's first point share, go with both and are no height lost without a word.
+TEST(WalkRegression, AFirstPointDeletedWithItsConnectionTakesTheirSharedJointsHeights)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xa1de0ffa8c73f1a1ull},
+        {"import", 0x05f653df94145f5dull},
+        {"pridej pripojku", 0x087e14ef01a16092ull},
+        {"vymaz krajni lom", 0xd4ac903e53cf3219ull},
+    });
+}
+
+// A route with a drop where a side route flows in, reversed twice: the mouth reads its
+// recipient's level, and the copy it stores, which the reversal rewrites, is no value of
+// the model; its drop and the recipient's levels come back.
+TEST(WalkRegression, AMouthsStoredLevelIsNoValueWhenItsRecipientIsReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"uloz jako", 0x84a1a022ed28d748ull},
+        {"sluc", 0xddd7524c24354686ull},
+        {"sluc", 0xde3367f6fa2ba280ull},
+        {"import", 0x86dd814e0dae53b1ull},
+        {"smaz sit", 0x8c866ca9caba71c2ull},
+        {"nova trasa", 0x4238aa4a5b166879ull},
+        {"import", 0x0c5ab7db952dd1c6ull},
+        {"auto niveleta", 0xd4aeb8777980db83ull},
+        {"obrat trasu", 0x059f4173903b4771ull},
+    });
+}
+
+// The regeneration after a route that comes back to its own point merges coincident
+// records: casing ends of four copied networks move by 3 cm each, within the point
+// tolerance, and the casings together by 12 cm.
+TEST(WalkRegression, CasingsMayEachMoveWithinThePointToleranceWhenTheRegenerationMergesRecords)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku", 0xb5bb7a5da279205aull},       {"smaz trasu", 0xd21631b214ca8fd1ull},
+        {"smaz pripojku", 0xf3c51bfd29d930deull},       {"vyber trasy", 0xd1ce3a9e049df260ull},
+        {"trasa s navratem", 0xa86ab4a71767de1full},    {"posun uzlu", 0x5a6213a133de598cull},
+        {"vymaz lom", 0x61dbaa79d64140c0ull},           {"uloz jako", 0x2deae05c97006159ull},
+        {"sluc", 0x345473a0ca37a64full},                {"vyber trasy", 0xf4537b4b6e4edb01ull},
+        {"nova sit", 0x90fe6e7da34c13bcull},            {"prejmenuj sit", 0xd1990c238cb95e15ull},
+        {"smaz sit", 0x9340db30d0e53773ull},            {"sluc", 0x2d9825257cc7d633ull},
+        {"prejmenuj sit", 0x843dd7dd26811df0ull},       {"trasa s navratem", 0xf124faa2da502e5bull},
+        {"pridej body trasy", 0x9de81eb16ebd5071ull},   {"smaz sit", 0x8286626e30f2486aull},
+        {"nova trasa", 0x0d5ea7a13522cc45ull},          {"vloz lom", 0x2c77f8bb59baa10aull},
+        {"sluc", 0xca3763fd7b7105cbull},                {"nova trasa", 0x0e0eed88025a101full},
+        {"trasa s navratem", 0x3dea986eca737245ull},
+    });
+}
+
+// A route whose first point carries a drop, a side route flowing in there, reversed twice:
+// the start's level above its drop goes with the drop at the first reversal (the side
+// route keeps its start as its own drop), as the reversal does on purpose.
+TEST(WalkRegression, AStartsLevelAboveItsDropGoesWhenTheRouteIsReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0xd914be425739babbull},
+        {"smaz trasu", 0xcc08bd5001256e3cull},
+        {"vymaz krajni lom", 0x035dbc2a8d1acca7ull},
+        {"smaz pripojku", 0x391b8df356ddcbbeull},
+        {"posun uzlu", 0x291629e21e2eec8bull},
+        {"vymaz lom", 0x18c1e24a9759b8a2ull},
+        {"uloz jako", 0x84a1a022ed28d748ull},
+        {"sluc", 0xddd7524c24354686ull},
+        {"sluc", 0xde3367f6fa2ba280ull},
+        {"import", 0x86dd814e0dae53b1ull},
+        {"smaz sit", 0x8c866ca9caba71c2ull},
+        {"nova trasa", 0xe73ba974abc7c011ull},
+        {"nova trasa", 0x4238aa4a5b166879ull},
+        {"import", 0x0c5ab7db952dd1c6ull},
+        {"spoj trasy", 0x5099d9174403f616ull},
+        {"obrat trasu", 0x059f4173903b4771ull},
+    });
+}
+
+// A break point removed where a casing ends, the route coming back there to its previous
+// point's place: the stretch between the neighbours goes (no length is left of it), and
+// the interval boundaries inside it with it, as those of an end's section.
+TEST(WalkRegression, ABreakPointRemovedWhereTheRouteComesBackTakesTheBoundariesOfTheStretchThatGoes)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x54a66cbf7cad327dull},
+        {"smaz sit", 0x3f6ea9f07a33221cull},
+        {"nova sit", 0x04ad1ade9682b7ceull},
+        {"uloz jako", 0x9c1158d0b9f517caull},
+        {"import", 0x6c37979c57715317ull},
+        {"vymaz terenni bod", 0x07e2b858b9078b2bull},
+        {"vloz lom", 0xd2bf71d0cde68f10ull},
+        {"sluc", 0xd91a10e2a6201a24ull},
+        {"popisy a zmena", 0x3cf2a2c7b12c28dcull},
+        {"nova trasa", 0x45c3c1a9349ebe83ull},
+        {"smaz sit", 0x8259f583e4778ee5ull},
+        {"pridej pripojku", 0x0cf224061077a6deull},
+        {"smaz sit", 0x2e799c44acf0c572ull},
+        {"pridej pripojku", 0x71235cdbda2f4870ull},
+        {"import", 0xc4a3f5cb8c110b61ull},
+        {"smaz pripojku", 0x5b62131f706625efull},
+        {"import", 0x00e9a0120d225ef7ull},
+        {"popisy a zmena", 0xda6586a791642862ull},
+        {"smaz trasu", 0xa2876f9a06d264c8ull},
+        {"pridej chranicku", 0xab4720a9984c6239ull},
+        {"rozhrani", 0x5138edf5ae73cf8bull},
+        {"vymaz lom chranicky", 0x0c7ca87be512bfacull},
+    });
+}
