@@ -209,7 +209,8 @@ CVyxNastav::~CVyxNastav()
         try {
             Uloz();
         } catch (const std::exception& e) {
-            tiskni(L"\n" + os::fromUtf8(e.what()));
+            // The message the user reads, without the place of the throw.
+            tiskni(L"\n" + os::fromUtf8(TextVyjimkyProUzivatele(e)));
         }
     }
     m_pPrubeh.reset(); // enables its owner again and destroys its window

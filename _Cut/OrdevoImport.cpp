@@ -566,11 +566,12 @@ bool NactiCutSoubor(CVyxCut& projekt, const std::wstring& cesta)
 
 bool NactiCutSoubor(CVyxCut& projekt)
 {
-    std::wstring slozka;
     std::wstring cesta;
     try {
-        DejDatovyAdresar(projekt, slozka, true, true);
-        if (!BrowseFileToOpen(cesta, 7, slozka.c_str()))
+        // The data folder is only where the dialog starts: one that cannot be had (a disk
+        // that is gone, a drawing in a folder not for writing) leaves the Documents folder.
+        const std::wstring slozka = SlozkaDialogu(projekt, true);
+        if (!BrowseFileToOpen(cesta, 7, slozka.empty() ? nullptr : slozka.c_str()))
             return false;
     } catch (const std::exception& e) {
         UkazVyjimku(e);

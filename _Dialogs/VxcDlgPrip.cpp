@@ -54,6 +54,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 using namespace treelist;
 
@@ -1372,8 +1373,11 @@ void CVxcDlgPrip::PrecislujPripojky()
     for (const auto& [nazev, potomek] : sit->GetPotomci())
         if (auto* p = PretypujObj<CVyxPripojka>(potomek))
             vsechny.push_back(p);
-    for (CVyxPripojka* p : vsechny)
+    std::map<CVyxPripojka*, std::wstring> puvodni;
+    for (CVyxPripojka* p : vsechny) {
+        puvodni.emplace(p, p->GetNazev());
         p->SetName(L"X" + p->GetNazev());
+    }
     std::vector<CVyxTrasa*> trasy;
     for (const auto& [nazev, potomek] : sit->GetPotomci())
         if (potomek->GetDruh() == ccTrasa)
@@ -1381,7 +1385,11 @@ void CVxcDlgPrip::PrecislujPripojky()
     int cislo = 0;
     for (CVyxTrasa* trasa : trasy)
         for (CVyxPripojka* p : pripojkyTrasy(*trasa))
-            p->SetName(FormatujZpravu(L"Přípojka %ls%i", sit->GetPredponaPripojek().c_str(), ++cislo));
+            // A name another child holds is refused: the connection keeps its own, not the
+            // temporary one.
+            if (!p->SetName(FormatujZpravu(L"Přípojka %ls%i", sit->GetPredponaPripojek().c_str(), ++cislo)))
+                if (auto it = puvodni.find(p); it != puvodni.end())
+                    p->SetName(it->second);
     if (sit->GetCitacPripojek() != cislo) {
         sit->SetCitacPripojek(cislo);
         sit->SetModified(ZMENA_HODNOTY);

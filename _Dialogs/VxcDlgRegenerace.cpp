@@ -1,6 +1,7 @@
 #include "_Dialogs/VxcDlgRegenerace.h"
 
 #include "_Dialogs/VxcDlgNastaveni.h"
+#include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/VyxIkony.h"
 
@@ -88,7 +89,8 @@ VxcDlgRegenerace::~VxcDlgRegenerace()
     } catch (const std::exception& e) {
         try {
             if (host::Host* h = host::Host::instanceOrNull())
-                h->commandLine().print(L"\nVolby obnovení integrity dat nebyly uloženy: " + os::fromUtf8(e.what()));
+                h->commandLine().print(L"\nVolby obnovení integrity dat nebyly uloženy: " +
+                                       os::fromUtf8(TextVyjimkyProUzivatele(e)));
         } catch (...) {
         }
     } catch (...) {

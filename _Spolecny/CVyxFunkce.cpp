@@ -2,11 +2,14 @@
 #include "_Spolecny/FormatVyjimky.h"
 
 #include "os/Czech.h"
+#include "os/Files.h"
+#include "os/Paths.h"
 #include "os/Text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -97,6 +100,16 @@ std::string TextVyjimkyProUzivatele(const std::exception& vyjimka)
 {
     if (const auto* nase = dynamic_cast<const CVyxException*>(&vyjimka))
         return nase->Zprava();
+    // The runtime's text is English and names its own operation ("filesystem error:
+    // create_directory: ..."): the reason in Czech and the paths say what to mend.
+    if (const auto* soubory = dynamic_cast<const std::filesystem::filesystem_error*>(&vyjimka)) {
+        std::string text = "Chyba při práci se soubory (" + os::failureReason(soubory->code()) + ")";
+        if (!soubory->path1().empty())
+            text += ": " + os::displayPath(soubory->path1());
+        if (!soubory->path2().empty())
+            text += ", " + os::displayPath(soubory->path2());
+        return text;
+    }
     const char* text = vyjimka.what();
     return text ? text : "";
 }

@@ -31,7 +31,8 @@ private:
 };
 
 // What a user is shown of an exception: a CVyxException's message (with its code), without
-// the place of the throw, which says nothing to an engineer; another exception's text.
+// the place of the throw, which says nothing to an engineer; a file-system error's reason
+// in Czech with its paths; another exception's text.
 std::string TextVyjimkyProUzivatele(const std::exception& vyjimka);
 
 #define VYX_THROW(message) throw CVyxException((message), __LINE__, __FILE__)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 TEST(CVyxException, TextIsMessageLineAndFile)
 {
@@ -95,4 +97,29 @@ TEST(TextHelpers, TrimSplitAndSeparators)
     EXPECT_EQ(NormalizujNazev(L"_-. "), L"");
     EXPECT_EQ(NormalizujNazev(L""), L"");
     EXPECT_EQ(NormalizujNazev(L"Čára"), L"Čára");
+}
+
+// A file-system failure is told in the user's words with the path it concerns, not in the
+// runtime's English ("filesystem error: status: Permission denied [...]").
+TEST(CVyxException, FileSystemErrorsAreToldInCzech)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        fs::filesystem_error error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {fs::filesystem_error("status", fs::path("/data/Šachty"), std::make_error_code(std::errc::permission_denied)),
+         "Chyba při práci se soubory (chybí oprávnění): /data/Šachty"},
+        {fs::filesystem_error("create_directory", fs::path("/media/disk/_VyxCut"),
+                              std::make_error_code(std::errc::no_such_file_or_directory)),
+         "Chyba při práci se soubory (soubor nebo složka neexistuje): /media/disk/_VyxCut"},
+        {fs::filesystem_error("rename", fs::path("/a"), fs::path("/b"), std::make_error_code(std::errc::read_only_file_system)),
+         "Chyba při práci se soubory (disk je jen pro čtení): /a, /b"},
+        {fs::filesystem_error("x", std::make_error_code(std::errc::no_space_on_device)),
+         "Chyba při práci se soubory (disk je plný)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextVyjimkyProUzivatele(c.error), c.text) << c.error.what();
+    EXPECT_EQ(TextVyjimkyProUzivatele(CVyxException("Zpráva", 12, "a/b.cpp", 5)), "Zpráva - 5");
 }

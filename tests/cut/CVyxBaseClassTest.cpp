@@ -31,6 +31,10 @@ TEST(NameOrder, NaturalCzechCaseInsensitive)
         {L"á10", L"a9", 1},             // and so does a diacritic
         {L"Řad 2", L"Řád 10", -1},
         {L"R99999999999", L"R2147483647", 0},  // digit runs saturate
+        {L"Ša2", L"Ša10", -1},
+        {L"ša10", L"Ša9", 1},
+        {L"Sa10", L"Ša2", -1},          // "š" after "s" before any number
+        {L"Chodník 2", L"Hráz 10", 1},  // "ch" after "h" also at the start
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sign(PorovnejNazvy(c.a, c.b)), c.expected) << c.a << L" / " << c.b;
@@ -52,21 +56,23 @@ TEST(NameOrder, IsAStrictWeakOrder)
         L"", L"a", L"A", L"a9", L"A9", L"a10", L"A10", L"a01", L"A 1", L"a-1", L"ab", L"aB1",
         L"ch", L"h", L"c", L"č", L"Trasa", L"Trasa 1", L"trasa 02", L"Trasa 10", L"x1y", L"X01Y",
         L"Stoka 10a", L"stoka 10A", L"Řad", L"Rad", L"1", L"01", L"10", L"9", L"Z99999999999",
-        L"á10", L"á9", L"Á10"};
+        L"á10", L"á9", L"Á10", L"A1", L"a1"};
+    // Triples of each kind the rules speak of, so that no rule holds only for want of a case.
+    int mensiMensi = 0, rovneRovne = 0, rovneMensi = 0;
     for (const auto& a : names)
         for (const auto& b : names)
             for (const auto& c : names) {
                 int ab = sign(PorovnejNazvy(a, b)), bc = sign(PorovnejNazvy(b, c)), ac = sign(PorovnejNazvy(a, c));
-                if (ab < 0 && bc < 0) {
-                    EXPECT_LT(ac, 0);
-                }
-                if (ab == 0 && bc == 0) {
-                    EXPECT_EQ(ac, 0);
-                }
-                if (ab == 0 && bc < 0) {
-                    EXPECT_LT(ac, 0);
-                }
+                EXPECT_FALSE(ab < 0 && bc < 0 && ac >= 0) << a << L" < " << b << L" < " << c;
+                EXPECT_FALSE(ab == 0 && bc == 0 && ac != 0) << a << L" = " << b << L" = " << c;
+                EXPECT_FALSE(ab == 0 && bc < 0 && ac >= 0) << a << L" = " << b << L" < " << c;
+                mensiMensi += ab < 0 && bc < 0;
+                rovneRovne += ab == 0 && bc == 0 && a != b && b != c && a != c;
+                rovneMensi += ab == 0 && bc < 0 && a != b;
             }
+    EXPECT_GT(mensiMensi, 0);
+    EXPECT_GT(rovneRovne, 0);
+    EXPECT_GT(rovneMensi, 0);
 }
 
 TEST(NameOrder, MapFindsEveryKeyWhateverTheInsertionOrder)

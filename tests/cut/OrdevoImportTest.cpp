@@ -645,3 +645,25 @@ TEST_F(OrdevoUlozeniTest, AnImportedProjectIsSavedAndOpensAsItWas)
     projekt->Serialize(druhy);
     EXPECT_EQ(druhy.memory(), prvni.memory());
 }
+
+// The project remembers a data folder on a disk that is gone: the folder cannot be made,
+// and the file dialog starts in the Documents folder instead, as the terrain file's does;
+// the file the user picks is imported.
+TEST_F(OrdevoImportTest, ADataFolderThatCannotBeMadeLetsTheDialogStartInDocuments)
+{
+    vxtest::TempDir dir;
+    const std::filesystem::path dokumenty = os::joinPath(dir.path(), L"Dokumenty");
+    std::filesystem::create_directory(dokumenty);
+    os::setDocumentsFolderForTests(dokumenty);
+    projekt->SetDatovyAdresar(os::wideFromPath(os::joinPath(dir.path(), L"Odpojený disk/Data")) + L"/");
+    const std::filesystem::path p = os::joinPath(dokumenty, L"síť.cut");
+    vxtest::writeFile(p, "TRASASEZ\r\n(((\"A\" \"a\") ((\"0\" \"0\") (\"10\" \"0\"))))\r\n");
+    prompter.chooseFile(p);
+    EXPECT_TRUE(NactiCutSoubor(*projekt));
+    EXPECT_TRUE(prompter.asked().empty()) << prompter.asked().front().describe();
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_EQ(os::wideFromPath(prompter.fileRequests()[0].folder), os::wideFromPath(dokumenty) + L"/");
+    ASSERT_NE(siti(L"Ordevo_Vodovod"), nullptr);
+    EXPECT_EQ(siti(L"Ordevo_Vodovod")->GetPocet(), 1);
+    os::resetDocumentsFolderForTests();
+}

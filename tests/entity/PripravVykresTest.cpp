@@ -12,6 +12,9 @@
 #include "os/Registry.h"
 #include "support/BuildPaths.h"
 
+#include <utility>
+#include <vector>
+
 namespace enttest {
 namespace {
 
@@ -196,6 +199,32 @@ TEST_F(Preparation, NetworkLabelLayersByKindMask)
     EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinSite[0])->name(), L"XY_SPL_lomy");
     ZajistiHladinySite(0x10, sit);
     EXPECT_EQ(peek<cad::LayerRecord>(settings->m_idHladinSite[1])->name(), L"XY_VOD_lomy");
+}
+
+// The user erased a profile layer, a text style and a block between two outputs: the next
+// preparation makes them again and keeps the new ids, never the erased ones.
+TEST_F(Preparation, WhatTheUserErasedBetweenTwoOutputsIsMadeAgain)
+{
+    closeModel();
+    ASSERT_TRUE(PripravVykres());
+    cad::ObjectId* drzene[] = {&settings->m_idHladinProfilu[2], &settings->m_idTextovychStylu[0],
+                               &settings->m_idBloku[2]};
+    std::vector<std::pair<cad::ObjectId, std::wstring>> smazane;
+    for (cad::ObjectId* id : drzene) {
+        cad::SymbolTableRecord* r = nullptr;
+        ASSERT_EQ(db().open(*id, cad::OpenMode::Write, r), cad::Status::Success);
+        smazane.emplace_back(*id, r->name());
+        ASSERT_EQ(r->erase(), cad::Status::Success);
+        r->close();
+    }
+    ASSERT_TRUE(PripravVykres());
+    for (std::size_t i = 0; i < smazane.size(); ++i) {
+        const auto* r = peek<cad::SymbolTableRecord>(*drzene[i]);
+        ASSERT_NE(r, nullptr) << i;
+        EXPECT_NE(*drzene[i], smazane[i].first) << i;
+        EXPECT_FALSE(r->isErased()) << i;
+        EXPECT_EQ(r->name(), smazane[i].second) << i;
+    }
 }
 
 } // namespace

@@ -325,3 +325,13 @@ TEST_F(CVyxNastavTest, NumbersOutsideTheirChoicesKeepTheDefaults)
         EXPECT_EQ(c.read(s), c.expected) << "case " << i;
     }
 }
+
+// What the end of the program tells of a failed save is the message a user reads, not the
+// place in the sources it was thrown from.
+TEST_F(CVyxNastavTest, TheDestructorTellsAFailedSaveWithoutThePlaceOfTheThrow)
+{
+    os::Registry::setWriteProtected(os::Hive::CurrentUser, L"Software\\Pilverando", true);
+    host.commandLine().takeNew();
+    { CVyxNastav s; }
+    EXPECT_EQ(host.commandLine().takeNew(), L"\nNelze otevřít klíč,nastavení nebude uloženo - 5");
+}

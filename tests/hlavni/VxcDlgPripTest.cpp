@@ -466,6 +466,25 @@ TEST_F(ConnectionsPageTest, RenumberingFollowsTheJointsAlongEachRoute)
     });
 }
 
+// A route of the network holds the name the count gives the second connection ("přípojka
+// s2" is the same key as "Přípojka S2"): that connection keeps the name it had, not the
+// temporary one the renumbering gave it on the way.
+TEST_F(ConnectionsPageTest, RenumberingAConnectionToATakenNameKeepsItsOwnName)
+{
+    spl->SetPredponaPripojek(L"S");
+    trasa(spl, L"přípojka s2", {{0, 50}, {40, 50}});
+    napoj(L"Přípojka Z", lom(a, 2), {{80, 0}, {80, -8}});
+    napoj(L"Přípojka Y", terBod(lom(a, 1), 60, 0), {{60, 0}, {60, -8}});
+    napoj(L"Přípojka X", lom(a, 0), {{0, 0}, {0, -8}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, a);
+        klikni(s, P::IDC_PRECISLUJ);
+        EXPECT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka S1", L"Přípojka S3", L"Přípojka Y"}));
+        zavri(d);
+    });
+}
+
 // The renaming dialog as a person fills it: the target, the group, the prefix and the
 // first number (by the arrows), then "Přejmenovat" or Cancel.
 TEST_F(ConnectionsPageTest, RenamingInBulkTakesWhatTheUserEntered)

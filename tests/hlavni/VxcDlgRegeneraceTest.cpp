@@ -180,4 +180,15 @@ TEST_F(RegeneraceTest, ScreenshotOfTheIntegrityDialog)
     EXPECT_EQ(zaskrtnuto(dlg), 0x95u);
 }
 
+// The command line tells the user's message, not the place in the sources it came from.
+TEST_F(RegeneraceTest, AFailedWriteAtTheEndIsToldWithoutThePlaceOfTheThrow)
+{
+    os::Registry::setValueWriteFailure(os::Hive::CurrentUser, kDialogy, 5);
+    host.commandLine().takeNew();
+    { DlgRegenerace dlg; }
+    EXPECT_EQ(host.commandLine().takeNew(),
+              L"\nVolby obnovení integrity dat nebyly uloženy: Nelze uložit DWORD hodnotu do klíče registru - 5");
+    os::Registry::clearTestHooks();
+}
+
 } // namespace
