@@ -205,11 +205,29 @@ CVyxLomBod::~CVyxLomBod()
     delete m_pUsek;
     m_pUsek = nullptr;
     if (m_pVazby) {
+        // A damaged chain of links shows no manhole; a destructor throws nothing.
+        CVyxLomBod* nositel = nullptr;
+        try {
+            nositel = m_pVazby->odbocky.empty() ? nullptr : GetNositelSachty();
+        } catch (...) {
+            nositel = nullptr;
+        }
         for (CVyxLomBod* usti : m_pVazby->odbocky) {
             if (!usti || usti->m_pRecipient != this)
                 continue;
+            // The mouth read this point's level and manhole; its route stays (a main route
+            // deleted under it) and its first pipe starts where it started. Nothing is marked
+            // here: the deletion marks its container, and the mouth's network may be going too.
             usti->m_pRecipient = nullptr;
             usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_USTI) | LOM_VOLNY_ZACATEK;
+            if ((usti->m_uPriznaky & LOM_SPADISTE) && usti->m_dSpadiste != NEZADANO)
+                usti->m_dNiveleta = usti->m_dSpadiste;
+            else
+                usti->m_dNiveleta = m_dNiveleta;
+            usti->m_uPriznaky &= ~LOM_SPADISTE;
+            usti->m_dSpadiste = NEZADANO;
+            if (nositel && nositel->m_pSachta)
+                usti->KopirujSachtu(*nositel->m_pSachta);
         }
         m_pVazby->odbocky.clear();
     }
@@ -1206,6 +1224,9 @@ void CVyxLomBod::ZrusOdbocky()
         } else {
             usti->m_dNiveleta = m_dNiveleta;
         }
+        // The manhole it showed stays its own, as for one mouth dissolved.
+        if (CVyxLomBod* nositel = GetNositelSachty(); nositel && nositel->m_pSachta)
+            usti->KopirujSachtu(*nositel->m_pSachta);
     }
     m_uPriznaky &= ~LOM_ODBOCKA;
     if (m_pVazby)

@@ -6,6 +6,7 @@
 #include "_Cut/CVyxSachta.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace bodytest;
 
@@ -574,5 +575,65 @@ TEST_F(BodLink, DeletingTheProjectWithLinksBetweenItsPoints)
         EXPECT_EQ(projekt->GetPocet(), 0);
         EXPECT_EQ(projekt->GetTereny().size(), 0u);
         EXPECT_TRUE(g_pointIds.begin() == g_pointIds.end());
+    }
+}
+
+// The main point that side routes flow into goes (its route deleted, or the point removed
+// with "Ano" to the question): each side route keeps the level its first pipe started at
+// (the main point's level, or its own drop) and the manhole it showed, as when its mouth
+// is dissolved; the change is marked for saving.
+TEST_F(BodLink, MainPointGoneLeavesItsSideRoutesTheirStart)
+{
+    struct Zpusob {
+        const char* co;
+        std::function<void(CVyxTrasa*, CVyxLomBod*)> odeber;
+    };
+    const Zpusob zpusoby[] = {
+        {"main route deleted", [](CVyxTrasa* hlavni, CVyxLomBod*) { hlavni->Smaz(); }},
+        {"branch point removed",
+         [this](CVyxTrasa* hlavni, CVyxLomBod* odbocka) {
+             prompter->answer(ui::IdYes, false,
+                              L"Na odstraňovaný bod je odbočkou navázána jiná stoka,\npřesto vymazat bod a zrušit vazbu?");
+             ASSERT_TRUE(hlavni->OdstranLom(odbocka));
+         }},
+    };
+    int cislo = 0;
+    for (const Zpusob& z : zpusoby) {
+        SCOPED_TRACE(z.co);
+        CVyxSit* s = sit(1, 0, L"Síť" + std::to_wstring(++cislo));
+        CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+        CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+        CVyxTrasa* c = sLomy(trasa(s, L"C"), {{10, 0}, {10, -10}});
+        CVyxLomBod* odbocka = bod(hlavni, 1);
+        CVyxLomBod* mb = bod(b, 0);
+        CVyxLomBod* mc = bod(c, 0);
+        ASSERT_TRUE(odbocka->PridejOdbocku(mb));
+        ASSERT_TRUE(odbocka->PridejOdbocku(mc));
+        // Levels set after the link, as the grade-line page sets them: the mouths read them.
+        odbocka->NastavNiveletu(250.0, false, false, true);
+        odbocka->GetSachta()->m_nVnitrniPrumer = 1500;
+        mc->NastavSpadiste(249.5, false, true, true);
+        ASSERT_EQ(mb->GetNiveleta(true), 250.0);
+        ASSERT_EQ(mc->GetNiveletaOdtoku(true), 249.5);
+        ASSERT_EQ(mb->GetSachta()->m_nVnitrniPrumer, 1500);
+
+        projekt->ClearModified(0xFFFFFFFF);
+        z.odeber(hlavni, odbocka);
+        EXPECT_NE(projekt->GetZmeny() & ZMENA_STRUKTURA, 0u);
+
+        struct Pripad {
+            CVyxLomBod* usti;
+            double niveleta;
+        };
+        for (const Pripad& p : {Pripad{mb, 250.0}, Pripad{mc, 249.5}}) {
+            SCOPED_TRACE(p.usti->GetTrasa()->GetName());
+            EXPECT_EQ(p.usti->GetPriznaky() & (LOM_ZACATEK | LOM_SPADISTE), uint32_t(LOM_VOLNY_ZACATEK));
+            EXPECT_EQ(p.usti->GetRecipient(), nullptr);
+            EXPECT_EQ(p.usti->GetNiveleta(true), p.niveleta);
+            EXPECT_EQ(p.usti->GetNiveletaOdtoku(true), p.niveleta);
+            ASSERT_NE(p.usti->GetSachta(), nullptr);
+            EXPECT_EQ(p.usti->GetSachta()->m_nVnitrniPrumer, 1500);
+            EXPECT_EQ(p.usti->GetSachta()->m_pBod, p.usti);
+        }
     }
 }
