@@ -1159,3 +1159,20 @@ TEST(WalkRegression, ARouteBackAtItsAnchorKeepsTheAnchorsHeightWhenInterpolated)
         {"smaz xsit", 0x88db67b5340531bbull}, {"nova trasa", 0x57d6bf22bc318d0bull}, {"vloz terenni bod", 0xe2f95d7e222edb8cull}, {"obrat trasu", 0x07659f3bdb6c0631ull}, {"xsit z vykresu", 0x16f371378591326eull}, {"rozdel trasu", 0x33291256c559ba40ull}, {"smaz sit", 0x5a79e53b4a67b5acull}, {"vyber trasy", 0xba9e999639017c8full}, {"posun napojeni", 0x860f9755c530a044ull}, {"nova trasa", 0x41fc428e429399b8ull}, {"regenerace", 0xcb5f95fa8d20f30eull}, {"vymaz krajni lom", 0x4d595ffdf8a0f936ull}, {"auto niveleta", 0x4f99d05ea6f955bbull}, {"vyber trasy", 0x725128e715ce18b5ull}, {"spoj trasy", 0x93419463c1b23c95ull}, {"smaz pripojku s udaji", 0x3867f680a5063d26ull}, {"vymaz lom", 0xf9e7c4cf152f7170ull}, {"regenerace", 0xacd4bc9d6b87ef4cull}, {"vloz lom stanicenim", 0xa2a81d0216f4e2a2ull}, {"vyber trasy", 0xdde6b72b165b622eull}, {"import", 0x487773615a74a167ull}, {"vymaz krajni lom", 0x19197617a5af12f8ull}, {"popisy a zmena", 0xcc854a61f54452afull}, {"xsit z vykresu", 0x8d966565daa9e1cdull}, {"obrat trasu", 0x3b11411931b17699ull}, {"smaz sit", 0x3037ab352debd9c8ull}, {"nova trasa", 0x5de3ea092907d5c1ull}, {"smaz sit", 0x07f5cfb1b4ed4d1dull}, {"pridej body trasy", 0xe8f0ec8ff31bfe82ull}, {"vloz lom", 0x1a95290cc737032bull}, {"pridej pripojku", 0x193ce011bbc2a122ull}, {"trasa s navratem", 0xb07366829c2e8e2full}, {"nova trasa", 0xa01fe380d0677646ull}, {"vyber trasy", 0x1ca2a4771103f34full}, {"obrat trasu", 0xd43356811ae6d027ull}, {"popisy a zmena", 0x713b1f100c4174faull}, {"vyber trasy", 0xce57653fa4609467ull}, {"posun napojeni s udaji", 0xda0278912eadf908ull},
     });
 }
+
+// A removal that leaves a route turning back at its start: the section from the start to
+// the point back there has no length, and the datum change of the stretch that went comes
+// to that one station, the start's datum with it (the datum check passes such a point).
+TEST(WalkRegression, ASectionOfNoLengthTakesTheDatumOfTheStretchAfterIt)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x26227f17b99eb874ull},
+        {"nova sit", 0x2065649f18f00106ull},
+        {"vyber trasy", 0x28e20957bdd0c390ull},
+        {"vloz lom stanicenim", 0xe8c7b3e026ca18f8ull},
+        {"vymaz krajni lom", 0x8c1259bb5630a46dull},
+        {"regenerace", 0xd3f0290a8db4ee00ull},
+        {"srovnavaci rovina", 0x1110f4cd1753b78aull},
+        {"vymaz lom", 0xb28187bd00ee3f9full},
+    });
+}
