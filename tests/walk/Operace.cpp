@@ -2146,8 +2146,7 @@ void PopisyAZmena(Svet& s)
         const bool usek = p.druh == POPIS_USEKU;
         auto it = lomy.find(p.klic);
         CVyxLomBod* ted = it == lomy.end() ? nullptr : it->second;
-        // Open (README): orphaned labels of earlier changes may hold a key a point takes.
-        if (Prisne() && ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
+        if (ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
             s.m_Nalezy.push_back(kdo + " two " + (usek ? "section" : "break") + " labels are keyed to " +
                                  os::toUtf8(ted->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(ted->GetTrasa())));
         auto drive = pred.find(p.id);

@@ -1176,3 +1176,26 @@ TEST(WalkRegression, ASectionOfNoLengthTakesTheDatumOfTheStretchAfterIt)
         {"vymaz lom", 0xb28187bd00ee3f9full},
     });
 }
+
+// Labels a regeneration's split took to a new route stay behind when the project is opened
+// again (the route is gone); the next split makes a route of that number, and its points'
+// labels, taken there and joined back, met those left behind: two labels keyed to one point.
+TEST(WalkRegression, ASplitsNewRouteTakesNoLabelsLeftByARouteOfItsNumber)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x9968ba3e8d49ccb1ull},
+        {"nova sit", 0xecb8445977c46cc0ull},
+        {"vyber trasy", 0x6cbdca41da72b43bull},
+        {"prejmenuj trasu", 0x435a661d4045aa9dull},
+        {"xsit z vykresu", 0x40b2ff8baa833f57ull},
+        {"uloz jako", 0x6772ab2f97dea810ull},
+        {"nova trasa", 0x71fa6314a6da9715ull},
+        {"otevri", 0x1df69a398070024full},
+        {"posun uzlu", 0x8092e1164aee3947ull},
+        {"popisy a zmena", 0xaa58b8b1bfe21a71ull},
+        {"posun uzlu", 0x860fb51bd4a96bedull},
+        {"nova trasa", 0x85f6fe7a69318e28ull},
+        {"otevri", 0x0efafda00c0da867ull},
+        {"popisy a zmena", 0x0f3b67fdf4be29deull},
+    });
+}
