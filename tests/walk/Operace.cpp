@@ -2384,6 +2384,12 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
     CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
     if (!t || t->GetLomy().size() <= 2 || (t->JeDruhu(ccPripojka) && b->IsPrvni()))
         return;
+    // The pick at a place the route passes more than once takes the first point there.
+    for (CVyxLomBod* l : t->GetLomy())
+        if (!(t->JeDruhu(ccPripojka) && l->IsPrvni()) && StejneBody(l->GetPoloha(), b->GetPoloha())) {
+            b = l;
+            break;
+        }
     const std::string cil = "break point " + os::toUtf8(b->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(t));
     HlidacMazani hlidac(s, b, t);
     // An end's section goes with it, and with it the boundaries inside that section.

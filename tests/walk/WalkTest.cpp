@@ -1199,3 +1199,38 @@ TEST(WalkRegression, ASplitsNewRouteTakesNoLabelsLeftByARouteOfItsNumber)
         {"popisy a zmena", 0x0f3b67fdf4be29deull},
     });
 }
+
+// A route passing one place three times, its last point there: "Vymaž uzel" picked at the
+// end takes the first point there, in the middle, and the section before it and the one
+// after meet at one station. The interval that started at the removed point labels what
+// follows it still, from that station on.
+TEST(WalkRegression, AnIntervalStartingAtARemovedPointWhoseStretchIsGoneStaysInForce)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xf664e19bcd97d099ull},
+        {"import", 0xf48c1019a0099578ull},
+        {"nova sit", 0x6b64b3b8ceffbb61ull},
+        {"nova sit", 0x019fbbccca93072cull},
+        {"pridej body trasy", 0x3c1325f4721f6216ull},
+        {"trasa s navratem", 0x5942693bf4a26b25ull},
+        {"rozhrani", 0x2b4b98e40f8011e2ull},
+        {"nova sit", 0x8966d510fd371f3eull},
+        {"import", 0xf19f26ceefda1a43ull},
+        {"uloz", 0x03c0083ec750dbb0ull},
+        {"smaz sit", 0x80b4870765a12b57ull},
+        {"smaz trasu", 0xff58cedc17c44a83ull},
+        {"sluc", 0xf762009b40ef5c56ull},
+        {"trasa s navratem", 0x9eda0ec74dcd83f1ull},
+        {"sluc", 0x184f0caf005401efull},
+        {"smaz trasu", 0x121250b32f5329b6ull},
+        {"vyber trasy", 0x755a53c09b4272a2ull},
+        {"smaz sit", 0x39a9011bc66dc4dfull},
+        {"smaz sit", 0xfccf7ef8efaacfeaull},
+        {"trasa s navratem", 0x6f5621e35f37aa07ull},
+        {"trasa s navratem", 0x27cc860ca497a88eull},
+        {"import", 0xce89d58980bba93eull},
+        {"vloz lom", 0x29370dcf3346feb2ull},
+        {"rozdel trasu", 0x3ca374f1de67e037ull},
+        {"vymaz krajni lom", 0x6ab0fc5054f97b2bull},
+    });
+}
