@@ -511,8 +511,9 @@ void RozdelASpoj(Svet& s)
             if (std::abs(st - b->GetStaniceni()) < 0.01 && polozka == predchozi)
                 return;
             // A boundary less than 5 cm from the split point would leave a part a stretch
-            // shorter than any label at the point: the split puts it on the split point.
-            if (std::abs(st - b->GetStaniceni()) >= 0.01 && std::abs(st - b->GetStaniceni()) < 0.05)
+            // shorter than any label at the point: the split puts it on the split point,
+            // also one a few millimetres off it.
+            if (std::abs(st - b->GetStaniceni()) > 1e-6 && std::abs(st - b->GetStaniceni()) < 0.05)
                 return;
             predchozi = polozka;
         }

@@ -1234,3 +1234,36 @@ TEST(WalkRegression, AnIntervalStartingAtARemovedPointWhoseStretchIsGoneStaysInF
         {"vymaz krajni lom", 0x6ab0fc5054f97b2bull},
     });
 }
+
+// A split puts an interval boundary less than 5 cm from its point on the point, also one
+// less than a centimetre from it (here 9.6 mm, where earlier edits left the boundaries and
+// a datum change beside the point): the split-and-join check leaves such a route alone.
+TEST(WalkRegression, ABoundaryAFewMillimetresFromTheSplitPointGoesOntoIt)
+{
+    OcekavejBezNalezu({
+        {"vyber trasy", 0x848d9ab897e15b04ull},
+        {"vymaz lom chranicky", 0xfccece2dfb13967bull},
+        {"prejmenuj sit", 0xfecaa30df10c2fd1ull},
+        {"smaz xsit", 0xdaa6a95dea28a8d1ull},
+        {"krizeni", 0x5643267904306861ull},
+        {"posun uzlu", 0xc1195e41d4465d4aull},
+        {"xsit z vykresu", 0x473b437e9f05fb05ull},
+        {"nova trasa", 0x654214142a198886ull},
+        {"posun napojeni s udaji", 0x5735a2cf26986470ull},
+        {"pridej chranicku", 0x9c1e01bb5f64f230ull},
+        {"prejmenuj trasu", 0x7f26081d25151a15ull},
+        {"vymaz lom chranicky", 0x9c869abf3eda8efeull},
+        {"spoj trasy", 0x0160b3d0e1c555daull},
+        {"smaz sit", 0xebe492483d13db67ull},
+        {"rozdel trasu", 0x6e265850a808bc1dull},
+        {"import", 0x5effffb8249f68baull},
+        {"vyber trasy", 0x0dcd0062318f245aull},
+        {"jmeno lomu", 0xed1aa3b085f0021dull},
+        {"nova sit", 0x0f26dcdda96b9be9ull},
+        {"vyber trasy", 0x7431bd02a3089e90ull},
+        {"trasa s navratem", 0x1d7f034d40ddfec3ull},
+        {"vyber trasy", 0x2aea4b52d7370644ull},
+        {"nova trasa", 0x90f5df683733bff5ull},
+        {"rozdel a spoj", 0x230232a072f0252bull},
+    });
+}
