@@ -169,7 +169,8 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
             // A point whose section has no length (a removal left the route turning back
             // there) shares its station with the next point: one station has one datum, that
             // of the stretch after it.
-            if (CVyxLomBod* dalsi = b.bod->GetDalsi(); dalsi && std::abs(dalsi->GetStaniceni() - b.bod->GetStaniceni()) < 1e-6)
+            const CVyxLomBod* dalsi = b.bod->GetDalsi();
+            if (dalsi && std::abs(dalsi->GetStaniceni() - b.bod->GetStaniceni()) < 1e-6)
                 continue;
             const double sr = t->GetRez().GetSR(b.bod->GetStaniceni());
             const double bylo = obracena ? b.srPred : b.sr;
