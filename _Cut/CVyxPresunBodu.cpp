@@ -640,6 +640,18 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         if (!seznam)
             continue;
         auto& hranice = seznam->GetHranice();
+        // A stretch that goes while points follow it (the first point removed, or a point
+        // where the route turned back): the interval that started inside it or at its end
+        // still labels what follows, from the stretch's place on. Removed, or refused on the
+        // boundary already there, it went without a word and the gone stretch's text went on.
+        STblItem* zaUsekem = nullptr;
+        bool prevzit = false;
+        if (!zustava && dalsi)
+            for (const auto& [staniceni, polozka] : hranice)
+                if (staniceni - b > tol && staniceni - a <= tol) {
+                    prevzit = true;
+                    zaUsekem = polozka;
+                }
         std::vector<std::pair<double, STblItem*>> uvnitr;
         for (auto it = hranice.begin(); it != hranice.end();) {
             const auto dalsiIt = std::next(it);
@@ -672,9 +684,16 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             }
         }
         for (const auto& [staniceni, polozka] : posunute)
-            seznam->PridejUsek(staniceni + zmena, polozka);
+            if (!prevzit || std::abs(staniceni + zmena - b) > tol)
+                seznam->PridejUsek(staniceni + zmena, polozka);
         for (const auto& [staniceni, polozka] : uvnitr)
             seznam->PridejUsek(b + (staniceni - b) * novaDelka / staraDelka, polozka);
+        if (prevzit) {
+            if (auto tam = hranice.find(b); tam != hranice.end() && std::abs(tam->first - b) <= tol)
+                tam->second = zaUsekem;
+            else
+                hranice.emplace(b, zaUsekem);
+        }
     }
 
     // The datum changes inside the stretch keep their share of it too: left at their

@@ -35,6 +35,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -313,8 +314,19 @@ void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint
     const auto* model = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
     if (!model)
         return;
+    // The keys the points take: a label holding one that is no key moved here stands for a
+    // point or route gone (left by an open or a removal), and kept it became a second label
+    // of the point that takes its key.
+    std::set<uint64_t> noveLomy, noveUseky;
+    for (const auto& [stary, novy] : lomy)
+        if (!lomy.count(novy))
+            noveLomy.insert(novy);
+    for (const auto& [stary, novy] : useky)
+        if (!useky.count(novy))
+            noveUseky.insert(novy);
     // Read first, then rewritten: a key may be another label's old one.
     std::vector<std::pair<cad::ObjectId, uint64_t>> zmeny;
+    std::vector<cad::ObjectId> zbyle;
     for (cad::ObjectId id : model->entityIds()) {
         const cad::Object* nahled = db.peek(id);
         if (id.isErased() || !VyxCut::JeDruhPopisu(nahled))
@@ -327,8 +339,19 @@ void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint
             druh == POPIS_USEKU ? &useky : (druh == POPIS_LOMU_BLOK || druh == POPIS_LOMU_MLEADER) ? &lomy : nullptr;
         if (!mapa)
             continue;
-        if (auto it = mapa->find(klic); it != mapa->end() && it->second != klic)
-            zmeny.emplace_back(id, it->second);
+        if (auto it = mapa->find(klic); it != mapa->end()) {
+            if (it->second != klic)
+                zmeny.emplace_back(id, it->second);
+        } else if ((mapa == &useky ? noveUseky : noveLomy).count(klic)) {
+            zbyle.push_back(id);
+        }
+    }
+    for (cad::ObjectId id : zbyle) {
+        cad::Object* popis = nullptr;
+        if (db.open(id, cad::OpenMode::Write, popis) != cad::Status::Success || !popis)
+            continue;
+        popis->erase();
+        popis->close();
     }
     for (const auto& [id, klic] : zmeny) {
         cad::Object* popis = nullptr;

@@ -1358,6 +1358,50 @@ TEST_F(PresunBodu, RemovingTheFirstPointKeepsOneBoundaryOfAListWithoutAStart)
     EXPECT_EQ(hranice(d, 1), (std::vector<double>{0}));
 }
 
+// A stretch that goes while points follow it (the first point removed, or the point where
+// the route turns back, its neighbours meeting at one station): the interval that started
+// inside it or at its end labels what follows from the stretch's place on. Removed, or
+// refused on the boundary already there, the text the user gave the rest of the route went
+// without a word and the gone stretch's text went on in its place.
+TEST_F(PresunBodu, AnIntervalStartingInAStretchThatGoesStaysInForceAfterIt)
+{
+    struct Pripad {
+        const char* co;
+        std::vector<cad::Point2d> body;
+        std::size_t odstranit;
+        std::vector<std::pair<double, bool>> hranice;   // station, the second item (else the first)
+        std::vector<std::pair<double, bool>> zbude;
+    };
+    const Pripad pripady[] = {
+        {"the first point, an interval from the second", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, 0,
+         {{0, false}, {10, true}, {20, false}}, {{0, true}, {10, false}}},
+        {"the first point, an interval from inside its section", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, 0,
+         {{0, false}, {5, true}, {15, false}}, {{0, true}, {5, false}}},
+        {"the point where the route turns back", {{0, 0}, {10, 0}, {20, 0}, {10, 0}, {0, 0}}, 2,
+         {{0, false}, {20, true}}, {{0, false}, {10, true}}},
+        {"the point where the route turns back, intervals on both sides of it", {{0, 0}, {10, 0}, {20, 0}, {10, 0}, {0, 0}},
+         2, {{0, false}, {15, true}, {25, false}}, {{0, false}, {10, false}}},
+    };
+    STblItem* polozky[] = {PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first,
+                           PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first};
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* d = trasa(s, L"D" + std::to_wstring(++n));
+        for (const cad::Point2d& b : p.body)
+            lom(d, b.x, b.y);
+        auto& pas = d->GetSeznamUseku(0).GetHranice();
+        pas.clear();
+        for (const auto& [st, druha] : p.hranice)
+            pas.emplace(st, polozky[druha ? 1 : 0]);
+        ASSERT_TRUE(d->OdstranLom(bod(d, p.odstranit)));
+        std::vector<std::pair<double, STblItem*>> ocekavane, ted(pas.begin(), pas.end());
+        for (const auto& [st, druha] : p.zbude)
+            ocekavane.emplace_back(st, polozky[druha ? 1 : 0]);
+        EXPECT_EQ(ted, ocekavane);
+    }
+}
+
 TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
 {
     modeltest::FakeHlavniDialog dialog;

@@ -351,8 +351,10 @@ TEST_F(TrasaOperaceTest, ReversingKeepsTheStartBoundaryWhenTheLastStretchIsShort
     EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"dlažba"}, {40.0, L"asfalt"}}));
     EXPECT_EQ(hranice(t, 1), (std::vector<std::pair<double, std::wstring>>{{0.0, L"-"}}));
 
+    // The first 50 m go; what remains lay under "asfalt" (from 40 on), which now labels it
+    // from the start.
     ASSERT_TRUE(t->OdstranLom(bod(t, 0)));
-    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"dlažba"}}));
+    EXPECT_EQ(hranice(t, 0), (std::vector<std::pair<double, std::wstring>>{{0.0, L"asfalt"}}));
 }
 
 // A boundary a little beyond the end (the route shortened under it, as a merge of

@@ -534,8 +534,9 @@ void RozdelASpoj(Svet& s)
             if (std::abs(st - b->GetStaniceni()) < 0.01 && polozka == predchozi)
                 return;
             // A boundary less than 5 cm from the split point would leave a part a stretch
-            // shorter than any label at the point: the split puts it on the split point.
-            if (std::abs(st - b->GetStaniceni()) >= 0.01 && std::abs(st - b->GetStaniceni()) < 0.05)
+            // shorter than any label at the point: the split puts it on the split point,
+            // also one a few millimetres off it.
+            if (std::abs(st - b->GetStaniceni()) > 1e-6 && std::abs(st - b->GetStaniceni()) < 0.05)
                 return;
             predchozi = polozka;
         }
@@ -2175,8 +2176,7 @@ void PopisyAZmena(Svet& s)
         const bool usek = p.druh == POPIS_USEKU;
         auto it = lomy.find(p.klic);
         CVyxLomBod* ted = it == lomy.end() ? nullptr : it->second;
-        // Open (README): orphaned labels of earlier changes may hold a key a point takes.
-        if (Prisne() && ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
+        if (ted && ted->GetSit() == sit && ++klice[{usek, p.klic}] == 2)
             s.m_Nalezy.push_back(kdo + " two " + (usek ? "section" : "break") + " labels are keyed to " +
                                  os::toUtf8(ted->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(ted->GetTrasa())));
         auto drive = pred.find(p.id);
@@ -2414,6 +2414,12 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
     CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
     if (!t || t->GetLomy().size() <= 2 || (t->JeDruhu(ccPripojka) && b->IsPrvni()))
         return;
+    // The pick at a place the route passes more than once takes the first point there.
+    for (CVyxLomBod* l : t->GetLomy())
+        if (!(t->JeDruhu(ccPripojka) && l->IsPrvni()) && StejneBody(l->GetPoloha(), b->GetPoloha())) {
+            b = l;
+            break;
+        }
     const std::string cil = "break point " + os::toUtf8(b->GetJmeno()) + " of " + os::toUtf8(KlicTrasy(t));
     HlidacMazani hlidac(s, b, t);
     // An end's section goes with it, and with it the boundaries inside that section.

@@ -166,6 +166,12 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
             if ((b.bod == lomy.front() && rt.body.front().bod != b.bod) ||
                 (b.bod == lomy.back() && rt.body.back().bod != b.bod))
                 continue;
+            // A point whose section has no length (a removal left the route turning back
+            // there) shares its station with the next point: one station has one datum, that
+            // of the stretch after it.
+            const CVyxLomBod* dalsi = b.bod->GetDalsi();
+            if (dalsi && std::abs(dalsi->GetStaniceni() - b.bod->GetStaniceni()) < 1e-6)
+                continue;
             const double sr = t->GetRez().GetSR(b.bod->GetStaniceni());
             const double bylo = obracena ? b.srPred : b.sr;
             if (std::abs(sr - bylo) > 1e-6)

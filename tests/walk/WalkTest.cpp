@@ -1267,3 +1267,111 @@ TEST(WalkRegression, ABreakPointRemovedWhereTheRouteComesBackTakesTheBoundariesO
         {"vymaz lom chranicky", 0x0c7ca87be512bfacull},
     });
 }
+
+// A removal that leaves a route turning back at its start: the section from the start to
+// the point back there has no length, and the datum change of the stretch that went comes
+// to that one station, the start's datum with it (the datum check passes such a point).
+TEST(WalkRegression, ASectionOfNoLengthTakesTheDatumOfTheStretchAfterIt)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x26227f17b99eb874ull},
+        {"nova sit", 0x2065649f18f00106ull},
+        {"vyber trasy", 0x28e20957bdd0c390ull},
+        {"vloz lom stanicenim", 0xe8c7b3e026ca18f8ull},
+        {"vymaz krajni lom", 0x8c1259bb5630a46dull},
+        {"regenerace", 0xd3f0290a8db4ee00ull},
+        {"srovnavaci rovina", 0x1110f4cd1753b78aull},
+        {"vymaz lom", 0xb28187bd00ee3f9full},
+    });
+}
+
+// Labels a regeneration's split took to a new route stay behind when the project is opened
+// again (the route is gone); the next split makes a route of that number, and its points'
+// labels, taken there and joined back, met those left behind: two labels keyed to one point.
+TEST(WalkRegression, ASplitsNewRouteTakesNoLabelsLeftByARouteOfItsNumber)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x9968ba3e8d49ccb1ull},
+        {"nova sit", 0xecb8445977c46cc0ull},
+        {"vyber trasy", 0x6cbdca41da72b43bull},
+        {"prejmenuj trasu", 0x435a661d4045aa9dull},
+        {"xsit z vykresu", 0x40b2ff8baa833f57ull},
+        {"uloz jako", 0x6772ab2f97dea810ull},
+        {"nova trasa", 0x71fa6314a6da9715ull},
+        {"otevri", 0x1df69a398070024full},
+        {"posun uzlu", 0x8092e1164aee3947ull},
+        {"popisy a zmena", 0xaa58b8b1bfe21a71ull},
+        {"posun uzlu", 0x860fb51bd4a96bedull},
+        {"nova trasa", 0x85f6fe7a69318e28ull},
+        {"otevri", 0x0efafda00c0da867ull},
+        {"popisy a zmena", 0x0f3b67fdf4be29deull},
+    });
+}
+
+// A route passing one place three times, its last point there: "Vymaž uzel" picked at the
+// end takes the first point there, in the middle, and the section before it and the one
+// after meet at one station. The interval that started at the removed point labels what
+// follows it still, from that station on.
+TEST(WalkRegression, AnIntervalStartingAtARemovedPointWhoseStretchIsGoneStaysInForce)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xf664e19bcd97d099ull},
+        {"import", 0xf48c1019a0099578ull},
+        {"nova sit", 0x6b64b3b8ceffbb61ull},
+        {"nova sit", 0x019fbbccca93072cull},
+        {"pridej body trasy", 0x3c1325f4721f6216ull},
+        {"trasa s navratem", 0x5942693bf4a26b25ull},
+        {"rozhrani", 0x2b4b98e40f8011e2ull},
+        {"nova sit", 0x8966d510fd371f3eull},
+        {"import", 0xf19f26ceefda1a43ull},
+        {"uloz", 0x03c0083ec750dbb0ull},
+        {"smaz sit", 0x80b4870765a12b57ull},
+        {"smaz trasu", 0xff58cedc17c44a83ull},
+        {"sluc", 0xf762009b40ef5c56ull},
+        {"trasa s navratem", 0x9eda0ec74dcd83f1ull},
+        {"sluc", 0x184f0caf005401efull},
+        {"smaz trasu", 0x121250b32f5329b6ull},
+        {"vyber trasy", 0x755a53c09b4272a2ull},
+        {"smaz sit", 0x39a9011bc66dc4dfull},
+        {"smaz sit", 0xfccf7ef8efaacfeaull},
+        {"trasa s navratem", 0x6f5621e35f37aa07ull},
+        {"trasa s navratem", 0x27cc860ca497a88eull},
+        {"import", 0xce89d58980bba93eull},
+        {"vloz lom", 0x29370dcf3346feb2ull},
+        {"rozdel trasu", 0x3ca374f1de67e037ull},
+        {"vymaz krajni lom", 0x6ab0fc5054f97b2bull},
+    });
+}
+
+// A split puts an interval boundary less than 5 cm from its point on the point, also one
+// less than a centimetre from it (here 9.6 mm, where earlier edits left the boundaries and
+// a datum change beside the point): the split-and-join check leaves such a route alone.
+TEST(WalkRegression, ABoundaryAFewMillimetresFromTheSplitPointGoesOntoIt)
+{
+    OcekavejBezNalezu({
+        {"vyber trasy", 0x848d9ab897e15b04ull},
+        {"vymaz lom chranicky", 0xfccece2dfb13967bull},
+        {"prejmenuj sit", 0xfecaa30df10c2fd1ull},
+        {"smaz xsit", 0xdaa6a95dea28a8d1ull},
+        {"krizeni", 0x5643267904306861ull},
+        {"posun uzlu", 0xc1195e41d4465d4aull},
+        {"xsit z vykresu", 0x473b437e9f05fb05ull},
+        {"nova trasa", 0x654214142a198886ull},
+        {"posun napojeni s udaji", 0x5735a2cf26986470ull},
+        {"pridej chranicku", 0x9c1e01bb5f64f230ull},
+        {"prejmenuj trasu", 0x7f26081d25151a15ull},
+        {"vymaz lom chranicky", 0x9c869abf3eda8efeull},
+        {"spoj trasy", 0x0160b3d0e1c555daull},
+        {"smaz sit", 0xebe492483d13db67ull},
+        {"rozdel trasu", 0x6e265850a808bc1dull},
+        {"import", 0x5effffb8249f68baull},
+        {"vyber trasy", 0x0dcd0062318f245aull},
+        {"jmeno lomu", 0xed1aa3b085f0021dull},
+        {"nova sit", 0x0f26dcdda96b9be9ull},
+        {"vyber trasy", 0x7431bd02a3089e90ull},
+        {"trasa s navratem", 0x1d7f034d40ddfec3ull},
+        {"vyber trasy", 0x2aea4b52d7370644ull},
+        {"nova trasa", 0x90f5df683733bff5ull},
+        {"rozdel a spoj", 0x230232a072f0252bull},
+    });
+}
