@@ -388,11 +388,6 @@ void CVyxLomBod::Serialize(os::Archive& ar)
         m_pDalsi = jakoLom(ReadPointRef(ar));
         m_pRecipient = jakoLom(ReadPointRef(ar));
     }
-    // A drop without a level (a damaged one erased above, or none stored) is no drop: kept
-    // under the flag, the outgoing pipe started at no level and the section lost its grade
-    // line, where a drop erased on the page leaves the pipe at the point's level.
-    if (m_dSpadiste == NEZADANO)
-        m_uPriznaky &= ~LOM_SPADISTE;
     if (m_pVazby)
         m_pVazby->odbocky.clear();
     const uint64_t pocet = ar.readCount();

@@ -575,36 +575,3 @@ TEST_F(BodRecord, TerrainPointWithSecondTerrainPointAndFittingsBytes)
     EXPECT_EQ(zapisBod(b), data);
     ClearPointIds();
 }
-
-// A drop whose level the file does not hold (a damaged one replaced by -1000, or -1000
-// itself under the drop flag) is no drop: the outgoing pipe starts at the point's level,
-// as after a drop erased on the page.
-TEST_F(BodRecord, DropWithoutALevelLoadsAsNoDrop)
-{
-    sit(8);
-    projekt->GetTer(cad::Point2d(1, 2));
-    const struct {
-        const char* nazev;
-        double spadiste;
-        bool varovani;
-    } pripady[] = {
-        {"damaged drop", std::numeric_limits<double>::quiet_NaN(), true},
-        {"drop of -1000", -1000.0, false},
-    };
-    for (const auto& p : pripady) {
-        SCOPED_TRACE(p.nazev);
-        Zaznam z = castBodu(1, 2);
-        z.b(6).w('N').w(0).dw(-1).d(250.0).d(p.spadiste).b(1).b(1).d(0).w(LOM_SPADISTE | LOM_VOLNY_ZACATEK);
-        z.dw(0).dw(0).dw(0).qw(0).b(0).w(1).b(1).b(0);
-        if (p.varovani)
-            prompter->answer(ui::IdOk, false, L"Pro lomový bod N byla nalezena nesmyslná hodnota");
-        CVyxLomBod b;
-        nactiBod(b, z.data());
-        EXPECT_EQ(b.GetSpadiste(true), -1000.0);
-        EXPECT_FALSE(b.MaPriznak(LOM_SPADISTE));
-        EXPECT_TRUE(b.MaPriznak(LOM_VOLNY_ZACATEK));
-        EXPECT_EQ(b.GetNiveletaOdtoku(true), 250.0);
-        EXPECT_EQ(b.GetNejnizsiNiveleta(), 250.0);
-    }
-    EXPECT_EQ(prompter->asked().size(), 1u);
-}
