@@ -699,13 +699,13 @@ void CVyxUsek::VymazAutoBody()
             continue;
         // A height of its own keeps the point: interpolated, and above all one the user
         // typed or a 3D terrain gave, which would go with it; so does what the user set on
-        // it: a note, a band switch, fittings.
+        // it: a note, a band switch, fittings, a second terrain point (with its heights).
         bool sVyskou = false;
         if (CVyxTer* ter = bod->GetTer())
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
                 if (ter->GetVyska(i) != NEZADANO && (ter->GetPriznak(i) & (TER_INTERPOLACE | TER_PEVNA)))
                     sVyskou = true;
-        if (sVyskou || bod->MaUdajeUzivatele()) {
+        if (sVyskou || bod->GetDruhyTerBod() || bod->MaUdajeUzivatele()) {
             bod->SetTypBodu(TYP_BODU_UZIVATEL);
             bod->SetModified(ZMENA_BODU_TERENY);
         } else

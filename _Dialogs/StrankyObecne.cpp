@@ -15,6 +15,7 @@
 #include "_Spolecny/Dialogs/TreeList/TreeListCtrl.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
+#include "os/Numbers.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -24,9 +25,12 @@ int DoplnekVysky(const CVyxCut* projekt)
     return projekt && projekt->GetPricitat() ? projekt->GetPricitanaKonstanta() : 0;
 }
 
+// The level texts are not made in the model's shared number buffer: a level of more
+// digits than it holds (typed by mistake, taken after the warning) threw there, and could
+// never be typed over.
 bool NastavNiveletuZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova)
 {
-    if (text == FormatujVysku(bod.GetNiveleta(surova), NEZADANO))
+    if (text == TextVyskyBunky(bod.GetNiveleta(surova)))
         return false;
     const std::optional<double> hodnota = text.empty() ? std::nullopt : VyskaZCisla(text);
     return bod.NastavNiveletu(hodnota ? *hodnota : NEZADANO, false, false, surova);
@@ -50,7 +54,7 @@ bool ZadejTerenZTextu(CVyxBod& bod, int vrstva, const std::wstring& text, int do
 
 bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova)
 {
-    if (text == FormatujVysku(bod.GetSpadiste(surova), NEZADANO))
+    if (text == TextVyskyBunky(bod.GetSpadiste(surova)))
         return false;
     const std::optional<double> hodnota = text.empty() ? std::nullopt : VyskaZCisla(text);
     if (hodnota)
@@ -60,7 +64,7 @@ bool NastavSpadisteZTextu(CVyxLomBod& bod, const std::wstring& text, bool surova
     return true;
 }
 
-std::wstring TextNivelety(const CVyxLomBod& bod, bool surova) { return FormatujVysku(bod.GetNiveleta(surova), NEZADANO); }
+std::wstring TextNivelety(const CVyxLomBod& bod, bool surova) { return TextVyskyBunky(bod.GetNiveleta(surova)); }
 
 std::wstring NazevDoBunky(const CVyxObj& objekt)
 {
@@ -101,7 +105,8 @@ std::wstring formatuj(const wchar_t* format, double hodnota)
 
 std::wstring TextVyskyBunky(double hodnota)
 {
-    return hodnota == NEZADANO ? std::wstring() : formatuj(L"%.2f", hodnota);
+    // Every digit, however many: a text cut at a buffer would differ from the value.
+    return hodnota == NEZADANO ? std::wstring() : os::formatFixed(hodnota, 2);
 }
 
 bool JeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }

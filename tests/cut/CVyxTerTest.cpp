@@ -364,13 +364,14 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
     struct Pripad {
         const char* nazev;
         std::vector<cad::Point2d> polohy;
+        bool blizke;   // some positions fall within the tolerance of an earlier one
     };
     std::vector<Pripad> pripady = {
-        {"x roste", {}},
-        {"x roste po krocich pod toleranci", {}},
-        {"nahodne", {}},
-        {"nuly se znamenkem", {{0.0, 0.0}, {-0.0, 5.0}, {tol * 2, -0.0}, {-tol * 3, 0.0}}},
-        {"sloupce v poradi mapy", {}},
+        {"x roste", {}, false},
+        {"x roste po krocich pod toleranci", {}, true},
+        {"nahodne", {}, false},
+        {"nuly se znamenkem", {{0.0, 0.0}, {-0.0, 5.0}, {tol * 2, -0.0}, {-tol * 3, 0.0}}, false},
+        {"sloupce v poradi mapy", {}, true},
     };
     std::mt19937 g(3);
     std::uniform_real_distribution<double> d(-50.0, 50.0);
@@ -394,14 +395,20 @@ TEST(TerrainMap, AnswersAsASearchOfEveryRecord)
         SCOPED_TRACE(p.nazev);
         MapaTerenu m;
         std::vector<CVyxTer*> zaznamy;
+        std::size_t blizkych = 0;
         for (const cad::Point2d& q : p.polohy) {
             CVyxTer* ocekavany = vzor(zaznamy, q);
             CVyxTer* t = vloz(m, q.x, q.y);
-            if (ocekavany)
+            // A position near a record takes that record; any other adds its own (counted
+            // below).
+            if (ocekavany) {
+                ++blizkych;
                 EXPECT_EQ(t, ocekavany) << q.x << " " << q.y;
-            else
+            } else {
                 zaznamy.push_back(t);
+            }
         }
+        EXPECT_EQ(blizkych > 0, p.blizke);
         ASSERT_EQ(m.size(), zaznamy.size());
         auto porovnej = [&] {
             for (const cad::Point2d& q : p.polohy)

@@ -574,7 +574,8 @@ TEST_F(UsekTest, RemovingAutomaticPoints)
 }
 
 // An automatic point without links or heights that carries what the user set on it (a
-// note, the point out of the bands, fittings) stays through the clean-up, as the user's.
+// note, the point out of the bands, fittings, a second terrain point) stays through the
+// clean-up, as the user's.
 TEST_F(UsekTest, AutomaticPointKeepsWhatTheUserSetOnIt)
 {
     const struct {
@@ -586,6 +587,8 @@ TEST_F(UsekTest, AutomaticPointKeepsWhatTheUserSetOnIt)
         {"note", [](CVyxTerBod* b) { b->NastavPopis(L"šoupě"); }, true},
         {"out of the bands", [](CVyxTerBod* b) { b->SetVPasech(false); }, true},
         {"fittings", [](CVyxTerBod* b) { b->VytvorKovani(); }, true},
+        {"second terrain point", [](CVyxTerBod* b) { b->VytvorDruhyTerBod()->GetTer()->SetVyska(0, 251.25, TER_UZIVATEL); },
+         true},
     };
     double y = 0.0;
     for (const auto& p : pripady) {
@@ -597,7 +600,7 @@ TEST_F(UsekTest, AutomaticPointKeepsWhatTheUserSetOnIt)
         ASSERT_NE(b, nullptr);
         p.nastav(b);
         u->VymazAutoBody();
-        EXPECT_EQ(u->GetPocetBodu(), p.zustava ? 1u : 0u);
+        ASSERT_EQ(u->GetPocetBodu(), p.zustava ? 1u : 0u);
         if (p.zustava) {
             EXPECT_EQ(b->GetTypBodu(), TYP_BODU_UZIVATEL);
         }

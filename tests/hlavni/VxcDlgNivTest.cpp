@@ -1842,3 +1842,27 @@ TEST_F(GradeLinePageTest, TheLevelsTheProfileFillsInAreShownAfterDrawing)
         zavri(d);
     });
 }
+
+// A level of more digits than a height has (typed by mistake, and taken after the warning)
+// is shown in its cell and typed over like any other.
+TEST_F(GradeLinePageTest, ALevelOfManyDigitsIsShownAndTypedOver)
+{
+    kan->SetTypNivelety(NIVELETA_DNO);
+    const std::wstring varovani = L"Zadaná výška neodpovídá běžné nadmořské výšce v ČR";
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        const unsigned radek = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(lom(a, 1)));
+        prompter.answer(ui::IdOk, false, varovani);
+        napisDoBunky(s, lom(a, 1), 4, QStringLiteral("1000000000000000000000"));
+        ASSERT_EQ(lom(a, 1)->GetNiveleta(true), 1e21);
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(textBunky(s, radek, 4), L"1000000000000000000000.00");
+        // The edit opened on the value warns of it once more.
+        prompter.answer(ui::IdOk, false, varovani);
+        napisDoBunky(s, lom(a, 1), 4, QStringLiteral("249.5"));
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NEAR(lom(a, 1)->GetNiveleta(true), 249.5, 1e-9);
+        EXPECT_EQ(textBunky(s, radek, 4), L"249.50");
+        zavri(d);
+    });
+}
