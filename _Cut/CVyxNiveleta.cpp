@@ -462,6 +462,11 @@ bool CVyxTrasa::AutoSR()
     double nejnizsi = NEZADANO;
     double nejvyssi = NEZADANO;
     GetRozsahVysek(nejnizsi, nejvyssi);
+    // None of the layers the profile shows has a height: the sheet still holds the grade
+    // line up to its highest level, rather than reaching down to an unset height.
+    if (nejvyssi == NEZADANO)
+        for (const CVyxLomBod* lom : m_Lomy)
+            nejvyssi = std::max({nejvyssi, lom->GetNiveleta(true), lom->GetNiveletaOdtoku(true)});
 
     const uint32_t priznaky = m_Rez.m_uPriznaky;
     double okraj = (priznaky & 0x40000) ? 34.0 : 24.0;     // "Hloubka nivelety"

@@ -91,6 +91,13 @@ void CVyxTrasa::PridejBodyTrasy()
         TiskniNaPrikazovyRadek(FormatujZpravu(L"\nTrasa %ls - nalezena odbočka na trase %ls - lom %ls",
                                               GetNazev().c_str(), jina ? jina->GetNazev().c_str() : L"",
                                               odbocka->GetJmeno().c_str()));
+        // Continued onto the route it flows into, the route moves its mouth there: turned
+        // round with its old mouth, it would split and turn that route too, whose parts
+        // then flowed into this route while this route flowed into them.
+        CVyxLomBod* prvni = PrvniLomBod();
+        if (CVyxLomBod* recipient = prvni->GetRecipient();
+            recipient && prvni->MaPriznak(LOM_USTI) && recipient->GetTrasa() == jina)
+            recipient->ZrusOdbocku(prvni);
         // The new point becomes the route's first one, its mouth into the other route.
         ObratStoku();
         odbocka->PridejOdbocku(novy);

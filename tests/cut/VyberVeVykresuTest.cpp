@@ -902,3 +902,69 @@ TEST_F(VyberVeVykresu, ShowingASectionInTheDrawnProfile)
 }
 
 } // namespace
+
+namespace {
+
+// A route that flows into another one and is continued back onto that route: it now flows
+// in where the continuation ends, its old mouth is given up. The other route is neither
+// split nor turned round (asked and answered "Ano", its parts flowed into this route while
+// this route flowed into them), and the links hold through the file.
+TEST_F(VyberVeVykresu, ContinuingBackOntoTheRouteItFlowsIntoMovesItsMouth)
+{
+    struct Pripad {
+        const char* nazev;
+        cad::Point2d konec;       // the continuation's pick
+        std::size_t lomuA;        // A's break points afterwards
+        std::size_t j;            // A's break point joined
+    };
+    const Pripad pripady[] = {
+        {"back to its own mouth", {50, 0}, 3, 1},
+        {"onto a section of that route", {75, 0}, 4, 2},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        skript().clear();
+        const std::wstring nazevSite = L"Síť " + std::to_wstring(&p - pripady);
+        CVyxSit* s = sit(1, 0, nazevSite);
+        CVyxTrasa* a = sLomy(trasa(s, L"A", L"A"), {{0, 0}, {50, 0}, {100, 0}});
+        CVyxTrasa* b = sLomy(trasa(s, L"B", L"B"), {{50, 0}, {50, 30}, {75, 30}});
+        ASSERT_TRUE(bod(a, 1)->PridejOdbocku(bod(b, 0)));
+        std::vector<std::wstring> otazky;
+        ui::ScriptedPrompter ano([&otazky](const ui::Question& q) {
+            otazky.push_back(q.text);
+            return ui::Answer{ui::IdYes, false};
+        });
+        skript().point(p.konec.x, p.konec.y).enter();
+        b->PridejBodyTrasy();
+        EXPECT_EQ(otazky, std::vector<std::wstring>{});
+
+        auto zkontroluj = [&](const char* kdy) {
+            ASSERT_EQ(s->GetPocet(), 2) << kdy;
+            ASSERT_EQ(a->GetLomy().size(), p.lomuA) << kdy;
+            EXPECT_EQ(bod(a, 0)->GetPoloha(), cad::Point2d(0, 0)) << kdy;
+            CVyxLomBod* j = bod(a, p.j);
+            ASSERT_EQ(b->GetLomy().size(), 4u) << kdy;
+            EXPECT_EQ(bod(b, 0)->GetPoloha(), p.konec) << kdy;
+            EXPECT_EQ(bod(b, 0)->GetRecipient(), j) << kdy;
+            EXPECT_TRUE(bod(b, 0)->MaPriznak(LOM_USTI)) << kdy;
+            EXPECT_EQ(bod(b, 3)->GetRecipient(), nullptr) << kdy;
+            EXPECT_FALSE(bod(b, 3)->MaPriznak(LOM_USTI)) << kdy;
+            EXPECT_TRUE(bod(b, 3)->GetOdbocky().empty()) << kdy;
+            EXPECT_EQ(j->GetOdbocky(), std::vector<CVyxLomBod*>{bod(b, 0)}) << kdy;
+            for (CVyxLomBod* lom : a->GetLomy()) {
+                EXPECT_EQ(lom->GetRecipient(), nullptr) << kdy;
+                EXPECT_TRUE(lom == j || lom->GetOdbocky().empty()) << kdy;
+            }
+        };
+        zkontroluj("continued");
+        EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+        s = static_cast<CVyxSit*>(projekt->NajdiPotomka(nazevSite));
+        ASSERT_NE(s, nullptr);
+        a = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"A"));
+        b = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"B"));
+        ASSERT_TRUE(a && b);
+        zkontroluj("written and read");
+    }
+}
+
+} // namespace

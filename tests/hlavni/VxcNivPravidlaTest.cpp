@@ -6,6 +6,7 @@
 #include "_Cut/CVyxRez.h"
 #include "_Dialogs/VxcNivPravidla.h"
 
+#include <set>
 #include <string>
 
 using namespace hlavnitest;
@@ -389,5 +390,31 @@ TEST_F(PravidlaNiveletyTest, SlopeSetBetweenThePickedPoints)
         EXPECT_NEAR(lom(a, 2)->GetNiveleta(true), p.l2, 1e-9);
         EXPECT_NEAR(lom(a, 3)->GetNiveleta(true), p.l3, 1e-9);
         EXPECT_EQ(lom(a, 0)->GetNiveleta(true), 250.0);
+    }
+}
+
+// The automatic datum and sheet of the profile page: the sheet holds the terrain shown
+// above the grade line; with none of the shown layers set it still holds the grade line,
+// from its lowest level to its highest, not down to an unset height.
+TEST_F(PravidlaNiveletyTest, AutomaticSheetHeightWithTheShownLayers)
+{
+    struct Pripad {
+        std::set<int32_t> vrstvy;
+        int format;
+    };
+    // Levels 250 down to 248.8, terrain up to 252.7 (PT and UT), 1:10: t = 85 + 80 + the
+    // height above the lowest level.
+    const Pripad pripady[] = {{{0, 1, 2}, 2}, {{2}, 1}, {{3}, 1}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.vrstvy.size());
+        g_pSettings->m_ZobrazeneTereny = p.vrstvy;
+        CVyxRez& rez = a->GetRez();
+        rez.m_uPriznaky = 0;
+        rez.m_iMeritkoY = 10;
+        rez.m_LomySR.clear();
+        rez.m_iFormat = 3;
+        EXPECT_TRUE(a->AutoSR());
+        EXPECT_EQ(rez.m_dSR, 248.0);
+        EXPECT_EQ(rez.m_iFormat, p.format);
     }
 }
