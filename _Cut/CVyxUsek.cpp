@@ -188,9 +188,13 @@ CVyxObjekt::CVyxObjekt(CVyxUsek* usek) : m_pUsek(usek)
     CVyxLomBod* start = usek->GetLomBod();
     CVyxLomBod* konec = usek->GetKoncovyBod();
     // The top stands on the end point's level: without one it would be placed by -1000.
+    // A top below zero is what the record's reader takes for damage: the defaults stay.
     if (start && konec && start->HasNiveleta() && konec->HasNiveleta()) {
-        m_dVrch = konec->GetNiveleta(true) + usek->GetVnejsiPrumer() + 0.2;
-        m_dDno = m_dVrch - 1.5;
+        const double vrch = konec->GetNiveleta(true) + usek->GetVnejsiPrumer() + 0.2;
+        if (vrch >= 0.0) {
+            m_dVrch = vrch;
+            m_dDno = vrch - 1.5;
+        }
     }
 }
 

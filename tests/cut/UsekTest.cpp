@@ -459,6 +459,14 @@ TEST_F(UsekTest, ObjectDefaults)
         EXPECT_EQ(o.m_dVrch, 0.0);
         EXPECT_EQ(o.m_dDno, NEZADANO);
     }
+    // A level so low that the top would lie below zero (a grade line carried down a long
+    // stretch): the record could not be read back, so the defaults stay.
+    bod(t, 1)->NastavNiveletu(-25429.8, false, false, true);
+    {
+        CVyxObjekt o(u);
+        EXPECT_EQ(o.m_dVrch, 0.0);
+        EXPECT_EQ(o.m_dDno, NEZADANO);
+    }
     bod(t, 1)->NastavNiveletu(249, false, false, true);
     CVyxObjekt o(u);
     EXPECT_NEAR(o.m_dVrch, 249 + 0.4 + 0.2, 1e-9);

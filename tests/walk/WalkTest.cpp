@@ -1375,3 +1375,42 @@ TEST(WalkRegression, ABoundaryAFewMillimetresFromTheSplitPointGoesOntoIt)
         {"rozdel a spoj", 0x230232a072f0252bull},
     });
 }
+
+// A grade line carried down a stretch of a million metres left a level near -25,430 m, and
+// an object made on the section after it got a top below zero, which its record's reader
+// takes for damage: the opened project wrote other bytes.
+TEST(WalkRegression, AnObjectOverALevelFarBelowZeroSavesWhatItOpensTo)
+{
+    OcekavejBezNalezu({
+        {"trasa s navratem", 0xa2fcb8a6f69d0267ull},
+        {"import", 0x4d926cbb3396e004ull},
+        {"smaz trasu", 0x866e106f3cacb217ull},
+        {"rozdel trasu", 0x662fb4e5a6c39360ull},
+        {"smaz pripojku", 0x5ab215a691edd845ull},
+        {"import", 0x9e503898ec8bff2eull},
+        {"smaz pripojku s udaji", 0x469aed3554ff0137ull},
+        {"smaz trasu", 0x16f625dc40a4f74cull},
+        {"smaz pripojku s udaji", 0x40e3caf9b6942b54ull},
+        {"nova trasa", 0x357f390ade95ce5aull},
+        {"smaz sit", 0x6e462feb653efeb3ull},
+        {"smaz sit", 0x0a0fe0f1d1f2fa81ull},
+        {"smaz trasu", 0x4020dcab470e381aull},
+        {"pridej pripojku", 0x6dd76ca7df9ecd4cull},
+        {"rozdel trasu", 0x8c3dc1a1d0e9f94cull},
+        {"nova sit", 0x270631aae3cd402cull},
+        {"posun uzlu", 0xc35284ad8cfe12ebull},
+        {"smaz trasu", 0x3c9d1836dd432198ull},
+        {"vloz lom stanicenim", 0x5a1e8f974f0abb36ull},
+        {"smaz pripojku s udaji", 0x823b0cc79f84ff1full},
+        {"smaz trasu", 0x41228765b4f3b518ull},
+        {"vloz lom stanicenim", 0xd6849d9972440183ull},
+        {"vyber trasy", 0x8a83fb6e22672048ull},
+        {"pridej body trasy", 0x22eaa55461d7054bull},
+        {"regenerace", 0x01fd47cb1f32b3c4ull},
+        {"vloz lom stanicenim", 0x52f2f85a727cf180ull},
+        {"prejmenuj sit", 0xb995f0afdf139a49ull},
+        {"sklon", 0x5fc7032eaa413ff3ull},
+        {"pridej pripojku", 0xe8eb39639da7bd3aull},
+        {"objekt", 0x7caa3448539e8bf3ull},
+    });
+}
