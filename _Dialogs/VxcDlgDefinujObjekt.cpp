@@ -109,7 +109,7 @@ std::wstring zahlaviObjektu(const CVyxObjekt& objekt)
 
 } // namespace
 
-CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic)
+CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic, bool novy)
     : CVxAcDialog(IDD, rodic, zahlaviObjektu(objekt), IKONA_VYXCUT, IDC_NAPOVEDA), m_Kopie(objekt), m_Objekt(objekt),
       m_pUsek(objekt.m_pUsek)
 {
@@ -117,7 +117,7 @@ CVxcDlgDefinujObjekt::CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic)
     CVyxLomBod* start = m_pUsek ? m_pUsek->GetLomBod() : nullptr;
     CVyxLomBod* konec = m_pUsek ? m_pUsek->GetKoncovyBod() : nullptr;
     m_dPritok = konec ? konec->GetNiveleta(true) : NEZADANO;
-    m_bOdtokZeSpadiste = start && start->MaPriznak(LOM_SPADISTE);
+    m_bOdtokZeSpadiste = !novy && start && start->MaPriznak(LOM_SPADISTE);
     m_dOdtok = !start ? NEZADANO : m_bOdtokZeSpadiste ? start->GetSpadiste(true) : start->GetNiveleta(true);
     m_bPritokFix = konec && konec->IsFixNiveleta();
     m_bOdtokFix = start && start->IsFixNiveleta();

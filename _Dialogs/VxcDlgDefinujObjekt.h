@@ -49,7 +49,9 @@ public:
     };
     static constexpr int KONTEXT_NAPOVEDY = 36;
 
-    CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic = nullptr);
+    // `novy`: an object made for this dialog, whose start point gives up its drop at OK: the
+    // outflow shown is the start's level, not the drop's.
+    CVxcDlgDefinujObjekt(CVyxObjekt& objekt, QWidget* rodic = nullptr, bool novy = false);
     ~CVxcDlgDefinujObjekt() override;
 
     // The values as the dialog holds them (written into the model on OK).

@@ -122,7 +122,7 @@ bool Objekt(QWidget* rodic, CVyxLomBod* lom1, CVyxBod* terBod)
     }
     int vysledek = ui::ResultCancel;
     {
-        CVxcDlgDefinujObjekt dlg(*usek->GetObjekt(), rodic);
+        CVxcDlgDefinujObjekt dlg(*usek->GetObjekt(), rodic, novy);
         vysledek = dlg.runModal();
     }
     if (novy && vysledek != ui::ResultOk) {

@@ -843,6 +843,28 @@ TEST_F(NivVybavaTest, TheObjectsTerrainAndCoverBoxesTakeNoTyping)
     });
 }
 
+// A new object whose start point has a drop: the point gives the drop up at OK, so the
+// dialog's outflow is the start's level (as the drop was gone before the dialog); OK leaves
+// that level and no drop.
+TEST_F(NivVybavaTest, ANewObjectAtADropShowsAndKeepsTheStartsLevel)
+{
+    nastaveni.TypJednotek = 1;
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+    lom(t, 1)->NastavSpadiste(238.5, false, true, true);
+    ASSERT_TRUE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    const double uroven = lom(t, 1)->GetNiveleta(true);
+    EXPECT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(text(d, CVxcDlgDefinujObjekt::IDC_ODTOK), QString::number(uroven, 'f', 3));
+        klik(d, ui::ResultOk);
+    }));
+    EXPECT_FALSE(lom(t, 1)->MaPriznak(LOM_SPADISTE));
+    EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), uroven, 1e-9);
+    EXPECT_FALSE(lom(t, 1)->MaSachtu());
+}
+
 TEST_F(NivVybavaTest, ObjectRefusedOrCancelledLeavesNoObject)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
