@@ -50,6 +50,9 @@ bool PrepisKlicPopisu(cad::Object* popis, uint64_t klic);
 // key of their old one, all at once, so that they are still found as their points' and
 // sections' labels. Nothing without a working drawing.
 void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint64_t, uint64_t>& useky);
+// Erases model space's route labels of the key (a route taken into another by a join is
+// gone, and nothing would rewrite its label again). Nothing without a working drawing.
+void VymazPopisTrasy(uint64_t klic);
 
 // Four maps, one per label kind, from key to the label entity; the first entry of a key
 // stays. With them, for the one labelling they serve, the widths of the texts measured.

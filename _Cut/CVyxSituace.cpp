@@ -362,6 +362,34 @@ void PreznacPopisy(const std::map<uint64_t, uint64_t>& lomy, const std::map<uint
     }
 }
 
+void VymazPopisTrasy(uint64_t klic)
+{
+    host::Host* h = host::Host::instanceOrNull();
+    host::Document* dokument = h ? h->documents().current() : nullptr;
+    if (!dokument || !dokument->hasDatabase())
+        return;
+    cad::Database& db = dokument->database();
+    const auto* model = dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()));
+    if (!model)
+        return;
+    std::vector<cad::ObjectId> popisy;
+    for (cad::ObjectId id : model->entityIds()) {
+        const cad::Object* nahled = db.peek(id);
+        int16_t druh = 0;
+        uint64_t k = 0;
+        if (!id.isErased() && VyxCut::JeDruhPopisu(nahled) && CtiOznaceniPopisu(nahled, druh, k) && druh == POPIS_TRASY &&
+            k == klic)
+            popisy.push_back(id);
+    }
+    for (cad::ObjectId id : popisy) {
+        cad::Object* popis = nullptr;
+        if (db.open(id, cad::OpenMode::Write, popis) != cad::Status::Success || !popis)
+            continue;
+        popis->erase();
+        popis->close();
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Plan and 3D geometry
 

@@ -881,6 +881,8 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
     a->PrichytZlomySR();
 
     delete q;
+    // B's points and sections keep their labels under A; B's own route label has no route.
+    VymazPopisTrasy(b->KlicPopisuTrasy());
     CVyxSit* sit = b->GetSitTrasy();
     if (sit)
         sit->SmazPotomka(b);

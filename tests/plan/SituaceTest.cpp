@@ -640,6 +640,31 @@ TEST_F(SituaceTest, PointsMovedByAJoinOrASplitKeepTheirOwnLabels)
     EXPECT_EQ(stitky().size(), pocet);
 }
 
+// The route label of a route taken into another by a join goes with the route: kept, it
+// went on reading "Stoka C - 60.0 m" beside the joined route's own label, and neither a
+// relabelling nor the eraser ever touches it again.
+TEST_F(SituaceTest, AJoinLeavesOneRouteLabel)
+{
+    CVyxTrasa* c = trasa(stoka, L"Stoka C", {{100, 0}, {130, 0}, {160, 0}});
+    popis(*stoka, 0, 0x1 | 0x2);
+    const uint64_t klicC = klicTrasy(c);
+    ASSERT_EQ(stitky(POPIS_TRASY, klicC).size(), 1u);
+    ASSERT_EQ(stitky(POPIS_TRASY, klicTrasy(a)).size(), 1u);
+    const cad::ObjectId popisA = stitky(POPIS_TRASY, klicTrasy(a))[0].id;
+
+    ASSERT_TRUE(SpojTrasy(a, c));
+    EXPECT_TRUE(stitky(POPIS_TRASY, klicC).empty());
+    popis(*stoka, 0, 0x1 | 0x2);
+    std::vector<std::wstring> texty;
+    for (const Stitek& s : stitky())
+        if (s.druh == POPIS_TRASY && stoka->IsOwnId(s.klic))
+            texty.push_back(obsah(s.id));
+    const std::wstring spojena = std::wstring(a->GetName()) + L" - " + FormatujZpravu(L"%.1f", a->GetKonecneStaniceni()) + L" m";
+    // A's label rewritten in place, and one route label a route of the network.
+    EXPECT_EQ(obsah(popisA), spojena);
+    EXPECT_EQ(texty.size(), std::size_t(stoka->GetPocet()));
+}
+
 // A break point without a level (A's third) or without a terrain height shows an empty
 // text where the label would print the "not set" value -1000.00; a drop shows only with
 // switch 4.
