@@ -15,6 +15,7 @@
 #include "_Cut/VyxCsv.h"
 #include "_Dialogs/FiltrUdalosti.h"
 #include "_Dialogs/KonstantyDialogu.h"
+#include "_Dialogs/OtevriCsv.h"
 #include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcIkony.h"
@@ -950,7 +951,9 @@ std::wstring CVxcDlgSit::CestaCsv(const std::wstring& pripona, const std::wstrin
 {
     std::wstring slozka = CtiSystemovouPromennouText(L"DWGPREFIX");
     const std::wstring projekt = g_pProject ? g_pProject->GetNazev() : std::wstring();
-    const std::wstring soubor = pripona + L"_" + projekt + L"_" + nazevKontejneru + L".csv";
+    // A name a file may hold from before its checks: only the folder's separators separate.
+    const std::wstring soubor = BezpecnaCastNazvu(pripona) + L"_" + BezpecnaCastNazvu(projekt) + L"_" +
+                                BezpecnaCastNazvu(nazevKontejneru) + L".csv";
     return os::wideFromPath(os::joinPath(os::pathFromWide(slozka), soubor));
 }
 

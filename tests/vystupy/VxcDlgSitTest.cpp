@@ -868,3 +868,30 @@ TEST_F(PlanPageTest, ABoxClickedJustBeforeClosingIsAskedAboutAndSaved)
         EXPECT_EQ(kan->GetPopisLomu() & 0x1, 0);
     }
 }
+
+// A name that is no file name (a project file may hold "Stoka 1/2"; the dialogs refuse such
+// names): its CSV files are written beside the drawing with "_" for what a file name cannot
+// hold, as the other pages' files are. Taken as it stands, "/" made a folder of the name's
+// first part that does not exist, and every export of the route failed.
+TEST_F(PlanPageTest, CsvFilesOfANameThatIsNoFileName)
+{
+    pripravVykres();
+    ASSERT_TRUE(kan->PrejmenujPotomka(L"Stoka 1/2:3", a));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        rozbal(s, S::IDC_SOURADNICE, S::ID_TABULKA_DO_CSV);
+        rozbal(s, S::IDC_TRASY, S::ID_TRASY_DO_CSV);
+        EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().back().text);
+        const auto souradnice = os::joinPath(slozka, L"Souřadnice_Projekt_Stoka 1_2_3.csv");
+        const auto trasy = os::joinPath(slozka, L"Trasy_Projekt_Stoka 1_2_3.csv");
+        EXPECT_TRUE(std::filesystem::exists(souradnice));
+        ASSERT_TRUE(std::filesystem::exists(trasy));
+        // The name itself stays as it is inside the file.
+        EXPECT_EQ(bajty(trasy).rfind(vxtest::csvBajty(L"Název trasy;Materiál;Dimenze;Délka trasy;DN 250;\nStoka 1/2:3;"), 0),
+                  0u);
+        EXPECT_EQ(d.TextPanelu(1), L"Parametry trasy byly uloženy do: " + os::wideFromPath(trasy));
+        zavri(d);
+    });
+}
