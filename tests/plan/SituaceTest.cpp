@@ -484,15 +484,13 @@ TEST_F(SituaceTest, RelabellingUpdatesInPlaceWithoutDuplicates)
     EXPECT_EQ(hladina(lom0), L"XY_" + stoka->GetHladina(2));
     // A straight pass-through: across the route, the bend wide, no mirror; both numbers
     // and heights shown, the levels beyond the name's width.
-    for (const cad::DynamicPropertyValue& d : peek<cad::BlockReference>(lom0)->dynamicProperties()) {
-        if (d.name == L"ZOBRAZENI") {
-            EXPECT_EQ(std::get<std::wstring>(d.value), L"Číslo,výšky");
-        } else if (d.name == L"ZRC_HORIZ") {
-            EXPECT_EQ(std::get<int16_t>(d.value), 0);
-        } else if (d.name == L"VZDALENOST") {
-            EXPECT_GT(std::get<double>(d.value), 2.5);
-        }
-    }
+    std::map<std::wstring, cad::DynamicPropertyValue> vlastnosti;
+    for (const cad::DynamicPropertyValue& d : peek<cad::BlockReference>(lom0)->dynamicProperties())
+        vlastnosti.emplace(d.name, d);
+    ASSERT_EQ(vlastnosti.count(L"ZOBRAZENI") + vlastnosti.count(L"ZRC_HORIZ") + vlastnosti.count(L"VZDALENOST"), 3u);
+    EXPECT_EQ(std::get<std::wstring>(vlastnosti.at(L"ZOBRAZENI").value), L"Číslo,výšky");
+    EXPECT_EQ(std::get<int16_t>(vlastnosti.at(L"ZRC_HORIZ").value), 0);
+    EXPECT_GT(std::get<double>(vlastnosti.at(L"VZDALENOST").value), 2.5);
     EXPECT_NEAR(std::fabs(peek<cad::BlockReference>(lom0)->rotation() - cad::kPi), cad::kPi / 2.0, 1e-9);
     const cad::ObjectId usek0 = stitky(POPIS_USEKU, klic0)[0].id;
     EXPECT_EQ(atribut(usek0, L"CUT_POPIS_TR"), L"Kamenina - 30.0 m");
