@@ -2023,7 +2023,8 @@ void SrovnavaciRovina(Svet& s)
 // ---------------------------------------------------------------------------------------
 // Plan labels drawn, then a reversal, a split, a join or a split joined back, and drawn
 // again: every label the drawing held is still its own point's or section's (found by its
-// key), each point and section has one, and the drawing again throws nothing.
+// key), each point and section has one, no route label is left of a route the change took
+// away, and the drawing again throws nothing.
 
 struct PopisVeVykresu {
     cad::ObjectId id;
@@ -2092,11 +2093,16 @@ void PopisyAZmena(Svet& s)
         if (r != t && r->GetSit() == sit && !r->GetLomy().empty() &&
             r->GetLomy().front()->GetPoloha().distanceTo(t->GetLomy().back()->GetPoloha()) < 1e-9)
             naKonci = r;
-    PopisSituaci(*t, priznaky, -1, maska);
+    PopisSituaci(*t, priznaky, 0x1 | 0x2, maska);
     if (naKonci)
-        PopisSituaci(*naKonci, priznaky, -1, maska);
+        PopisSituaci(*naKonci, priznaky, 0x1 | 0x2, maska);
     if (s.m_Zruseno.size() != zruseno)
         return;
+    // The route labels of the two routes: after the change each stands for a route that is
+    // still there.
+    std::set<uint64_t> klicePopisuTras{t->KlicPopisuTrasy()};
+    if (naKonci)
+        klicePopisuTras.insert(naKonci->KlicPopisuTrasy());
     std::map<cad::ObjectId, Popsane> pred;
     {
         const std::map<uint64_t, CVyxLomBod*> lomy = LomyPodleKlice(s);
@@ -2168,6 +2174,21 @@ void PopisyAZmena(Svet& s)
     if (s.m_Zruseno.size() != zruseno)
         return;
 
+    {
+        std::set<uint64_t> trasy;
+        for (CVyxTrasa* r : s.Trasy())
+            trasy.insert(r->KlicPopisuTrasy());
+        host::Document* dokument = s.Host().documents().current();
+        cad::Database* db = dokument && dokument->hasDatabase() ? &dokument->database() : nullptr;
+        const auto* model = db ? dynamic_cast<const cad::BlockTableRecord*>(db->peek(db->modelSpace())) : nullptr;
+        for (cad::ObjectId id : model ? model->entityIds() : std::vector<cad::ObjectId>()) {
+            int16_t druh = 0;
+            uint64_t klic = 0;
+            if (!id.isErased() && VyxCut::JeDruhPopisu(db->peek(id)) && CtiOznaceniPopisu(db->peek(id), druh, klic) &&
+                druh == POPIS_TRASY && klicePopisuTras.count(klic) && !trasy.count(klic))
+                s.m_Nalezy.push_back(kdo + " a route label is left of a route that is gone");
+        }
+    }
     const std::map<uint64_t, CVyxLomBod*> lomy = LomyPodleKlice(s);
     const std::vector<CVyxLomBod*> vsechny = s.Lomy();
     const std::set<CVyxLomBod*> zive(vsechny.begin(), vsechny.end());

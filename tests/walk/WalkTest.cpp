@@ -1414,3 +1414,32 @@ TEST(WalkRegression, AnObjectOverALevelFarBelowZeroSavesWhatItOpensTo)
         {"objekt", 0x7caa3448539e8bf3ull},
     });
 }
+
+// Labelled, then joined with the route that starts at its end: the route label of the route
+// taken in stayed, read on as a route that was gone, and nothing rewrote or erased it again.
+TEST(WalkRegression, AJoinLeavesNoRouteLabelOfTheRouteItTookIn)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku", 0x529f4a764c194823ull},
+        {"rozdel trasu", 0x9c69aad0f65030beull},
+        {"vloz lom stanicenim", 0xa5cf963be903043eull},
+        {"pridej pripojku", 0x49b5565c3dd7b239ull},
+        {"pridej pripojku", 0xfd6e6e25d6d7d52eull},
+        {"nova sit", 0x104a737a603ac4e6ull},
+        {"nova trasa", 0x3b55fbb6f459f204ull},
+        {"smaz sit", 0xa25c5d29bec6a1f9ull},
+        {"posun uzlu", 0x781e897689ade075ull},
+        {"popisy a zmena", 0xc4ea80255a118332ull},
+        {"regenerace", 0x76b9aaf3194a3088ull},
+        {"obrat trasu", 0x1c7f0aa611f1df4cull},
+        {"pridej body trasy", 0x14255bd05f885aabull},
+        {"prejmenuj sit", 0xb99f1f2a358516cdull},
+        {"smaz sit", 0xdc61579dca4f58d4ull},
+        {"nova sit", 0xae510330ca4764b3ull},
+        {"import", 0xca01c1d7421e25a1ull},
+        {"smaz sit", 0x3b578175b779c4beull},
+        {"smaz sit", 0x289afbc9a1b2680cull},
+        {"spoj trasy", 0x49ad062376858ed5ull},
+        {"popisy a zmena", 0x66fba1ecb73ea9fdull},
+    });
+}
