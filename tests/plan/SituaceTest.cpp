@@ -663,6 +663,46 @@ TEST_F(SituaceTest, AJoinLeavesOneRouteLabel)
     EXPECT_EQ(texty.size(), std::size_t(stoka->GetPocet()));
 }
 
+// Labels the user erased in the drawing are drawn anew at the next labelling, once each;
+// the others are rewritten in place.
+TEST_F(SituaceTest, LabelsErasedInTheDrawingAreDrawnAgainOnce)
+{
+    const int32_t lomy = 0x1 | 0x2 | 0x8 | 0x20, trasy = 0x1 | 0x2;
+    popis(*a, lomy, trasy);
+    const uint64_t klic1 = bod(a, 1)->GetId();
+    const auto pred = stitky();
+    const cad::ObjectId smazane[] = {stitky(POPIS_LOMU_BLOK, klic1).at(0).id, stitky(POPIS_USEKU, klic1).at(0).id,
+                                     stitky(POPIS_TRASY, klicTrasy(a)).at(0).id};
+    for (cad::ObjectId id : smazane) {
+        cad::Entity* e = nullptr;
+        ASSERT_EQ(db().open(id, cad::OpenMode::Write, e), cad::Status::Success);
+        ASSERT_EQ(e->erase(), cad::Status::Success);
+        e->close();
+    }
+    popis(*a, lomy, trasy);
+    std::size_t zive = 0;
+    for (const Stitek& st : stitky())
+        zive += !st.id.isErased();
+    EXPECT_EQ(zive, pred.size());
+    for (const auto& [druh, klic] : {std::pair{POPIS_LOMU_BLOK, klic1}, std::pair{POPIS_USEKU, klic1},
+                                     std::pair{POPIS_TRASY, klicTrasy(a)}}) {
+        std::vector<cad::ObjectId> nove;
+        for (const Stitek& st : stitky(druh, klic))
+            if (!st.id.isErased())
+                nove.push_back(st.id);
+        ASSERT_EQ(nove.size(), 1u) << druh;
+        EXPECT_EQ(std::count(std::begin(smazane), std::end(smazane), nove[0]), 0) << druh;
+    }
+    EXPECT_EQ(obsah(stitky(POPIS_TRASY, klicTrasy(a)).back().id), L"Stoka A - 100.0 m");
+    EXPECT_EQ(atribut(stitky(POPIS_USEKU, klic1).back().id, L"CUT_POPIS_TR"), L"Kamenina - 30.0 m");
+    // The labels left alone are the same entities.
+    for (const Stitek& st : pred) {
+        if (std::count(std::begin(smazane), std::end(smazane), st.id) == 0) {
+            EXPECT_FALSE(st.id.isErased());
+        }
+    }
+}
+
 // A break point without a level (A's third) or without a terrain height shows an empty
 // text where the label would print the "not set" value -1000.00; a drop shows only with
 // switch 4.
