@@ -703,6 +703,37 @@ TEST_F(SituaceTest, LabelsErasedInTheDrawingAreDrawnAgainOnce)
     }
 }
 
+// A point removed and another inserted after labelling: relabelled, every point of the
+// route has one break label with its own name and every section one label.
+TEST_F(SituaceTest, ARemovedAndAnInsertedPointLeaveOneLabelAPoint)
+{
+    const int32_t priznaky = 0x1 | 0x2 | 0x8 | 0x20;
+    popis(*a, priznaky, -1);
+    CVyxLomBod* odebrany = bod(a, 2);
+    // As the removal command does with the point picked.
+    ASSERT_TRUE(odebrany->Odstran());
+    a->SmazLom(odebrany);
+    ASSERT_EQ(a->GetLomy().size(), 3u);
+    popis(*a, priznaky, -1);
+    ASSERT_NE(a->VlozLomNaStaniceni(bod(a, 0), 10.0), nullptr);
+    a->PrecislujLomy();
+    ASSERT_EQ(a->GetLomy().size(), 4u);
+    popis(*a, priznaky, -1);
+    for (CVyxLomBod* b : a->GetLomy()) {
+        SCOPED_TRACE(os::toUtf8(b->GetName()));
+        std::vector<cad::ObjectId> lomy, useky;
+        for (const Stitek& st : stitky(POPIS_LOMU_BLOK, b->GetId()))
+            if (!st.id.isErased())
+                lomy.push_back(st.id);
+        for (const Stitek& st : stitky(POPIS_USEKU, b->GetId()))
+            if (!st.id.isErased())
+                useky.push_back(st.id);
+        ASSERT_EQ(lomy.size(), 1u);
+        EXPECT_EQ(atribut(lomy[0], L"OZNS"), b->GetName());
+        EXPECT_EQ(useky.size(), b->GetVlastniUsek() ? 1u : 0u);
+    }
+}
+
 // A break point without a level (A's third) or without a terrain height shows an empty
 // text where the label would print the "not set" value -1000.00; a drop shows only with
 // switch 4.
