@@ -895,3 +895,36 @@ TEST_F(PlanPageTest, CsvFilesOfANameThatIsNoFileName)
         zavri(d);
     });
 }
+
+// Labels drawn and erased, route labels, the table and both CSV files change the drawing and
+// the files only: the project stays saved, and a second labelling adds no label.
+TEST_F(PlanPageTest, PlanOutputsLeaveTheProjectSaved)
+{
+    pripravVykres();
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        ASSERT_FALSE(projekt().MaNeulozeneZmeny());
+        klikni(s, S::IDC_POPIS_LOMY);
+        klikni(s, S::IDC_POPIS_USEKY);
+        rozbal(s, S::IDC_TRASY, S::ID_K_TRASAM);
+        const std::size_t stitku = stitky().size();
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan), 4u);
+        EXPECT_EQ(pocetStitku(POPIS_USEKU, kan), 3u);
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, kan), 1u);
+        klikni(s, S::IDC_POPIS_LOMY);
+        klikni(s, S::IDC_POPIS_USEKY);
+        klikni(s, S::IDC_TRASY);
+        EXPECT_EQ(stitky().size(), stitku);
+        vstup().point(1100, 2100);
+        rozbal(s, S::IDC_SOURADNICE, S::ID_TABULKA_DO_VYKRESU);
+        rozbal(s, S::IDC_SOURADNICE, S::ID_TABULKA_DO_CSV);
+        rozbal(s, S::IDC_TRASY, S::ID_TRASY_DO_CSV);
+        klikni(s, S::IDC_VYMAZ_LOMY);
+        klikni(s, S::IDC_VYMAZ_USEKY);
+        EXPECT_EQ(pocetStitku(POPIS_LOMU_BLOK, kan) + pocetStitku(POPIS_USEKU, kan), 0u);
+        EXPECT_EQ(pocetStitku(POPIS_TRASY, kan), 1u);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        zavri(d);
+    });
+}
