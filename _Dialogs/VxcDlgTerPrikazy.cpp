@@ -79,7 +79,11 @@ public:
             return true;
         if (!m_bVse && bod->GetVyskaTerenu(2) != NEZADANO && bod->GetPriznakTerenu(2) > TER_INTERPOLACE)
             return true;
-        bod->NastavTeren(2, vyska - static_cast<double>(m_fHloubka), puvod);
+        const int32_t stary = bod->GetPriznakTerenu(2);
+        // The same height of another origin is a change to save too (the model reports
+        // only a height that differs).
+        if (!bod->NastavTeren(2, vyska - static_cast<double>(m_fHloubka), puvod) && bod->GetPriznakTerenu(2) != stary)
+            bod->SetModified(ZMENA_BODU_TERENY);
         return true;
     }
 

@@ -1270,6 +1270,32 @@ TEST_F(NivVybavaTest, RelativeHeightWithoutAValueStaysWithoutOne)
     EXPECT_EQ(vyska, NEZADANO);
 }
 
+// Values typed (one committed with Tab, one still in its edit) and Esc pressed in the
+// edit: the dialog goes, the height and the project's reference stay, nothing to save.
+TEST_F(NivVybavaTest, RelativeHeightTypedAndLeftWithEscChangesNothing)
+{
+    projekt->SetVyskaZTI(250.0);
+    projekt->ClearModified(0xFFFFFFFF);
+    double vyska = 251.35;
+    bool otevreny = true;
+    const bool ok = spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Niveleta Š3:", true); },
+                          [&](ui::Dialog& d) {
+                              prepis(d, 1966, QStringLiteral("249"));
+                              QTest::keyClick(c<QWidget>(d, 1966), Qt::Key_Tab);
+                              QApplication::processEvents();
+                              ASSERT_EQ(text(d, 1967), QStringLiteral("2.350"));
+                              prepis(d, 1968, QStringLiteral("255"));
+                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                              QApplication::processEvents();
+                              otevreny = d.isVisible();
+                          });
+    EXPECT_FALSE(otevreny);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(vyska, 251.35);
+    EXPECT_EQ(projekt->GetVyskaZTI(), 250.0);
+    EXPECT_FALSE(zmeneno());
+}
+
 // ---------------------------------------------------------------------------------------
 // Automatic grade line
 
