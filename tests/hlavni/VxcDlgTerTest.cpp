@@ -1714,3 +1714,38 @@ TEST_F(TerrainsPageTest, CommandsGivenUpChangeNothing)
         });
     }
 }
+
+// "Načíst 3D..." for a route gives its joint a height from the terrain: the connection
+// starting there, outside what was generated, derives its heights from the new one.
+TEST_F(TerrainsPageTest, HeightsGeneratedAtAJointReachTheConnection)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{40, 0}, {40, 10}, {40, 20}});
+    CVyxLomBod* stred = *std::next(p->GetLomy().begin());
+    // The joint's PT is interpolated (251), the connection's end typed: the middle between.
+    p->GetPosledniBod()->NastavTeren(0, 240.0, TER_UZIVATEL);
+    p->InterpolujTereny(0);
+    ASSERT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+    ASSERT_EQ(vyska(stred, 0), 245.5);
+    Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+    std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+    auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+    // A plane rising 1 m per 10 m along x under the route only.
+    teren->PridejTrojuhelnik({-5, -5, 299.5}, {125, -5, 312.5}, {125, 5, 312.5});
+    teren->PridejTrojuhelnik({-5, -5, 299.5}, {125, 5, 312.5}, {-5, 5, 299.5});
+    ASSERT_TRUE(tereny.Vloz(t));
+    tereny.SetNacteno(true);
+    dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& d) { klikni(d, ui::IdOk); };
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
+        klikni(s, DlgTer::IDC_NACTI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_3D);
+        ASSERT_EQ(vyska(lom(a, 1), 0), 304.0);
+        EXPECT_EQ(vyska(stred, 0), 272.0);
+        EXPECT_EQ(vyska(p->GetPosledniBod(), 0), 240.0);
+        zavri(d);
+    });
+}
