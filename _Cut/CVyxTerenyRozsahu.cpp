@@ -5,7 +5,11 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 #include "_Cut/CVyxUsek.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -23,9 +27,18 @@ public:
             return true;
         if (!m_bVse && bod->GetVyskaTerenu(m_nCil) != NEZADANO && bod->GetPriznakTerenu(m_nCil) > TER_INTERPOLACE)
             return true;
-        bod->NastavTeren(m_nCil, vyska, puvod);
+        const int32_t stary = bod->GetPriznakTerenu(m_nCil);
+        const bool vyskaJina = bod->NastavTeren(m_nCil, vyska, puvod);
+        // The same height of another origin is a change to save too (the model reports
+        // only a height that differs).
+        if (!vyskaJina && bod->GetPriznakTerenu(m_nCil) != stary)
+            bod->SetModified(ZMENA_BODU_TERENY);
+        if (vyskaJina || bod->GetPriznakTerenu(m_nCil) != stary)
+            m_Zmenene.insert(bod->GetTer());
         return true;
     }
+    // The records whose target height or origin the copy changed.
+    std::unordered_set<const CVyxTer*> m_Zmenene;
 
 private:
     int m_nZdroj, m_nCil;
@@ -83,10 +96,16 @@ std::vector<CVyxBaseCont*> TrasyRozsahu(CVyxBaseCont* kontejner, uint32_t filtr)
 
 void KopirujTerenyRozsahu(CVyxBaseCont& kontejner, int zdroj, int cil, bool vsechny, uint32_t filtr)
 {
-    cDuplikujTereny fce(zdroj, cil, vsechny);
     for (CVyxBaseCont* trasa : TrasyRozsahu(&kontejner, filtr)) {
+        cDuplikujTereny fce(zdroj, cil, vsechny);
         trasa->ProjdiBody(fce, 0xE0);
-        trasa->InterpolujTereny(cil);
+        // The heights derived from the copied ones follow, also on the routes of other
+        // points on the changed records (a connection starting at a joint), and a typed
+        // height the copy made an interpolated one anchors no more.
+        if (auto* t = dynamic_cast<CVyxTrasa*>(trasa))
+            PrepocitejTerenyOd(*t, cil, fce.m_Zmenene);
+        else
+            trasa->InterpolujTereny(cil);
     }
 }
 

@@ -325,28 +325,33 @@ std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int v
 
 } // namespace
 
-void CVyxTrasa::PrepocitejTereny(int vrstva)
+void CVyxTrasa::PrepocitejTereny(int vrstva) { PrepocitejTerenyOd(*this, vrstva, {}); }
+
+void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem)
 {
-    if (m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+    if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
     // A record whose height a pass changed anchors the routes of the other points on it (a
     // mouth or a connection starting on a route's point): they follow, in turn. Routes that
     // share records both ways are taken a few times at most.
-    std::vector<CVyxTrasa*> fronta{this};
+    std::vector<CVyxTrasa*> fronta{&prvni};
     std::unordered_map<const CVyxTrasa*, int> kolikrat;
     CVyxCut::MapaOdkazuTer odkazy;
     bool odkazySestaveny = false;
     while (!fronta.empty()) {
         CVyxTrasa* trasa = fronta.front();
         fronta.erase(fronta.begin());
-        if (trasa->m_Lomy.empty() || ++kolikrat[trasa] > 3)
+        if (trasa->GetLomy().empty() || ++kolikrat[trasa] > 3)
             continue;
-        const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
+        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
+        // What the caller changed before this route's own pass counts as changed by it.
+        if (trasa == &prvni && kolikrat[trasa] == 1)
+            zmenene.insert(zmenenePredem.begin(), zmenenePredem.end());
         if (zmenene.empty())
             continue;
         if (!odkazySestaveny) {
             odkazySestaveny = true;
-            const CVyxTer* ter = m_Lomy.front()->GetTer();
+            const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
             if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
                 CVyxCut::PridejOdkazyKTer pridej(odkazy);
                 projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
@@ -373,10 +378,13 @@ void CVyxTrasa::VymazVyskyTerenu(int vrstva, int32_t maska)
         return;
     bool zmena = false;
     bool kotvy = false;
+    std::unordered_set<const CVyxTer*> vymazane;
     kazdyBod(m_Lomy, [&](CVyxBod* bod) {
         CVyxTer* ter = bod->GetTer();
         if (ter && (ter->GetPriznak(vrstva) & maska)) {
             kotvy = kotvy || ter->IsPevna(vrstva);
+            if (ter->GetVyska(vrstva) != NEZADANO)
+                vymazane.insert(ter);
             ter->SetVyska(vrstva, NEZADANO, TER_ZADNA);
             zmena = true;
         }
@@ -384,9 +392,10 @@ void CVyxTrasa::VymazVyskyTerenu(int vrstva, int32_t maska)
     if (zmena)
         SetModified(ZMENA_HODNOTY);
     // What cleared fixed heights anchored follows what is left (cleared derived heights
-    // stay cleared).
+    // stay cleared), also on the other routes standing on the cleared records (a
+    // connection starting at a joint of this route).
     if (kotvy)
-        PrepocitejTereny(vrstva);
+        PrepocitejTerenyOd(*this, vrstva, vymazane);
 }
 
 void CVyxTrasa::VymazPridaneBody(int32_t puvod)

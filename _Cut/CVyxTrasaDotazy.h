@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <set>
 #include <cstdint>
+#include <unordered_set>
 
 class CVyxBod;
 class CVyxTer;
+class CVyxTrasa;
 
 // Copies a number text with a blank between groups of three digits, counted back from the
 // separator ("." or ",") in the integer part and on from it in the decimals: "-1234567.8912"
@@ -18,3 +20,8 @@ void OddelTisice(const wchar_t* text, wchar_t* buffer);
 double NejnizsiTeren(const CVyxTer& teren, const std::set<int32_t>& zobrazene);
 double NejnizsiTeren(const CVyxTer& teren);
 double NejnizsiTeren(const CVyxBod* bod);
+
+// The route's pass over a terrain layer (`CVyxTrasa::PrepocitejTereny`), when the caller
+// changed the layer on these records itself first: the routes of the other points on them
+// (a connection starting at a joint, a mouth) follow too.
+void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene);

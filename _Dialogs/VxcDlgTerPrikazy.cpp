@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace treelist;
@@ -79,7 +81,11 @@ public:
             return true;
         if (!m_bVse && bod->GetVyskaTerenu(2) != NEZADANO && bod->GetPriznakTerenu(2) > TER_INTERPOLACE)
             return true;
-        bod->NastavTeren(2, vyska - static_cast<double>(m_fHloubka), puvod);
+        const int32_t stary = bod->GetPriznakTerenu(2);
+        // The same height of another origin is a change to save too (the model reports
+        // only a height that differs).
+        if (!bod->NastavTeren(2, vyska - static_cast<double>(m_fHloubka), puvod) && bod->GetPriznakTerenu(2) != stary)
+            bod->SetModified(ZMENA_BODU_TERENY);
         return true;
     }
 
@@ -88,6 +94,55 @@ private:
     float m_fHloubka;
     bool m_bVse;
 };
+
+// The terrain records of a scope's points with their height of one layer.
+class SnimekVrstvy : public CVyxBaseUsek::fceBaseBod {
+public:
+    explicit SnimekVrstvy(int vrstva) : m_nVrstva(vrstva) {}
+    bool operator()(CVyxBod* bod) override
+    {
+        if (CVyxTer* ter = bod ? bod->GetTer() : nullptr)
+            m_Vysky.emplace(ter, ter->GetVyska(m_nVrstva));
+        return true;
+    }
+    std::unordered_map<const CVyxTer*, double> m_Vysky;
+
+private:
+    int m_nVrstva;
+};
+
+// The routes outside the scope standing on records whose height of the layer changed (a
+// connection starting at a joint of a route generated alone) derive theirs again.
+void PrepocitejTrasyMimoRozsah(CVyxBaseCont& kontejner, int vrstva, const SnimekVrstvy& pred)
+{
+    SnimekVrstvy po(vrstva);
+    kontejner.ProjdiBody(po, ccLomBod | ccTerBod | ccDruhyTerBod);
+    std::unordered_set<const CVyxTer*> zmenene;
+    for (const auto& [ter, vyska] : po.m_Vysky) {
+        const auto it = pred.m_Vysky.find(ter);
+        if (it == pred.m_Vysky.end() || it->second != vyska)
+            zmenene.insert(ter);
+    }
+    if (zmenene.empty() || !g_pProject)
+        return;
+    CVyxCut::MapaOdkazuTer odkazy;
+    CVyxCut::PridejOdkazyKTer pridej(odkazy);
+    g_pProject->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+    const std::vector<CVyxBaseCont*> vlastni = TrasyRozsahu(&kontejner, ccTrasa | ccPripojka);
+    std::vector<CVyxTrasa*> dalsi;
+    for (const auto& [ter, body] : odkazy) {
+        if (!zmenene.count(ter))
+            continue;
+        for (CVyxBod* b : body) {
+            CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+            if (t && std::find(vlastni.begin(), vlastni.end(), static_cast<CVyxBaseCont*>(t)) == vlastni.end() &&
+                std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end())
+                dalsi.push_back(t);
+        }
+    }
+    for (CVyxTrasa* t : dalsi)
+        t->PrepocitejTereny(vrstva);
+}
 
 // What is anchored at a terrain point and would go with it: joined connections, casing
 // ends, a crossing. Empty when nothing is.
@@ -474,12 +529,18 @@ void CVxcDlgTer::OnNacti3d()
     } uklid{tereny, vrstva, vlastniPrubeh};
     if (vrstva >= 0 && vrstva < 4)
         tereny.SetObsazeno(vrstva, true);
+    SnimekVrstvy pred(vrstva >= 0 && vrstva < 4 ? vrstva : 0);
+    if (vrstva >= 0 && vrstva < 4)
+        kontejner->ProjdiBody(pred, ccLomBod | ccTerBod | ccDruhyTerBod);
     FceGeneruj3dTereny generuj(*teren, prepsat);
     kontejner->ProjdiUseky(generuj);
     uklid();
-    // Heights between the new fixed ones follow them.
-    if (vrstva >= 0 && vrstva < 4)
+    // Heights between the new fixed ones follow them, also on the routes outside the scope
+    // that share a changed record.
+    if (vrstva >= 0 && vrstva < 4) {
         kontejner->InterpolujTereny(vrstva);
+        PrepocitejTrasyMimoRozsah(*kontejner, vrstva, pred);
+    }
     kontejner->SetModified(ZMENA_TERENY);
     if (velka) {
         ui::messageBox(this,

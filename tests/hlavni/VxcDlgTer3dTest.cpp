@@ -1076,7 +1076,13 @@ TEST_F(Terrain3DDialogTest, HtuDialogAnsweredEveryWay)
          ui::ResultOk, 2147483647, 1, 0},
         {"Cancel", [&](CVxcDlgHtuZTer& h) { klikni(h, CVxcDlgHtuZTer::IDC_Z_PT); klikni(h, ui::IdCancel); },
          ui::ResultCancel, 500, 1, 0},
-        {"Esc", [&](CVxcDlgHtuZTer& h) { QTest::keyClick(&h, Qt::Key_Escape); }, ui::ResultCancel, 500, 1, 0},
+        // A depth typed, then Esc to the edit that has the focus.
+        {"Esc", [&](CVxcDlgHtuZTer& h) {
+             napis(h, QStringLiteral("300"));
+             ASSERT_EQ(QApplication::focusWidget(), h.control(CVxcDlgHtuZTer::IDC_HLOUBKA));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         ui::ResultCancel, 500, 1, 0},
     };
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.nazev);

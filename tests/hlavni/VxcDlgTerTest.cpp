@@ -1525,3 +1525,227 @@ TEST_F(TerrainsPageTest, TerrainsOfTheDialogSurviveASaveAndAnOpen)
         zavri(d);
     });
 }
+
+// "PT->UT" on a route where a connection starts at one of its break points: the record of
+// the joint is the connection's first point too, so the connection's heights derived from
+// it follow the copied one.
+TEST_F(TerrainsPageTest, CopiedHeightsAtAJointReachTheConnection)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{40, 0}, {40, 10}, {40, 20}});
+    ASSERT_EQ(p->PrvniLomBod()->GetTer(), lom(a, 1)->GetTer());
+    CVyxLomBod* stred = *std::next(p->GetLomy().begin());
+    // UT typed at the joint (260) and at the connection's end (240), derived between.
+    lom(a, 1)->NastavTeren(1, 260.0, TER_UZIVATEL);
+    p->GetPosledniBod()->NastavTeren(1, 240.0, TER_UZIVATEL);
+    p->InterpolujTereny(1);
+    ASSERT_EQ(vyska(stred, 1), 250.0);
+    ASSERT_EQ(stred->GetPriznakTerenu(1), TER_INTERPOLACE);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        prompter.answer(2, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
+        klikni(s, DlgTer::IDC_KOPIRUJ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        // The joint takes PT (251 between 250 and 253, interpolated), the connection's middle
+        // lies between it and the end's 240.
+        ASSERT_EQ(vyska(lom(a, 1), 1), 251.0);
+        EXPECT_EQ(vyska(stred, 1), 245.5);
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        zavri(d);
+    });
+}
+
+// A copy or an HTU that gives a point the height it has, of another origin, is a change to
+// save: the origin decides what "Vymaž hodnoty..." clears and what interpolation moves.
+TEST_F(TerrainsPageTest, AnOriginChangedAtTheSameHeightIsOfferedForSaving)
+{
+    struct Pripad {
+        const char* co;
+        int vrstva;     // the layer changed
+        double posun;   // its heights below PT at the start
+        std::function<void(CVxcDlgTer&)> prikaz;
+    };
+    const Pripad pripady[] = {
+        {"PT->UT, Všechny", 1, 0.0,
+         [&](CVxcDlgTer& s) {
+             prompter.answer(2, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
+             klikni(s, DlgTer::IDC_KOPIRUJ);
+         }},
+        {"HTU z PT, Nahradit všechny", 2, 0.5,
+         [&](CVxcDlgTer& s) {
+             dialogy[CVxcDlgHtuZTer::IDD] = [&](ui::Dialog& d) {
+                 auto& h = static_cast<CVxcDlgHtuZTer&>(d);
+                 klikni(h, CVxcDlgHtuZTer::IDC_Z_PT);
+                 for (QAction* akce : h.control<ui::SplitButton>(ui::IdOk)->menu()->actions())
+                     if (akce->text() == QStringLiteral("Nahradit všechny"))
+                         akce->trigger();
+             };
+             klikni(s, DlgTer::IDC_HTU);
+         }},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.co);
+        // The layer as PT lies (less the depth), fixed from a 3D terrain at the ends.
+        for (int v = 1; v < 4; ++v)
+            for (CVyxLomBod* l : a->GetLomy())
+                l->NastavTeren(v, NEZADANO, TER_ZADNA);
+        lom(a, 0)->NastavTeren(c.vrstva, 250.0 - c.posun, TER_3D);
+        lom(a, 3)->NastavTeren(c.vrstva, 253.0 - c.posun, TER_3D);
+        a->InterpolujTereny(c.vrstva);
+        ASSERT_EQ(vyska(lom(a, 1), c.vrstva), 251.0 - c.posun);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            klikniNaRadek(s, a);
+            c.prikaz(s);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            ASSERT_EQ(lom(a, 0)->GetPriznakTerenu(c.vrstva), TER_UZIVATEL);
+            EXPECT_EQ(vyska(lom(a, 0), c.vrstva), 250.0 - c.posun);
+            EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+            zavri(d);
+        });
+    }
+}
+
+// "Vymaž hodnoty..." on a route clears the height of its joint, which is the first point of
+// a connection too: the connection's heights derived from it have an anchor on one side
+// only and go, as they would on the route itself.
+TEST_F(TerrainsPageTest, HeightsClearedAtAJointLeaveTheConnectionNoneDerivedFromThem)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{40, 0}, {40, 10}, {40, 20}});
+    CVyxLomBod* stred = *std::next(p->GetLomy().begin());
+    const std::wstring otazka =
+        L"Opravdu vymazat všechny zadané hodnoty výšek pro: UPRAVENÝ TERÉN (UT)\npro aktuální trasu: Stoka A?";
+    struct Pripad {
+        const char* co;
+        int id;
+        int32_t priznakKloubu;   // the joint's UT before
+    };
+    const Pripad pripady[] = {
+        {"Všech terénů", DlgTer::ID_VYMAZ_HODNOTY_VSE, TER_UZIVATEL},
+        {"Uživatelských terénů", DlgTer::ID_VYMAZ_HODNOTY_UZIVATELE, TER_UZIVATEL},
+        {"Autom. 3D terénů", DlgTer::ID_VYMAZ_HODNOTY_3D, TER_3D},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.co);
+        for (CVyxLomBod* l : a->GetLomy())
+            l->NastavTeren(1, NEZADANO, TER_ZADNA);
+        ter->NastavTeren(1, NEZADANO, TER_ZADNA);
+        lom(a, 1)->NastavTeren(1, 260.0, c.priznakKloubu);
+        p->GetPosledniBod()->NastavTeren(1, 240.0, TER_UZIVATEL);
+        p->InterpolujTereny(1);
+        ASSERT_EQ(vyska(stred, 1), 250.0);
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            prompter.answer(ui::IdYes, false, otazka);
+            menu(s, lom(a, 2), c.id, DlgTer::SLOUPEC_VRSTVY + 1);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            ASSERT_EQ(lom(a, 1)->GetVyskaTerenu(1), NEZADANO);
+            EXPECT_EQ(stred->GetVyskaTerenu(1), NEZADANO);
+            EXPECT_EQ(stred->GetPriznakTerenu(1), TER_ZADNA);
+            EXPECT_EQ(vyska(p->GetPosledniBod(), 1), 240.0);
+            zavri(d);
+        });
+    }
+}
+
+// Each command of the page given up half way (its question answered with the way out, the
+// HTU dialog left with Esc after a depth was typed) changes no height and leaves nothing
+// to save.
+TEST_F(TerrainsPageTest, CommandsGivenUpChangeNothing)
+{
+    struct Pripad {
+        const char* co;
+        std::function<void(CVxcDlgTer&)> prikaz;
+    };
+    const Pripad pripady[] = {
+        {"PT->UT, Zrušit",
+         [&](CVxcDlgTer& s) {
+             klikniNaRadek(s, a);
+             prompter.answer(8, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
+             klikni(s, DlgTer::IDC_KOPIRUJ);
+         }},
+        {"HTU z ...., Esc",
+         [&](CVxcDlgTer& s) {
+             dialogy[CVxcDlgHtuZTer::IDD] = [&](ui::Dialog& d) {
+                 auto* e = d.control<QLineEdit>(CVxcDlgHtuZTer::IDC_HLOUBKA);
+                 QTest::mouseClick(e, Qt::LeftButton);
+                 e->selectAll();
+                 vxtest::typeText(e, QStringLiteral("300"));
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             };
+             klikniNaRadek(s, a);
+             klikni(s, DlgTer::IDC_HTU);
+         }},
+        {"Vymaž hodnoty, Ne",
+         [&](CVxcDlgTer& s) {
+             prompter.answer(ui::IdNo, false, L"Opravdu vymazat všechny zadané hodnoty výšek pro: PŮVODNÍ TERÉN (PT)");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_HODNOTY_VSE, DlgTer::SLOUPEC_VRSTVY);
+         }},
+        {"Vymaž ter. body, Ne",
+         [&](CVxcDlgTer& s) {
+             prompter.answer(8, false, L"Vymazat přidané terénní body?");
+             menu(s, lom(a, 1), DlgTer::ID_VYMAZ_BODY_UZIVATELE, 1);
+         }},
+    };
+    const auto vysky = [&] {
+        std::vector<double> v;
+        for (CVyxLomBod* l : a->GetLomy())
+            for (int i = 0; i < 4; ++i)
+                v.push_back(l->GetVyskaTerenu(i));
+        for (int i = 0; i < 4; ++i)
+            v.push_back(ter->GetVyskaTerenu(i));
+        return v;
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.co);
+        const std::vector<double> pred = vysky();
+        projekt().ClearModified(0xFFFFFFFF);
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgTer& s = otevri(d, kan);
+            c.prikaz(s);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u);
+            EXPECT_EQ(vysky(), pred);
+            EXPECT_EQ(lom(a, 0)->GetVlastniUsek()->GetPocetBodu(), 1u);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+            zavri(d);
+        });
+    }
+}
+
+// "Načíst 3D..." for a route gives its joint a height from the terrain: the connection
+// starting there, outside what was generated, derives its heights from the new one.
+TEST_F(TerrainsPageTest, HeightsGeneratedAtAJointReachTheConnection)
+{
+    CVyxPripojka* p = pripojka(kan, L"Přípojka 1", lom(a, 1), {{40, 0}, {40, 10}, {40, 20}});
+    CVyxLomBod* stred = *std::next(p->GetLomy().begin());
+    // The joint's PT is interpolated (251), the connection's end typed: the middle between.
+    p->GetPosledniBod()->NastavTeren(0, 240.0, TER_UZIVATEL);
+    p->InterpolujTereny(0);
+    ASSERT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+    ASSERT_EQ(vyska(stred, 0), 245.5);
+    Ter3D::Tereny3d& tereny = projekt().GetTereny3d();
+    std::unique_ptr<Ter3D::Base3dTer> t = Ter3D::VytvorTeren(Ter3D::TEREN_TROJUHELNIKY, &tereny, L"Zaměření");
+    auto* teren = static_cast<Ter3D::Teren3d*>(t.get());
+    // A plane rising 1 m per 10 m along x under the route only.
+    teren->PridejTrojuhelnik({-5, -5, 299.5}, {125, -5, 312.5}, {125, 5, 312.5});
+    teren->PridejTrojuhelnik({-5, -5, 299.5}, {125, 5, 312.5}, {-5, 5, 299.5});
+    ASSERT_TRUE(tereny.Vloz(t));
+    tereny.SetNacteno(true);
+    dialogy[CVxcDlgTer3d::IDD] = [&](ui::Dialog& d) { klikni(d, ui::IdOk); };
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        prompter.answer(ui::IdNo, false, L"Nahradit i zadané (uživatelské) terény?");
+        klikni(s, DlgTer::IDC_NACTI_3D);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        ASSERT_EQ(lom(a, 1)->GetPriznakTerenu(0), TER_3D);
+        ASSERT_EQ(vyska(lom(a, 1), 0), 304.0);
+        EXPECT_EQ(vyska(stred, 0), 272.0);
+        EXPECT_EQ(vyska(p->GetPosledniBod(), 0), 240.0);
+        zavri(d);
+    });
+}

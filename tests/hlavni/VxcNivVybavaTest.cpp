@@ -219,6 +219,43 @@ TEST_F(NivVybavaTest, BulkChangeOpenedOnATargetWithoutMaterialLeavesIt)
     }
 }
 
+// Every button of the bulk change pressed where the links are already as it would set them
+// (one material and size over the network, its routes, connections and sections) moves no
+// link and leaves nothing to save.
+TEST_F(NivVybavaTest, BulkChangeWhereTheLinksAreAlreadySetMarksNothing)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 35, 70});
+    CVyxPripojka* p = pripojka(s, L"Přípojka 1", lom(t, 1), 12);
+    ASSERT_EQ(useky(t), (std::vector<std::wstring>{L"PVC SN 8/16", L"PVC SN 8/16"}));
+    ASSERT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/16"}));
+    ASSERT_EQ(s->GetMaterial(), pvc);
+    ASSERT_EQ(t->GetMaterial(), pvc);
+    ASSERT_EQ(t->GetProfil(), lom(t, 1)->GetVlastniUsek()->GetProfil());
+    struct Pripad {
+        const char* co;
+        CVyxObj* objekt;
+        CVyxLomBod* lom;
+    };
+    const Pripad pripady[] = {{"a section", lom(t, 1), lom(t, 1)}, {"the route", t, nullptr}};
+    for (const Pripad& pr : pripady) {
+        SCOPED_TRACE(pr.co);
+        projekt->ClearModified(0xFFFFFFFF);
+        spust([&] { return vybava::HromadnaZmena(nullptr, pr.objekt, pr.lom); }, [&](ui::Dialog& d) {
+            for (int id : {1067, 1068, 1072, 1073, 1082, 1083}) {
+                SCOPED_TRACE(id);
+                ASSERT_TRUE(c<QWidget>(d, id)->isEnabled());
+                klik(d, id);
+                EXPECT_FALSE(zmeneno());
+            }
+            klik(d, ui::ResultOk);
+        });
+        EXPECT_EQ(useky(t), (std::vector<std::wstring>{L"PVC SN 8/16", L"PVC SN 8/16"}));
+        EXPECT_EQ(useky(p), (std::vector<std::wstring>{L"PVC SN 8/16"}));
+        EXPECT_FALSE(zmeneno());
+    }
+}
+
 TEST_F(NivVybavaTest, NetworkTargetChangesOnlyTheConnections)
 {
     CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
@@ -1268,6 +1305,32 @@ TEST_F(NivVybavaTest, RelativeHeightWithoutAValueStaysWithoutOne)
         klik(d, ui::ResultOk);
     }));
     EXPECT_EQ(vyska, NEZADANO);
+}
+
+// Values typed (one committed with Tab, one still in its edit) and Esc pressed in the
+// edit: the dialog goes, the height and the project's reference stay, nothing to save.
+TEST_F(NivVybavaTest, RelativeHeightTypedAndLeftWithEscChangesNothing)
+{
+    projekt->SetVyskaZTI(250.0);
+    projekt->ClearModified(0xFFFFFFFF);
+    double vyska = 251.35;
+    bool otevreny = true;
+    const bool ok = spust([&] { return vybava::RelativniVyska(nullptr, vyska, L"Niveleta Š3:", true); },
+                          [&](ui::Dialog& d) {
+                              prepis(d, 1966, QStringLiteral("249"));
+                              QTest::keyClick(c<QWidget>(d, 1966), Qt::Key_Tab);
+                              QApplication::processEvents();
+                              ASSERT_EQ(text(d, 1967), QStringLiteral("2.350"));
+                              prepis(d, 1968, QStringLiteral("255"));
+                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                              QApplication::processEvents();
+                              otevreny = d.isVisible();
+                          });
+    EXPECT_FALSE(otevreny);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(vyska, 251.35);
+    EXPECT_EQ(projekt->GetVyskaZTI(), 250.0);
+    EXPECT_FALSE(zmeneno());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1744,7 +1744,8 @@ CVyxBaseCont* RozsahStranky(Svet& s)
 }
 
 // "PT->UT" / "UT->PT" over a route, a network or the project: the routes and connections
-// the filter hides keep every height (a terrain record a shown point shares excepted).
+// the filter hides keep every fixed height (a terrain record a shown point shares
+// excepted); their derived heights follow the anchors they share with the shown ones.
 void KopirujVrstvu(Svet& s)
 {
     CVyxBaseCont* k = RozsahStranky(s);
@@ -1765,7 +1766,8 @@ void KopirujVrstvu(Svet& s)
     const auto vysky = [](const CVyxTer& ter) {
         std::string v;
         for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
-            v += " " + std::to_string(ter.GetVyska(i)) + "/" + std::to_string(ter.GetPriznak(i));
+            if (ter.GetPriznak(i) & TER_PEVNA)
+                v += " " + std::to_string(i) + ":" + std::to_string(ter.GetVyska(i)) + "/" + std::to_string(ter.GetPriznak(i));
         return v;
     };
     std::map<const CVyxTer*, std::pair<std::string, std::string>> skryte;
