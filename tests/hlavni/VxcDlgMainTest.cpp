@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHideEvent>
 #include <QLabel>
@@ -2437,4 +2438,44 @@ TEST_F(MainDlg, AFilledTreeKeepsTheCaretOnTheCurrentOfSeveralSelected)
         EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
         klikni(d, M::IDC_KONEC);
     });
+}
+
+// Insert is the tree's key for a new route (a new network on the root), with Ctrl too;
+// Shift+Insert is the tree's paste. The paste starts the name's editor with the
+// clipboard's text, and the user decides there (Esc keeps the name); no new-route dialog
+// opens over it and takes the editor's focus, which ended the edit by renaming the route to
+// the clipboard's text.
+TEST_F(MainDlg, ShiftInsertPastesIntoTheNameAndOpensNoNewRoute)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    int otevreno = 0;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&otevreno](ui::Dialog& d) {
+        ++otevreno;
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    const struct {
+        Qt::KeyboardModifiers klavesy;
+        int dialogu;
+    } pripady[] = {{Qt::ShiftModifier, 0}, {Qt::ControlModifier, 1}, {Qt::NoModifier, 1}};
+    spustVC([&](M& d) {
+        for (const auto& p : pripady) {
+            SCOPED_TRACE(int(p.klavesy));
+            QApplication::clipboard()->setText(QStringLiteral("Schránka"));
+            otevreno = 0;
+            d.activateWindow();
+            klikniVeStromu(d, trasa(s, L"Stoka A"));
+            QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Insert, p.klavesy);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(otevreno, p.dialogu);
+            if (QWidget* editor = d.Strom()->Editor(); editor && editor->isVisible())
+                QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
+            EXPECT_EQ(trasa(s, L"Schránka"), nullptr);
+            EXPECT_FALSE(projekt().IsModified());
+        }
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }

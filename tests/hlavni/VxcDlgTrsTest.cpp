@@ -460,6 +460,41 @@ TEST_F(RoutesPageTest, AClickOnAThirdRouteAsksOnceAndStornoKeepsTheTwoSelected)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// In the edit mode a Ctrl+click or Shift+click on a route of another network, or on a
+// network, which the project tree refuses to add to the selection, asks nothing: the
+// selection stays, and so do the edit mode and what was typed. Asked first, "Ne" dropped
+// the typed fields for a click that then changed nothing.
+TEST_F(RoutesPageTest, ARefusedAdditionToTheSelectionAsksNothingInTheEditMode)
+{
+    CVyxSit* voda = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* v1 = trasa(voda, L"Řad 1", {{0, 200}, {40, 200}});
+    projekt().ClearModified(0xFFFFFFFF);
+    const struct {
+        CVyxObj* cil;
+        Qt::KeyboardModifiers klavesy;
+    } pripady[] = {{v1, Qt::ControlModifier}, {v1, Qt::ShiftModifier}, {voda, Qt::ControlModifier},
+                   {kan, Qt::ShiftModifier}};
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        for (const auto& p : pripady) {
+            SCOPED_TRACE(os::toUtf8(p.cil->GetName()));
+            klikniVeStromu(d, p.cil, p.klavesy);
+            EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().front().text);
+            EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a}));
+            EXPECT_EQ(d.Vyber().Aktualni(), a);
+            EXPECT_EQ(s.UpravovanaTrasa(), a);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+        }
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
 {
     spustVC([&](CVxcDlgMain& d) {
