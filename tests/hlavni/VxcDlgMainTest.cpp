@@ -2479,3 +2479,43 @@ TEST_F(MainDlg, ShiftInsertPastesIntoTheNameAndOpensNoNewRoute)
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
+
+// A name typed in the tree's editor and left by a click on another item is the edited
+// item's: the route clicked keeps its name and becomes the selection. A taken name so
+// left says why and renames nothing.
+TEST_F(MainDlg, ANameLeftByAClickOnAnotherItemRenamesTheEditedItem)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    auto upravuj = [](M& d, const QString& text) {
+        const unsigned p = d.StromCtrl().GetSelectedItem();
+        treelist::Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, text);
+    };
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        klikniVeStromu(d, a);
+        upravuj(d, QStringLiteral("Stoka Horní"));
+        klikniVeStromu(d, b);
+        EXPECT_EQ(a->GetNazev(), L"Stoka Horní");
+        EXPECT_EQ(b->GetNazev(), L"Stoka B");
+        EXPECT_EQ(d.Vyber().Aktualni(), b);
+
+        upravuj(d, QStringLiteral("Stoka Horní"));
+        prompter.answer(ui::IdOk, false, L"Název musí být unikátní v rámci jedná sítě - tento již existuje !!");
+        klikniVeStromu(d, a);
+        EXPECT_EQ(a->GetNazev(), L"Stoka Horní");
+        EXPECT_EQ(b->GetNazev(), L"Stoka B");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
