@@ -1891,3 +1891,39 @@ TEST_F(RoutesPageTest, JoinInTheEditModeAsksAboutTheFieldsFirstAndReverseKeepsTh
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
+
+// A route or its network renamed in the project tree: the page's fields show the new names
+// at once (the page is told the selection again), outside the edit mode too.
+TEST_F(RoutesPageTest, ANameGivenInTheProjectTreeIsInThePagesFields)
+{
+    auto prejmenuj = [](CVxcDlgMain& d, const CVyxObj* o, const QString& text) {
+        klikniVeStromu(d, o);
+        const unsigned p = polozkaStromu(d, o);
+        ASSERT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        prejmenuj(d, a, QStringLiteral("Stoka Dolní"));
+        EXPECT_EQ(a->GetNazev(), L"Stoka Dolní");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"Stoka Dolní");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POSLEDNI_SLOVO), L"Dolní");
+        klikniNaRadek(s, lom(a, 1));
+        prejmenuj(d, kan, QStringLiteral("Kanalizace jednotná"));
+        EXPECT_EQ(kan->GetNazev(), L"Kanalizace jednotná");
+        klikniNaRadek(s, lom(a, 1));
+        EXPECT_EQ(pole(s, DlgTrs::IDC_SIT), L"Kanalizace jednotná");
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
