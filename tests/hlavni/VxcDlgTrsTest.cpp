@@ -1019,24 +1019,21 @@ TEST_F(RoutesPageTest, TheProjectRowOffersNoRouteCommandsAndDrawsNothing)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, &projekt());
         klikniNaRadek(s, &projekt());
-        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(&projekt()));
-        ASSERT_NE(p, 0u);
-        NmTreeListContextMenu zaznam;
-        zaznam.hdr.code = TLN_CONTEXTMENU;
-        zaznam.hItem = p;
-        zaznam.lParam = reinterpret_cast<LParam>(&projekt());
-        s.OnNotifyStromu(zaznam.hdr);
-        for (QAction* akce : s.KontextoveMenu()->findChildren<QAction*>()) {
-            const int id = akce->data().toInt();
-            if (id == DlgTrs::IDC_PRIDEJ || id == DlgTrs::IDC_VYMAZ || id == DlgTrs::IDC_POSUN || id == DlgTrs::IDC_VLOZ || id == DlgTrs::ID_OBRAT ||
-                id == DlgTrs::ID_SPOJ || id == DlgTrs::IDC_ROZDEL || id == DlgTrs::IDC_PRECISLUJ || id == DlgTrs::IDC_OBLOUK ||
-                id == DlgTrs::ID_RESETUJ_JMENA || id == DlgTrs::ID_GENERUJ_PREDPONY || id == DlgTrs::ID_VYTVOR_ODBOCKU) {
-                EXPECT_FALSE(akce->isEnabled()) << id;
-            }
-            if (id == DlgTrs::ID_ROZBALIT_VSE || id == DlgTrs::ID_SBALIT_VSE) {
-                EXPECT_TRUE(akce->isEnabled()) << id;
-            }
-        }
+        // The menu as the right click opens it: every route command grey, the tree's own
+        // commands offered (the project's row has children).
+        const struct {
+            int id;
+            bool povoleno;
+        } polozky[] = {{DlgTrs::IDC_PRIDEJ, false},         {DlgTrs::IDC_VYMAZ, false},
+                       {DlgTrs::IDC_POSUN, false},          {DlgTrs::IDC_VLOZ, false},
+                       {DlgTrs::ID_OBRAT, false},           {DlgTrs::ID_SPOJ, false},
+                       {DlgTrs::IDC_ROZDEL, false},         {DlgTrs::IDC_PRECISLUJ, false},
+                       {DlgTrs::IDC_OBLOUK, false},         {DlgTrs::ID_RESETUJ_JMENA, false},
+                       {DlgTrs::ID_GENERUJ_PREDPONY, false}, {DlgTrs::ID_VYTVOR_ODBOCKU, false},
+                       {DlgTrs::ID_ZRUS_ODBOCKU, false},    {DlgTrs::ID_ROZBALIT_VSE, true},
+                       {DlgTrs::ID_SBALIT_VSE, true}};
+        for (const auto& polozka : polozky)
+            EXPECT_EQ(povolenoVMenu(s, &projekt(), polozka.id), polozka.povoleno) << polozka.id;
         EXPECT_FALSE(s.control(DlgTrs::IDC_EDIT)->isVisible());
         // Drawing the whole project only warns.
         prompter.answer(ui::IdOk, false, L"Vykreslení 2D řezu není možné pro celý projekt !!!");
