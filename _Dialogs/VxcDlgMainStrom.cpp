@@ -790,10 +790,17 @@ void CVxcDlgMain::OnUpravVlastnosti()
             ui::send(this, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
     } else if (objekt && objekt->GetDruh() == ccTrasa && m_pZalozky) {
         m_pZalozky->PrepniZalozku(0);
-        // The routes page applies its values with its command 1037.
-        if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage())
+        // The routes page applies its values with its command 1037, to the route of its
+        // selected row: among several routes it shows, the route chosen here is selected.
+        if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage()) {
+            if (auto* stromova = dynamic_cast<CVyxTabsTreeDialog*>(stranka)) {
+                const CVyxObj* radek = stromova->VybranyObjekt();
+                if (!radek || radek->GetTrasa() != objekt)
+                    stromova->SelectObjectItem(objekt);
+            }
             if (auto* tlacitko = stranka->control<QPushButton>(1037))
                 tlacitko->click();
+        }
     }
 }
 

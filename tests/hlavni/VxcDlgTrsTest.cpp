@@ -1924,3 +1924,32 @@ TEST_F(RoutesPageTest, ANameGivenInTheProjectTreeIsInThePagesFields)
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
+
+// "Upravit vlastnosti sítě / trasy" with two routes selected in the project tree, the
+// second clicked last, from another tab: the routes tab comes up in the edit mode of the
+// route clicked last, its fields to type into; a second click saves what was typed. The
+// page showed both routes and edited whichever came first among its rows.
+TEST_F(RoutesPageTest, UpravitOnARouteOpensItsEditModeOnTheRoutesTab)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, a);
+        klikniVeStromu(d, b, Qt::ControlModifier);
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(2).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(z->GetCurSel(), 2);
+        klikni(d, CVxcDlgMain::IDC_UPRAV);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(z->GetCurSel(), 0);
+        CVxcDlgTrs& s = stranka(d);
+        ASSERT_EQ(s.UpravovanaTrasa(), b);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"A1");
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Odbočka"));
+        klikni(d, CVxcDlgMain::IDC_UPRAV);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(b->GetPopis(), L"Odbočka");
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
