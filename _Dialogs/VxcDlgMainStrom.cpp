@@ -789,7 +789,8 @@ void CVxcDlgMain::OnUpravVlastnosti()
         if (UpravSit(sit))
             ui::send(this, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
     } else if (objekt && objekt->GetDruh() == ccTrasa && m_pZalozky) {
-        m_pZalozky->PrepniZalozku(0);
+        if (m_pZalozky->PrepniZalozku(0) != 0 || m_pZalozky->GetCurSel() != 0)
+            return;
         // The routes page applies its values with its command 1037, to the route of its
         // selected row: among several routes it shows, the route chosen here is selected.
         if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage()) {
