@@ -241,6 +241,9 @@ private:
     // The first member of the designed-network selection in the tree's order, none for none.
     CVyxObj* PrvniVybrany() const;
     bool OnKoncePrejmenovani(treelist::NmHdr& hlavicka);
+    // An item added with Ctrl or Shift that would mix networks, or a network or the project
+    // with other objects, in the selection.
+    bool PridaniOdmitnuto(const treelist::NmTreeView& zmena) const;
 
     CVyxTabCtrl* m_pZalozky = nullptr;
     // Declared before the tree so that it outlives it: the tree's window is destroyed through it.

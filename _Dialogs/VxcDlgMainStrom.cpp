@@ -66,6 +66,13 @@ bool ctrlNeboShift()
     return (ui::heldModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
 }
 
+// Shift+Insert without Ctrl is the tree's paste: it has opened the name's editor already.
+bool jeVlozeniZeSchranky()
+{
+    const Qt::KeyboardModifiers drzene = ui::heldModifiers();
+    return (drzene & Qt::ShiftModifier) && !(drzene & Qt::ControlModifier);
+}
+
 bool jeKontejner(const CVyxObj* o) { return o && o->JeDruhu(ccCut | ccSit); }
 
 void zprava(QWidget* rodic, const wchar_t* text)
@@ -436,6 +443,11 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
     switch (hlavicka.code) {
     case TVN_SELCHANGINGW: {
         auto& z = reinterpret_cast<NmTreeView&>(hlavicka);
+        // A selection of several holds routes and connections of one network: an addition
+        // that breaks it is refused before the page is asked, which would otherwise end its
+        // edit mode for a click that changes nothing.
+        if (PridaniOdmitnuto(z))
+            return 1;
         // The page is asked before the user's selection moves to another object: a rebuild
         // (its command asked already), the tree following a choice made elsewhere and the
         // current object selected again leave it as it is.
@@ -445,18 +457,7 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
         if (!m_bPlneni && !m_bVyberBezDotazu && jinyObjekt && stranka &&
             ui::send(stranka, WWVC_CAN_CHANGE_SEL) != 0)
             return 1;
-        if (m_bPlneni || m_Vyber.m_uRezim != CVxcVyberObjektu::NAVRHOVANE || z.itemNew.hItem == 0 || !ctrlNeboShift())
-            return 0;
-        const unsigned prvni = m_Strom.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED);
-        if (prvni == 0)
-            return 0;
-        CVyxObj* stary = ObjektPolozky(prvni);
-        CVyxObj* novy = reinterpret_cast<CVyxObj*>(z.itemNew.lParam);
-        if (!stary || !novy || stary == novy)
-            return 0;
-        if (jeKontejner(stary) || jeKontejner(novy))
-            return 1;
-        return stary->GetSit() != novy->GetSit() ? 1 : 0;
+        return 0;
     }
     case TVN_SELCHANGEDW: {
         auto& z = reinterpret_cast<NmTreeView&>(hlavicka);
@@ -523,7 +524,7 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
         const auto& klavesa = reinterpret_cast<NmTvKeyDown&>(hlavicka);
         if (klavesa.wVKey == 0x2E) {
             OnVymaz();
-        } else if (klavesa.wVKey == 0x2D) {
+        } else if (klavesa.wVKey == 0x2D && !jeVlozeniZeSchranky()) {
             const unsigned fokus = m_Strom.GetSelectedItem();
             if (fokus == m_Strom.GetRootItem())
                 OnNovaSit();
@@ -557,6 +558,20 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
     default:
         return 0;
     }
+}
+
+bool CVxcDlgMain::PridaniOdmitnuto(const NmTreeView& zmena) const
+{
+    if (m_bPlneni || m_Vyber.m_uRezim != CVxcVyberObjektu::NAVRHOVANE || zmena.itemNew.hItem == 0 || !ctrlNeboShift())
+        return false;
+    const unsigned prvni = m_Strom.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED);
+    if (prvni == 0)
+        return false;
+    const CVyxObj* stary = ObjektPolozky(prvni);
+    const auto* novy = reinterpret_cast<const CVyxObj*>(zmena.itemNew.lParam);
+    if (!stary || !novy || stary == novy)
+        return false;
+    return jeKontejner(stary) || jeKontejner(novy) || stary->GetSit() != novy->GetSit();
 }
 
 bool CVxcDlgMain::OnKoncePrejmenovani(NmHdr& hlavicka)
@@ -774,11 +789,19 @@ void CVxcDlgMain::OnUpravVlastnosti()
         if (UpravSit(sit))
             ui::send(this, WWVC_FROM_TAB, 0, POZADAVEK_PREKRESLI);
     } else if (objekt && objekt->GetDruh() == ccTrasa && m_pZalozky) {
-        m_pZalozky->PrepniZalozku(0);
-        // The routes page applies its values with its command 1037.
-        if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage())
+        if (m_pZalozky->PrepniZalozku(0) != 0 || m_pZalozky->GetCurSel() != 0)
+            return;
+        // The routes page applies its values with its command 1037, to the route of its
+        // selected row: among several routes it shows, the route chosen here is selected.
+        if (CVyxTabsDialog* stranka = m_pZalozky->GetCurrentPage()) {
+            if (auto* stromova = dynamic_cast<CVyxTabsTreeDialog*>(stranka)) {
+                const CVyxObj* radek = stromova->VybranyObjekt();
+                if (!radek || radek->GetTrasa() != objekt)
+                    stromova->SelectObjectItem(objekt);
+            }
             if (auto* tlacitko = stranka->control<QPushButton>(1037))
                 tlacitko->click();
+        }
     }
 }
 

@@ -374,8 +374,10 @@ bool CVxcDlgNovaTrasa::OnCounterSpin(int pozice, int krok)
         return false;
     try {
         m_pSit->SetCitacTras(nova);
-        m_pCitac->setText(QString::fromStdWString(m_pSit->DalsiNazevTrasy(false)));
+        // The proposal moves the counter past names taken: the field shows the counter
+        // the proposed name is made from.
         m_pSit->NovyNazevTrasy(m_strNazev, m_strPredpona, false);
+        m_pCitac->setText(QString::fromStdWString(m_pSit->DalsiNazevTrasy(false)));
         m_pNazev->setText(QString::fromStdWString(m_strNazev));
         m_pPredpona->setText(QString::fromStdWString(m_strPredpona));
         // The field beside the name follows the name it belongs to.

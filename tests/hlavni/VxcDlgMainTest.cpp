@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHideEvent>
 #include <QLabel>
@@ -2437,4 +2438,84 @@ TEST_F(MainDlg, AFilledTreeKeepsTheCaretOnTheCurrentOfSeveralSelected)
         EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
         klikni(d, M::IDC_KONEC);
     });
+}
+
+// Insert is the tree's key for a new route (a new network on the root), with Ctrl too;
+// Shift+Insert is the tree's paste. The paste starts the name's editor with the
+// clipboard's text, and the user decides there (Esc keeps the name); no new-route dialog
+// opens over it and takes the editor's focus, which ended the edit by renaming the route to
+// the clipboard's text.
+TEST_F(MainDlg, ShiftInsertPastesIntoTheNameAndOpensNoNewRoute)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    int otevreno = 0;
+    dialogy[CVxcDlgNovaTrasa::IDD] = [&otevreno](ui::Dialog& d) {
+        ++otevreno;
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    const struct {
+        Qt::KeyboardModifiers klavesy;
+        int dialogu;
+    } pripady[] = {{Qt::ShiftModifier, 0}, {Qt::ControlModifier, 1}, {Qt::NoModifier, 1}};
+    spustVC([&](M& d) {
+        for (const auto& p : pripady) {
+            SCOPED_TRACE(int(p.klavesy));
+            QApplication::clipboard()->setText(QStringLiteral("Schránka"));
+            otevreno = 0;
+            d.activateWindow();
+            klikniVeStromu(d, trasa(s, L"Stoka A"));
+            QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Insert, p.klavesy);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(otevreno, p.dialogu);
+            if (QWidget* editor = d.Strom()->Editor(); editor && editor->isVisible())
+                QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
+            EXPECT_EQ(trasa(s, L"Schránka"), nullptr);
+            EXPECT_FALSE(projekt().IsModified());
+        }
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// A name typed in the tree's editor and left by a click on another item is the edited
+// item's: the route clicked keeps its name and becomes the selection. A taken name so
+// left says why and renames nothing.
+TEST_F(MainDlg, ANameLeftByAClickOnAnotherItemRenamesTheEditedItem)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    auto upravuj = [](M& d, const QString& text) {
+        const unsigned p = d.StromCtrl().GetSelectedItem();
+        treelist::Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, text);
+    };
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        klikniVeStromu(d, a);
+        upravuj(d, QStringLiteral("Stoka Horní"));
+        klikniVeStromu(d, b);
+        EXPECT_EQ(a->GetNazev(), L"Stoka Horní");
+        EXPECT_EQ(b->GetNazev(), L"Stoka B");
+        EXPECT_EQ(d.Vyber().Aktualni(), b);
+
+        upravuj(d, QStringLiteral("Stoka Horní"));
+        prompter.answer(ui::IdOk, false, L"Název musí být unikátní v rámci jedná sítě - tento již existuje !!");
+        klikniVeStromu(d, a);
+        EXPECT_EQ(a->GetNazev(), L"Stoka Horní");
+        EXPECT_EQ(b->GetNazev(), L"Stoka B");
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }

@@ -249,6 +249,31 @@ TEST_F(NovaTrasaTest, TheSpinStepsTheCounterAndProposesNameAndPrefixAtOnce)
     EXPECT_EQ(dlg.m_strPredpona, L"Šs3.");
 }
 
+// A step onto a counter whose name the network has already moves on to the next free
+// name, and the counter field shows the counter that name is made from (the routes are
+// numbered on from it): it showed the taken number beside the other name.
+TEST_F(NovaTrasaTest, TheCounterFieldFollowsTheNamePastATakenOne)
+{
+    CVyxSit* s = kanalizace();
+    auto* vzata = new CVyxTrasa(s, L"Stoka S2", L"Šs2.");
+    s->PridejTrasu(vzata);
+    spust(s, [&](DlgNovaTrasa& d) {
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S1"));
+        sipka(d, true);
+        EXPECT_EQ(s->GetCitacTras(), 3);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S3"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_PREDPONA_LOMU), QStringLiteral("Šs3"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S3"));
+        // Down past it again.
+        sipka(d, false);
+        sipka(d, false);
+        EXPECT_EQ(s->GetCitacTras(), 1);
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_NAZEV), QStringLiteral("Stoka S1"));
+        EXPECT_EQ(text(d, DlgNovaTrasa::IDC_CITAC), QStringLiteral("S1"));
+        klik(d, ui::ResultCancel);
+    });
+}
+
 TEST_F(NovaTrasaTest, TheSpinStopsAt1AndLeavesTheCounter)
 {
     CVyxSit* s = kanalizace();

@@ -460,6 +460,41 @@ TEST_F(RoutesPageTest, AClickOnAThirdRouteAsksOnceAndStornoKeepsTheTwoSelected)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// In the edit mode a Ctrl+click or Shift+click on a route of another network, or on a
+// network, which the project tree refuses to add to the selection, asks nothing: the
+// selection stays, and so do the edit mode and what was typed. Asked first, "Ne" dropped
+// the typed fields for a click that then changed nothing.
+TEST_F(RoutesPageTest, ARefusedAdditionToTheSelectionAsksNothingInTheEditMode)
+{
+    CVyxSit* voda = sit(L"Vodovod", SIT_VODA);
+    CVyxTrasa* v1 = trasa(voda, L"Řad 1", {{0, 200}, {40, 200}});
+    projekt().ClearModified(0xFFFFFFFF);
+    const struct {
+        CVyxObj* cil;
+        Qt::KeyboardModifiers klavesy;
+    } pripady[] = {{v1, Qt::ControlModifier}, {v1, Qt::ShiftModifier}, {voda, Qt::ControlModifier},
+                   {kan, Qt::ShiftModifier}};
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        for (const auto& p : pripady) {
+            SCOPED_TRACE(os::toUtf8(p.cil->GetName()));
+            klikniVeStromu(d, p.cil, p.klavesy);
+            EXPECT_TRUE(prompter.asked().empty()) << os::toUtf8(prompter.asked().front().text);
+            EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a}));
+            EXPECT_EQ(d.Vyber().Aktualni(), a);
+            EXPECT_EQ(s.UpravovanaTrasa(), a);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+        }
+        prompter.answer(ui::IdNo, false, L"Uložit změny?");
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(RoutesPageTest, PointsAddedMovedInsertedAndDeletedInTheDrawing)
 {
     spustVC([&](CVxcDlgMain& d) {
@@ -984,24 +1019,21 @@ TEST_F(RoutesPageTest, TheProjectRowOffersNoRouteCommandsAndDrawsNothing)
     spustVC([&](CVxcDlgMain& d) {
         CVxcDlgTrs& s = otevri(d, &projekt());
         klikniNaRadek(s, &projekt());
-        const unsigned p = s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(&projekt()));
-        ASSERT_NE(p, 0u);
-        NmTreeListContextMenu zaznam;
-        zaznam.hdr.code = TLN_CONTEXTMENU;
-        zaznam.hItem = p;
-        zaznam.lParam = reinterpret_cast<LParam>(&projekt());
-        s.OnNotifyStromu(zaznam.hdr);
-        for (QAction* akce : s.KontextoveMenu()->findChildren<QAction*>()) {
-            const int id = akce->data().toInt();
-            if (id == DlgTrs::IDC_PRIDEJ || id == DlgTrs::IDC_VYMAZ || id == DlgTrs::IDC_POSUN || id == DlgTrs::IDC_VLOZ || id == DlgTrs::ID_OBRAT ||
-                id == DlgTrs::ID_SPOJ || id == DlgTrs::IDC_ROZDEL || id == DlgTrs::IDC_PRECISLUJ || id == DlgTrs::IDC_OBLOUK ||
-                id == DlgTrs::ID_RESETUJ_JMENA || id == DlgTrs::ID_GENERUJ_PREDPONY || id == DlgTrs::ID_VYTVOR_ODBOCKU) {
-                EXPECT_FALSE(akce->isEnabled()) << id;
-            }
-            if (id == DlgTrs::ID_ROZBALIT_VSE || id == DlgTrs::ID_SBALIT_VSE) {
-                EXPECT_TRUE(akce->isEnabled()) << id;
-            }
-        }
+        // The menu as the right click opens it: every route command grey, the tree's own
+        // commands offered (the project's row has children).
+        const struct {
+            int id;
+            bool povoleno;
+        } polozky[] = {{DlgTrs::IDC_PRIDEJ, false},         {DlgTrs::IDC_VYMAZ, false},
+                       {DlgTrs::IDC_POSUN, false},          {DlgTrs::IDC_VLOZ, false},
+                       {DlgTrs::ID_OBRAT, false},           {DlgTrs::ID_SPOJ, false},
+                       {DlgTrs::IDC_ROZDEL, false},         {DlgTrs::IDC_PRECISLUJ, false},
+                       {DlgTrs::IDC_OBLOUK, false},         {DlgTrs::ID_RESETUJ_JMENA, false},
+                       {DlgTrs::ID_GENERUJ_PREDPONY, false}, {DlgTrs::ID_VYTVOR_ODBOCKU, false},
+                       {DlgTrs::ID_ZRUS_ODBOCKU, false},    {DlgTrs::ID_ROZBALIT_VSE, true},
+                       {DlgTrs::ID_SBALIT_VSE, true}};
+        for (const auto& polozka : polozky)
+            EXPECT_EQ(povolenoVMenu(s, &projekt(), polozka.id), polozka.povoleno) << polozka.id;
         EXPECT_FALSE(s.control(DlgTrs::IDC_EDIT)->isVisible());
         // Drawing the whole project only warns.
         prompter.answer(ui::IdOk, false, L"Vykreslení 2D řezu není možné pro celý projekt !!!");
@@ -1852,6 +1884,71 @@ TEST_F(RoutesPageTest, JoinInTheEditModeAsksAboutTheFieldsFirstAndReverseKeepsTh
         EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
         EXPECT_EQ(a->GetPopis(), L"");
         EXPECT_EQ(kan->NajdiPotomka(L"Stoka SA"), a);
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// A route or its network renamed in the project tree: the page's fields show the new names
+// at once (the page is told the selection again), outside the edit mode too.
+TEST_F(RoutesPageTest, ANameGivenInTheProjectTreeIsInThePagesFields)
+{
+    auto prejmenuj = [](CVxcDlgMain& d, const CVyxObj* o, const QString& text) {
+        klikniVeStromu(d, o);
+        const unsigned p = polozkaStromu(d, o);
+        ASSERT_NE(p, 0u);
+        Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        vxtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTrs& s = otevri(d, a);
+        prejmenuj(d, a, QStringLiteral("Stoka Dolní"));
+        EXPECT_EQ(a->GetNazev(), L"Stoka Dolní");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"Stoka Dolní");
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POSLEDNI_SLOVO), L"Dolní");
+        klikniNaRadek(s, lom(a, 1));
+        prejmenuj(d, kan, QStringLiteral("Kanalizace jednotná"));
+        EXPECT_EQ(kan->GetNazev(), L"Kanalizace jednotná");
+        klikniNaRadek(s, lom(a, 1));
+        EXPECT_EQ(pole(s, DlgTrs::IDC_SIT), L"Kanalizace jednotná");
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
+// "Upravit vlastnosti sítě / trasy" with two routes selected in the project tree, the
+// second clicked last, from another tab: the routes tab comes up in the edit mode of the
+// route clicked last, its fields to type into; a second click saves what was typed. The
+// page showed both routes and edited whichever came first among its rows.
+TEST_F(RoutesPageTest, UpravitOnARouteOpensItsEditModeOnTheRoutesTab)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, a);
+        klikniVeStromu(d, b, Qt::ControlModifier);
+        CVyxTabCtrl* z = d.Zalozky();
+        QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(2).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(z->GetCurSel(), 2);
+        klikni(d, CVxcDlgMain::IDC_UPRAV);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(z->GetCurSel(), 0);
+        CVxcDlgTrs& s = stranka(d);
+        ASSERT_EQ(s.UpravovanaTrasa(), b);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_NAZEV), L"A1");
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Odbočka"));
+        klikni(d, CVxcDlgMain::IDC_UPRAV);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+        EXPECT_EQ(b->GetPopis(), L"Odbočka");
         zavri(d);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);

@@ -7,6 +7,7 @@
 
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Dialogs/VxcDlgNovaXSit.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
 #include "_Spolecny/Dialogs/BalloonMsg.h"
@@ -1018,4 +1019,44 @@ TEST_F(ExistingNetworksPageTest, VcOpenedAgainOnTheExistingNetworksTabShowsThemI
         EXPECT_TRUE(d.control<QWidget>(CVxcDlgMain::IDC_NOVA_TRASA)->isVisible());
         zavri(d);
     });
+}
+
+// The project tree's keys while it shows the existing networks: Insert on a network does
+// nothing, on the root it opens the new existing network's dialog; Delete asks about the
+// focused network and deletes it on "Ano", the page letting go of it, and the network
+// before it becomes current.
+TEST_F(ExistingNetworksPageTest, TheProjectTreesKeysOnTheExistingNetworks)
+{
+    int otevreno = 0;
+    dialogy[CVxcDlgNovaXSit::IDD] = [&otevreno](ui::Dialog& d) {
+        ++otevreno;
+        QTest::mouseClick(d.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        otevri(d, voda);
+        ASSERT_EQ(d.Vyber().m_uRezim, CVxcVyberObjektu::STAVAJICI);
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(otevreno, 0);
+        klikniVeStromu(d, &projekt());
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(otevreno, 1);
+        EXPECT_EQ(projekt().GetXSite().size(), 2u);
+
+        klikniVeStromu(d, voda);
+        prompter.answer(ui::IdNo, false, L"Opravdu smazat celou stávající síť 'Vodovod stávající' včetně všech úseků?");
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(projekt().GetXSite().size(), 2u);
+        prompter.answer(ui::IdYes, false, L"Opravdu smazat celou stávající síť 'Vodovod stávající' včetně všech úseků?");
+        QTest::keyClick(d.Strom()->Viewport(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(projekt().GetXSite().size(), 1u);
+        EXPECT_EQ(d.Vyber().Aktualni(), plyn);
+        EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Plynovod STL\n");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
