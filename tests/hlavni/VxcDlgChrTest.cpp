@@ -432,3 +432,64 @@ TEST_F(CasingsPageTest, AChosenMaterialShowsInTheRowAtOnce)
         zavri(d);
     });
 }
+
+// A casing without a material (its section had none) chosen in the list: the combos show
+// no pipe, as the casing has none, and selecting it changes nothing; a material then
+// chosen with the keys gives the casing that material and a size of it.
+TEST_F(CasingsPageTest, ACasingWithoutAMaterialShowsNoneUntilOneIsChosen)
+{
+    CVyxChranicka* c = chranicka(lom(a, 0), lom(a, 1), nullptr, L"CH1");
+    c->PriradMaterial(nullptr);
+    ASSERT_EQ(c->GetMaterial(), nullptr);
+    ASSERT_EQ(c->GetProfil(), nullptr);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaChranicku(s, c);
+        auto* material = s.control<QComboBox>(DlgChr::IDC_MATERIAL);
+        auto* dimenze = s.control<QComboBox>(DlgChr::IDC_DIMENZE);
+        ASSERT_TRUE(material->isEnabled());
+        EXPECT_EQ(material->currentIndex(), -1) << material->currentText().toStdString();
+        EXPECT_EQ(dimenze->currentIndex(), -1) << dimenze->currentText().toStdString();
+        EXPECT_EQ(c->GetMaterial(), nullptr);
+        EXPECT_EQ(c->GetProfil(), nullptr);
+        EXPECT_FALSE(projekt().IsModified());
+
+        material->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_GE(material->currentIndex(), 0);
+        ASSERT_NE(c->GetMaterial(), nullptr);
+        EXPECT_EQ(material->currentText(), QString::fromStdWString(c->GetMaterial()->GetName()));
+        ASSERT_NE(c->GetProfil(), nullptr);
+        EXPECT_EQ(c->GetProfil()->GetMaterial(), c->GetMaterial());
+        EXPECT_EQ(dimenze->currentText(), QString::fromStdWString(c->GetProfil()->GetPopis()));
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// Enter in the name's edit, where the focus is: the name stays the casing's, and the dialog
+// stays open on the page.
+TEST_F(CasingsPageTest, EnterInTheNameKeepsTheNameAndThePage)
+{
+    CVyxChranicka* c = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        klikniNaChranicku(s, c);
+        auto* nazev = s.control<QLineEdit>(DlgChr::IDC_EDIT_NAZVU);
+        QTest::mouseClick(nazev, Qt::LeftButton);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Pod tratí"));
+        ASSERT_EQ(QApplication::focusWidget(), nazev);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Zalozky()->GetCurSel(), ZALOZKA_CHRANICEK);
+        EXPECT_STREQ(c->GetName(), L"Pod tratí");
+        EXPECT_EQ(s.VybranaChranicka(), c);
+        zavri(d);
+    });
+}
