@@ -111,6 +111,15 @@ protected:
         s.Seznam()->onNotify(info.hdr);
         return buffer;
     }
+    // An entry chosen in a combo as a person does: the focus on it, the arrow keys.
+    static void zvolKlavesami(QComboBox* combo, int i)
+    {
+        combo->setFocus();
+        QCoreApplication::processEvents();
+        for (int krok = 0; combo->currentIndex() != i && krok < combo->count() + 1; ++krok)
+            QTest::keyClick(QApplication::focusWidget(), combo->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
     static Colour barva(const CVxcDlgChr& s, const CVyxChranicka* c)
     {
         const unsigned p = s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c));
@@ -224,8 +233,7 @@ TEST_F(CasingsPageTest, TheCheckPaintsConflictsRedAndReportsThem)
         const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
         ASSERT_GE(i, 0);
         projekt().ClearModified(0xFFFFFFFF);
-        dimenze->setCurrentIndex(i);
-        emit dimenze->activated(i);
+        zvolKlavesami(dimenze, i);
         EXPECT_EQ(tesna->GetProfil(), velka);
         EXPECT_TRUE(projekt().IsModified());
         klikni(s, DlgChr::IDC_PROVER);
@@ -387,8 +395,7 @@ TEST_F(CasingsPageTest, AChosenSizeMarksTheMaterialChange)
         auto* dimenze = s.control<QComboBox>(DlgChr::IDC_DIMENZE);
         const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
         ASSERT_GE(i, 0);
-        dimenze->setCurrentIndex(i);
-        emit dimenze->activated(i);
+        zvolKlavesami(dimenze, i);
         EXPECT_EQ(c->GetProfil(), velka);
         EXPECT_EQ(a->GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
         EXPECT_EQ(projekt().GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
