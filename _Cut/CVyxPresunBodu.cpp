@@ -257,6 +257,7 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     OdeberTerBodyNaMiste(predchozi, poloha, this, naMiste);
 
     const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
+    const double puvodniStaniceni = GetStaniceni();
 
     // The sections still run from and to the old position while their points are handed over.
     // Measured from the neighbour: the way to the old and to the new position point the same
@@ -341,7 +342,8 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
         trasa->InterpolujTereny(vrstva);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
-    trasa->PosunStaniceniPopisu(m_pPredchozi, m_pDalsi, trasa->GetKonecneStaniceni() - puvodniDelka);
+    const std::pair<double, double> staniceni{puvodniStaniceni, GetStaniceni()};
+    trasa->PosunStaniceniPopisu(m_pPredchozi, m_pDalsi, trasa->GetKonecneStaniceni() - puvodniDelka, &staniceni);
     // Last: a renumbering that fails (a prefix too long, from an older file) leaves the
     // names as they were, after the lifted terrain points are on the route again.
     trasa->PrecislujLomy(nullptr);
@@ -618,7 +620,8 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     PrecislujLomy(nullptr);
 }
 
-void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena)
+void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena,
+                                     const std::pair<double, double>* vnitrni)
 {
     // A change of no length (a point in line removed, inserted or moved along its line)
     // leaves every station of the route where it was, and with them the boundaries inside.
@@ -636,6 +639,18 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     const double staraDelka = a - b;
     const double novaDelka = staraDelka + zmena;
     const bool zustava = staraDelka > tol && novaDelka > MensiStaniceni::TOLERANCE;
+    // A station inside the stretch at its new place: its share of the stretch, or, with a
+    // break point inside, its share of its own part of it, so that what stood at the point
+    // stays at it (the two sections of a point moved aside change by different lengths).
+    const bool sBodem = vnitrni && vnitrni->first - b > tol && a - vnitrni->first > tol;
+    auto novaPoloha = [&](double staniceni) {
+        if (!sBodem)
+            return b + (staniceni - b) * novaDelka / staraDelka;
+        const auto [stary, novy] = *vnitrni;
+        if (staniceni <= stary)
+            return b + (staniceni - b) * (novy - b) / (stary - b);
+        return novy + (staniceni - stary) * (a + zmena - novy) / (a - stary);
+    };
     for (auto& seznam : m_Seznamy) {
         if (!seznam)
             continue;
@@ -687,7 +702,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             if (!prevzit || std::abs(staniceni + zmena - b) > tol)
                 seznam->PridejUsek(staniceni + zmena, polozka);
         for (const auto& [staniceni, polozka] : uvnitr)
-            seznam->PridejUsek(b + (staniceni - b) * novaDelka / staraDelka, polozka);
+            seznam->PridejUsek(novaPoloha(staniceni), polozka);
         if (prevzit) {
             if (auto tam = hranice.find(b); tam != hranice.end() && std::abs(tam->first - b) <= tol)
                 tam->second = zaUsekem;
@@ -709,7 +724,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             it = zlomy.erase(it);
         } else if (it->first - b > tol) {
             if (zustava)
-                posunute.emplace_back(b + (it->first - b) * novaDelka / staraDelka, it->second);
+                posunute.emplace_back(novaPoloha(it->first), it->second);
             else if (dalsi)
                 posunute.emplace_back(b, it->second);
             it = zlomy.erase(it);

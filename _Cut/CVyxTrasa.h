@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CVyxChranicka;
@@ -199,7 +200,10 @@ public:
     void SmazLom(CVyxLomBod* bod);
     // The stretch between the two points (none: the route's start, end) changed its length
     // by the difference: the label boundaries and datum changes behind it move with it.
-    void PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena);
+    // A break point inside the stretch (one moved aside) is given by its station before and
+    // after the change: what stood at it stays at it.
+    void PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena,
+                              const std::pair<double, double>* vnitrni = nullptr);
     // Puts a datum change that lies a rounding off a break point's station onto it.
     void PrichytZlomySR();
 

@@ -858,9 +858,24 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         bool prvniB = true;
         for (const auto& [staniceni, polozka] : b->GetSeznamUseku(pas)) {
             const bool pokracuje = prvniB && cil.size() && polozka == posledniA;
+            const bool prvni = prvniB;
             prvniB = false;
-            if (!pokracuje)
-                cil.PridejUsek(x + staniceni, polozka);
+            if (pokracuje)
+                continue;
+            // A's last stretch shorter than 5 cm (a boundary picked at its very end) yields
+            // to B's first one: refused on it, B's first item went and A's hair of a
+            // stretch labelled all of it.
+            auto& hranice = cil.GetHranice();
+            if (auto tam = hranice.find(x + staniceni); prvni && tam != hranice.end()) {
+                if (tam == hranice.begin()) {
+                    tam->second = polozka;
+                } else {
+                    hranice.erase(tam);
+                    hranice.emplace(x + staniceni, polozka);
+                }
+                continue;
+            }
+            cil.PridejUsek(x + staniceni, polozka);
         }
     }
 

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace treelist;
@@ -530,6 +531,18 @@ void CVxcDlgChr::NaplnMaterial(CVyxChranicka* chranicka)
     m_pDimenze->show();
     CVyxProfil* profil = chranicka->GetProfil();
     m_pMaterial->FillMaterials(chranicka->GetMaterial(), &profil, FILTR_CHRANICEK);
+    // A casing without a material shows none: the combo's first material and its size stood
+    // there as if they were the casing's pipe, which the casing's row, its check and its
+    // profile label did not have. The materials stay offered for the user's choice.
+    if (!chranicka->GetMaterial()) {
+        for (CVyxKresleneCombo* c : {static_cast<CVyxKresleneCombo*>(m_pMaterial), static_cast<CVyxKresleneCombo*>(m_pDimenze)}) {
+            const QSignalBlocker blok(c);
+            c->setPlaceholderText(QStringLiteral("--"));
+            c->setCurrentIndex(-1);
+        }
+        m_pDimenze->clear();
+        return;
+    }
     // The combo settled on another size: the casing takes it.
     if (profil && profil != chranicka->GetProfil()) {
         chranicka->PriradProfil(profil);

@@ -1311,6 +1311,38 @@ TEST_F(PresunBodu, LabelBoundariesInsideAChangedStretchKeepTheirShare)
     EXPECT_EQ(d->GetSeznamUseku(0).GetHranice().at(st[2]), asfalt);
 }
 
+// A point moved aside changes its two sections by different lengths: a boundary or datum
+// change at the point stays at it, and the others keep their share of their own section.
+// Kept at a share of both sections together, a parcel border at a manhole lay metres away
+// from it after the manhole moved.
+TEST_F(PresunBodu, BoundariesAtAMovedPointStayAtIt)
+{
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    STblItem* asfalt = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first;
+    STblItem* dlazba = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first;
+    auto& pas = d->GetSeznamUseku(0).GetHranice();
+    pas[0.0] = asfalt;
+    pas.emplace(5.0, dlazba);
+    pas.emplace(10.0, asfalt);
+    pas.emplace(15.0, dlazba);
+    pas.emplace(25.0, asfalt);
+    d->GetRez().m_LomySR = {{10.0, 1.5}};
+
+    EXPECT_TRUE(bod(d, 1)->Posun(cad::Point2d(15, 5)));
+    const double d1 = std::sqrt(250.0), d2 = std::sqrt(50.0);
+    ASSERT_NEAR(bod(d, 1)->GetStaniceni(), d1, 1e-9);
+    ASSERT_NEAR(bod(d, 2)->GetStaniceni(), d1 + d2, 1e-9);
+    const std::vector<double> st = hranice(d, 0);
+    const std::vector<double> ocekavane{0.0, 0.5 * d1, d1, d1 + 0.5 * d2, d1 + d2 + 5.0};
+    ASSERT_EQ(st.size(), ocekavane.size());
+    for (std::size_t i = 0; i < st.size(); ++i)
+        EXPECT_NEAR(st[i], ocekavane[i], 1e-9) << i;
+    EXPECT_EQ(pas.at(d1), asfalt);
+    EXPECT_EQ(pas.at(0.5 * d1), dlazba);
+    ASSERT_EQ(d->GetRez().m_LomySR.size(), 1u);
+    EXPECT_NEAR(d->GetRez().m_LomySR.begin()->first, d1, 1e-9);
+}
+
 // A point in line removed, or moved along its line, leaves the route as long as it was:
 // every label boundary and datum change stays where it was.
 TEST_F(PresunBodu, RemovingOrMovingAPointInLineKeepsTheLabelBoundaries)

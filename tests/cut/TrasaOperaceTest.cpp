@@ -741,6 +741,28 @@ TEST_F(TrasaOperaceTest, JoiningCarriesPointsLinksIntervalsAndCasings)
     EXPECT_DOUBLE_EQ(ch->GetDelka(), 30.0);
 }
 
+// A's last stretch shorter than 5 cm (a boundary picked at its very end): B's first item
+// labels B's first stretch from the joint on, as a reversal lets the longer stretch win.
+TEST_F(TrasaOperaceTest, JoiningAfterAShortLastStretchKeepsTheFirstItemOfB)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{50, 0}, {80, 0}, {100, 0}});
+    STblItem* asfalt = polozka(0, L"asfalt");
+    STblItem* dlazba = polozka(0, L"dlažba");
+    STblItem* trava = polozka(0, L"tráva");
+    auto& h = a->GetSeznamUseku(0).GetHranice();
+    h[0.0] = asfalt;
+    h.emplace(49.97, trava);
+    b->GetSeznamUseku(0).GetHranice()[0.0] = dlazba;
+    b->GetSeznamUseku(0).PridejUsek(20.0, asfalt);
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    EXPECT_EQ(prompter->asked().size(), 0u);
+    EXPECT_EQ(hranice(a, 0), (std::vector<std::pair<double, std::wstring>>{
+                                 {0.0, L"asfalt"}, {50.0, L"dlažba"}, {70.0, L"asfalt"}}));
+}
+
 // B's first point lies 2 cm from A's last one: the joint stands on a terrain record of its
 // own, as routes drawn by hand meet.
 TEST_F(TrasaOperaceTest, JoiningHandsWhatTheUserMadeAtBsStartToTheJoint)

@@ -111,6 +111,15 @@ protected:
         s.Seznam()->onNotify(info.hdr);
         return buffer;
     }
+    // An entry chosen in a combo as a person does: the focus on it, the arrow keys.
+    static void zvolKlavesami(QComboBox* combo, int i)
+    {
+        combo->setFocus();
+        QCoreApplication::processEvents();
+        for (int krok = 0; combo->currentIndex() != i && krok < combo->count() + 1; ++krok)
+            QTest::keyClick(QApplication::focusWidget(), combo->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
     static Colour barva(const CVxcDlgChr& s, const CVyxChranicka* c)
     {
         const unsigned p = s.SeznamCtrl().FindItemByParam(reinterpret_cast<LParam>(c));
@@ -224,8 +233,7 @@ TEST_F(CasingsPageTest, TheCheckPaintsConflictsRedAndReportsThem)
         const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
         ASSERT_GE(i, 0);
         projekt().ClearModified(0xFFFFFFFF);
-        dimenze->setCurrentIndex(i);
-        emit dimenze->activated(i);
+        zvolKlavesami(dimenze, i);
         EXPECT_EQ(tesna->GetProfil(), velka);
         EXPECT_TRUE(projekt().IsModified());
         klikni(s, DlgChr::IDC_PROVER);
@@ -387,8 +395,7 @@ TEST_F(CasingsPageTest, AChosenSizeMarksTheMaterialChange)
         auto* dimenze = s.control<QComboBox>(DlgChr::IDC_DIMENZE);
         const int i = dimenze->findText(QString::fromStdWString(velka->GetPopis()));
         ASSERT_GE(i, 0);
-        dimenze->setCurrentIndex(i);
-        emit dimenze->activated(i);
+        zvolKlavesami(dimenze, i);
         EXPECT_EQ(c->GetProfil(), velka);
         EXPECT_EQ(a->GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
         EXPECT_EQ(projekt().GetZmeny() & 0x0Cu, ZMENA_MATERIAL);
@@ -429,6 +436,67 @@ TEST_F(CasingsPageTest, AChosenMaterialShowsInTheRowAtOnce)
         const QImage hned = naObrazovce();
         seznam->repaint();
         EXPECT_TRUE(hned == naObrazovce()) << "the row still shows the former material";
+        zavri(d);
+    });
+}
+
+// A casing without a material (its section had none) chosen in the list: the combos show
+// no pipe, as the casing has none, and selecting it changes nothing; a material then
+// chosen with the keys gives the casing that material and a size of it.
+TEST_F(CasingsPageTest, ACasingWithoutAMaterialShowsNoneUntilOneIsChosen)
+{
+    CVyxChranicka* c = chranicka(lom(a, 0), lom(a, 1), nullptr, L"CH1");
+    c->PriradMaterial(nullptr);
+    ASSERT_EQ(c->GetMaterial(), nullptr);
+    ASSERT_EQ(c->GetProfil(), nullptr);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaChranicku(s, c);
+        auto* material = s.control<QComboBox>(DlgChr::IDC_MATERIAL);
+        auto* dimenze = s.control<QComboBox>(DlgChr::IDC_DIMENZE);
+        ASSERT_TRUE(material->isEnabled());
+        EXPECT_EQ(material->currentIndex(), -1) << material->currentText().toStdString();
+        EXPECT_EQ(dimenze->currentIndex(), -1) << dimenze->currentText().toStdString();
+        EXPECT_EQ(c->GetMaterial(), nullptr);
+        EXPECT_EQ(c->GetProfil(), nullptr);
+        EXPECT_FALSE(projekt().IsModified());
+
+        material->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_GE(material->currentIndex(), 0);
+        ASSERT_NE(c->GetMaterial(), nullptr);
+        EXPECT_EQ(material->currentText(), QString::fromStdWString(c->GetMaterial()->GetName()));
+        ASSERT_NE(c->GetProfil(), nullptr);
+        EXPECT_EQ(c->GetProfil()->GetMaterial(), c->GetMaterial());
+        EXPECT_EQ(dimenze->currentText(), QString::fromStdWString(c->GetProfil()->GetPopis()));
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// Enter in the name's edit, where the focus is: the name stays the casing's, and the dialog
+// stays open on the page.
+TEST_F(CasingsPageTest, EnterInTheNameKeepsTheNameAndThePage)
+{
+    CVyxChranicka* c = chranicka(lom(a, 0), lom(a, 1), velka, L"CH1");
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgChr& s = otevri(d, voda);
+        klikniNaRadek(s, a);
+        klikniNaChranicku(s, c);
+        auto* nazev = s.control<QLineEdit>(DlgChr::IDC_EDIT_NAZVU);
+        QTest::mouseClick(nazev, Qt::LeftButton);
+        nazev->selectAll();
+        vxtest::typeText(nazev, QStringLiteral("Pod tratí"));
+        ASSERT_EQ(QApplication::focusWidget(), nazev);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Zalozky()->GetCurSel(), ZALOZKA_CHRANICEK);
+        EXPECT_STREQ(c->GetName(), L"Pod tratí");
+        EXPECT_EQ(s.VybranaChranicka(), c);
         zavri(d);
     });
 }

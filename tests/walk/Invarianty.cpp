@@ -359,6 +359,11 @@ private:
                 else if (!konec->GetChranicky().count(ch))
                     Chyba("[vazby]", c + " ends at " + J(konec) + ", which does not list it");
             }
+            // A casing runs from its lower station to its higher one, over some length.
+            if (ch->GetZacatek() && ch->GetKonec() && ch->GetZacatek()->GetTrasa() == &t &&
+                ch->GetKonec()->GetTrasa() == &t && !(ch->GetDelka() > 0.0))
+                Chyba("[chranicky]", c + " runs from " + Cislo(ch->GetStaniceniOd()) + " to " +
+                                         Cislo(ch->GetStaniceniDo()));
         }
         // Interval lists: never empty, each item one of its table's.
         for (int pas = 0; pas < 3; ++pas) {
@@ -371,6 +376,10 @@ private:
                 Hodnota(st, kdo + " boundary");
                 if (st < -MensiStaniceni::TOLERANCE)
                     Chyba("[popisy]", kdo + " band " + std::to_string(pas) + " has a boundary at " + Cislo(st));
+                // A boundary past the route's end labels nothing the profile draws.
+                if (!t.GetLomy().empty() && st > t.GetKonecneStaniceni() + MensiStaniceni::TOLERANCE)
+                    Chyba("[popisy]", kdo + " band " + std::to_string(pas) + " has a boundary at " + Cislo(st) +
+                                          " past the end " + Cislo(t.GetKonecneStaniceni()));
                 if (polozka && !m_Polozky[pas].count(polozka))
                     Chyba("[vazby]", kdo + " band " + std::to_string(pas) + " names an item not in its table");
             }

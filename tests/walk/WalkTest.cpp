@@ -1443,3 +1443,41 @@ TEST(WalkRegression, AJoinLeavesNoRouteLabelOfTheRouteItTookIn)
         {"popisy a zmena", 0x66fba1ecb73ea9fdull},
     });
 }
+
+// A gate valve on a terrain point of a removed first point's section lies on a pipe that goes
+// with the point: it is no loss the removal has to name.
+TEST(WalkRegression, AValveOnTheSectionOfARemovedFirstPointGoesWithIt)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x1ed26abd66419d31ull},
+        {"import", 0x2caea902c1c067e4ull},
+        {"vloz lom stanicenim", 0xf1802030e000f25eull},
+        {"smaz sit", 0x69a423bb6d9bd2a3ull},
+        {"xusek", 0x492bd4a11458dd15ull},
+        {"vymaz terenni bod", 0xe146f9559ea54278ull},
+        {"import", 0x57cb4132a31cbf42ull},
+        {"prejmenuj trasu", 0x6fc04b53cddd6781ull},
+        {"pridej body trasy", 0xd5c307547d8e4b3dull},
+        {"nova trasa", 0x99a843f06a29e8a8ull},
+        {"vyber trasy", 0x297c666d2b87c514ull},
+        {"pridej chranicku", 0x4dcfebb46061311cull},
+        {"smaz sit", 0x3e2ef9d74150870bull},
+        {"vymaz krajni lom", 0x1ef0f857622fe31bull},
+        {"nova sit", 0xccdfb11a36b4ba73ull},
+        {"pridej pripojku", 0x6e5458f83e13c279ull},
+        {"popisy a zmena", 0x22c14a4386dac4e2ull},
+        {"import", 0xc703522e623ff72dull},
+        {"smaz sit", 0x20385d35164fba0bull},
+        {"zadej pripojku", 0x3cbec0c4c5ba11aeull},
+        {"nova trasa", 0xc5caa6ff04cc7878ull},
+        {"xsit z vykresu", 0x6dfe067723473b5cull},
+        {"smaz pripojku", 0xd50b03b9eae223f6ull},
+        {"smaz trasu", 0xfcc10b58716d0b71ull},
+        {"armatura", 0x8a25fe5ac0a71dc1ull},
+        {"vyber trasy", 0xa86bf5826a10fd6aull},
+        {"import", 0xe52bccfabb53eb52ull},
+        {"nova sit", 0x9d43f8724adefae2ull},
+        {"smaz sit", 0x6c387681aa81a52bull},
+        {"vymaz krajni lom", 0x24f97241f92555eaull},
+    });
+}
