@@ -59,6 +59,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace walk {
 
@@ -1693,6 +1694,53 @@ void XSitZVykresu(Svet& s)
         s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
 }
 
+// An existing segment deleted on the existing networks page ("Vymaž"): its crossing record
+// goes with it, and a node left without segments too.
+void SmazXUsek(Svet& s)
+{
+    CVyxXSit* x = XSit(s);
+    if (!x || x->GetUseky().empty())
+        return;
+    std::vector<CVyxXUsek*> useky(x->GetUseky().begin(), x->GetUseky().end());
+    std::sort(useky.begin(), useky.end(), [](const CVyxXUsek* a, const CVyxXUsek* b) {
+        const auto klic = [](const CVyxXUsek* u) {
+            return std::tuple(u->GetZacatek()->GetBod().x, u->GetZacatek()->GetBod().y, u->GetKonec()->GetBod().x,
+                              u->GetKonec()->GetBod().y);
+        };
+        return klic(a) < klic(b);
+    });
+    CVyxXUsek* u = Vyber(s, useky);
+    if (u->GetXis() && s.Projekt().GetVybranyObjekt() == u->GetXis())
+        s.Projekt().SetVybranyObjekt(x);
+    x->SmazUsek(u);
+}
+
+// The existing networks page's buttons: the depth mode (its segments' too), the terrain
+// layer the depth is measured from, the kind and its sub-kind; then maybe crossings.
+void VolbyXSite(Svet& s)
+{
+    CVyxXSit* x = XSit(s);
+    if (!x)
+        return;
+    switch (s.N().Index(3)) {
+    case 0:
+        x->SetTypHloubky(int32_t(s.N().Index(3)));
+        for (CVyxXUsek* u : x->GetUseky())
+            u->SetTypHloubky(x->GetTypHloubky());
+        break;
+    case 1:
+        x->SetVrstvaTerenu(int32_t(s.N().Index(2)));
+        break;
+    default:
+        x->SetTypSite(int32_t(1) << s.N().Index(10));
+        x->SetPodtypSite(int32_t(s.N().Index(3)));
+        break;
+    }
+    x->SetModified(ZMENA_HODNOTY);
+    if (s.N().Mince(0.4))
+        s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
+}
+
 // ---------------------------------------------------------------------------------------
 // The terrains page's commands, through the model functions its handlers call, the
 // questions through the prompter.
@@ -2583,6 +2631,8 @@ const std::vector<Operace>& SeznamOperaci()
         {"posun napojeni s udaji", PosunNapojeniSUdaji},
         {"vymaz krajni lom", VymazKrajniLom, OP_MAZE},
         {"vymaz lom chranicky", VymazLomChranicky, OP_MAZE},
+        {"smaz xusek", SmazXUsek, OP_MAZE},
+        {"volby xsite", VolbyXSite},
     };
     return seznam;
 }
