@@ -365,6 +365,28 @@ TEST_F(ExistingNetworksPageTest, SegmentsPickedPointByPoint)
     });
 }
 
+// Segments whose depth mode is not the network's (as a file may hold them) take the
+// network's when points are drawn, also when the drawing adds no segment (its one line lies
+// on a segment): the change is marked, or the project counted as saved while its crossings
+// read levels its file does not give.
+TEST_F(ExistingNetworksPageTest, DrawingThatAddsNothingMarksTheDepthModeItGives)
+{
+    plyn->SetTypHloubky(2);
+    a->SetTypHloubky(0);
+    b->SetTypHloubky(2);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        projekt().ClearModified(0xFFFFFFFF);
+        vstup().point(0, 0).point(20, 0).enter();
+        klikni(s, E::IDC_PRIDEJ);
+        EXPECT_EQ(plyn->GetUseky().size(), 2u);
+        EXPECT_EQ(a->GetTypHloubky(), 2);
+        EXPECT_EQ(b->GetTypHloubky(), 2);
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 // "Hloubka dna:" emptied, then segments added: they have no depth, the list shows none, and
 // under a terrain they give no level.
 TEST_F(ExistingNetworksPageTest, SegmentsAddedWithoutADepthHaveNoLevel)

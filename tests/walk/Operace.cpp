@@ -1685,7 +1685,10 @@ void XSitZVykresu(Svet& s)
         // As the page's "Přidat": the network's depth mode is its segments' too.
         if (PridejXSitZVykresu(*x, PRIDAT_BODY))
             for (CVyxXUsek* u : x->GetUseky())
-                u->SetTypHloubky(x->GetTypHloubky());
+                if (u->GetTypHloubky() != x->GetTypHloubky()) {
+                    u->SetTypHloubky(x->GetTypHloubky());
+                    x->SetModified(ZMENA_HODNOTY);
+                }
     }
     for (const auto& [bod, uzel] : x->GetUzly())
         if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2))
@@ -1722,21 +1725,38 @@ void VolbyXSite(Svet& s)
     CVyxXSit* x = XSit(s);
     if (!x)
         return;
+    bool zmena = false;
     switch (s.N().Index(3)) {
-    case 0:
-        x->SetTypHloubky(int32_t(s.N().Index(3)));
+    case 0: {
+        const int32_t typ = int32_t(s.N().Index(3));
+        zmena = x->GetTypHloubky() != typ;
+        x->SetTypHloubky(typ);
         for (CVyxXUsek* u : x->GetUseky())
-            u->SetTypHloubky(x->GetTypHloubky());
-        break;
-    case 1:
-        x->SetVrstvaTerenu(int32_t(s.N().Index(2)));
-        break;
-    default:
-        x->SetTypSite(int32_t(1) << s.N().Index(10));
-        x->SetPodtypSite(int32_t(s.N().Index(3)));
+            if (u->GetTypHloubky() != typ) {
+                u->SetTypHloubky(typ);
+                zmena = true;
+            }
         break;
     }
-    x->SetModified(ZMENA_HODNOTY);
+    case 1: {
+        const int32_t vrstva = int32_t(s.N().Index(2));
+        zmena = x->GetVrstvaTerenu() != vrstva;
+        x->SetVrstvaTerenu(vrstva);
+        break;
+    }
+    default: {
+        const int32_t druh = int32_t(1) << s.N().Index(10);
+        const int32_t podtyp = int32_t(s.N().Index(3));
+        const int32_t* stary = x->GetTypSite();
+        zmena = (stary ? *stary : 0) != druh || x->GetPodtypSite() != podtyp;
+        x->SetTypSite(druh);
+        x->SetPodtypSite(podtyp);
+        break;
+    }
+    }
+    // As the page: a change marks the network.
+    if (zmena)
+        x->SetModified(ZMENA_HODNOTY);
     if (s.N().Mince(0.4))
         s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
 }
