@@ -936,9 +936,16 @@ void CVxcDlgXisEx::OnPridejZVykresu()
         CVyxVEditoru editor(0, false);
         pridano = PridejXSitZVykresu(*m_pSit, m_pZdroj->currentIndex());
         if (pridano) {
-            // The network's depth mode is its segments' too, the new ones included.
+            // The network's depth mode is its segments' too, the new ones included; drawing
+            // that added nothing still reports success, and an old segment changed is marked.
+            bool zmena = false;
             for (CVyxXUsek* u : m_pSit->GetUseky())
-                u->SetTypHloubky(m_pSit->GetTypHloubky());
+                if (u->GetTypHloubky() != m_pSit->GetTypHloubky()) {
+                    u->SetTypHloubky(m_pSit->GetTypHloubky());
+                    zmena = true;
+                }
+            if (zmena)
+                Oznac(ZMENA_HODNOTY);
             m_nZdroj = m_pZdroj->currentIndex();
             NaplnZeSite();
         }

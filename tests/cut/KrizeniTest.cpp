@@ -371,6 +371,44 @@ TEST_P(KrizeniTest, ExistingNetworkCrossings)
     EXPECT_TRUE(g1->GetKrizeni().empty());
 }
 
+// Segments deleted on the existing networks page after the crossings were made: their
+// records leave the designed points, the crossings count stale, and the next generation
+// that deletes first takes the points that only served them; the crossing at a node that
+// another segment still reaches is made again on that segment.
+TEST_P(KrizeniTest, SegmentsDeletedAfterTheCrossingsLeaveNothingBehind)
+{
+    CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");
+    CVyxTrasa* r = cesta(voda, L"Řad", {{0, 0}, {20, 0}});
+    CVyxXSit* plyn = xsit(L"Plyn");
+    CVyxXUsek* s1 = xusek(plyn, {5, -5}, {5, 0});
+    CVyxXUsek* s2 = xusek(plyn, {5, 0}, {5, 5});
+    CVyxXUsek* s3 = xusek(plyn, {15, -5}, {15, 5});
+    ASSERT_TRUE(s1 && s2 && s3);
+    EXPECT_EQ(generuj(true), 2);
+    ASSERT_EQ(terBody(bod(r, 0)).size(), 2u);
+    ASSERT_TRUE((s1->GetXis() != nullptr) != (s2->GetXis() != nullptr)) << "the node's crossing is recorded once";
+    projekt->ClearModified(0xFFFFFFFF);
+
+    CVyxXUsek* uUzlu = s1->GetXis() ? s1 : s2;
+    CVyxXUsek* zbyly = uUzlu == s1 ? s2 : s1;
+    plyn->SmazUsek(s3);
+    EXPECT_NE(projekt->GetZmeny() & ZMENA_KRIZENI, 0u);
+    EXPECT_TRUE(projekt->IsModified());
+    plyn->SmazUsek(uUzlu);
+    ASSERT_NE(plyn->NajdiUzel({5, 0}), nullptr);
+    for (CVyxTerBod* t : terBody(bod(r, 0))) {
+        ASSERT_NE(xis(t), nullptr);
+        EXPECT_TRUE(xis(t)->GetKrizeni().empty());
+    }
+
+    EXPECT_EQ(generuj(true), 1);
+    const auto t = terBody(bod(r, 0));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0]->GetPoloha(), cad::Point2d(5, 0));
+    ASSERT_NE(zbyly->GetXis(), nullptr);
+    EXPECT_EQ(static_cast<CVyxXis*>(zbyly->GetXis())->GetKrizeni(), (CVyxXis::SadaKrizeni{xis(t[0])}));
+}
+
 TEST_P(KrizeniTest, AProjectWithoutExistingNetworksCountsDesignedCrossingsOnly)
 {
     CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");

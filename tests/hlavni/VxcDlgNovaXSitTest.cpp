@@ -281,6 +281,28 @@ TEST_F(NovaXSitDialogTest, CancelAndEscReturnCancel)
     EXPECT_TRUE(projekt->GetXSite().empty());
 }
 
+// Enter in the name edit is OK: a taken name is refused there too and the edit keeps the
+// focus, so a new name typed and Enter again close the dialog with it.
+TEST_F(NovaXSitDialogTest, EnterInTheNameEditIsOk)
+{
+    xsit(L"Slaboproud", SIT_SLABO);
+    prompter.answer(ui::IdOk, false, kOdmitnutiXSite);
+    const int vysledek = spust([&](DlgNovaXSit& d) {
+        QWidget* nazev = d.control(DlgNovaXSit::IDC_NAZEV);
+        ASSERT_NE(nazev, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), nazev);
+        QTest::keyClick(nazev, Qt::Key_Return);
+        EXPECT_TRUE(otevreny(d));
+        ASSERT_EQ(QApplication::focusWidget(), nazev);
+        vxtest::typeText(nazev, QStringLiteral("Slaboproud - Lipová"));
+        QTest::keyClick(nazev, Qt::Key_Return);
+    });
+    EXPECT_EQ(vysledek, ui::ResultOk);
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(dlg.m_strNazev, L"Slaboproud - Lipová");
+    EXPECT_EQ(dlg.m_iTypSite, SIT_SLABO);
+}
+
 TEST_F(NovaXSitDialogTest, HelpOpensThePageOfContext34)
 {
     napovedaZBuildu();

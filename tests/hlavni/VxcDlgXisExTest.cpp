@@ -365,6 +365,28 @@ TEST_F(ExistingNetworksPageTest, SegmentsPickedPointByPoint)
     });
 }
 
+// Segments whose depth mode is not the network's (as a file may hold them) take the
+// network's when points are drawn, also when the drawing adds no segment (its one line lies
+// on a segment): the change is marked, or the project counted as saved while its crossings
+// read levels its file does not give.
+TEST_F(ExistingNetworksPageTest, DrawingThatAddsNothingMarksTheDepthModeItGives)
+{
+    plyn->SetTypHloubky(2);
+    a->SetTypHloubky(0);
+    b->SetTypHloubky(2);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        projekt().ClearModified(0xFFFFFFFF);
+        vstup().point(0, 0).point(20, 0).enter();
+        klikni(s, E::IDC_PRIDEJ);
+        EXPECT_EQ(plyn->GetUseky().size(), 2u);
+        EXPECT_EQ(a->GetTypHloubky(), 2);
+        EXPECT_EQ(b->GetTypHloubky(), 2);
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
 // "Hloubka dna:" emptied, then segments added: they have no depth, the list shows none, and
 // under a terrain they give no level.
 TEST_F(ExistingNetworksPageTest, SegmentsAddedWithoutADepthHaveNoLevel)
@@ -614,6 +636,66 @@ TEST_F(ExistingNetworksPageTest, RenamingTheNetwork)
         EXPECT_EQ(plyn->GetNazev(), L"Plynovod NTL");
         EXPECT_NE(projekt().GetXSite().find(std::wstring_view(L"Plynovod NTL")), projekt().GetXSite().end());
         EXPECT_EQ(obrysStromu(d), L"Výkres sítí\n  Plynovod NTL\n  Vodovod stávající\n");
+        EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+}
+
+// "Nová síť" while the tree shows existing networks opens the new existing network dialog
+// on the selected network: "Cancel" adds and marks nothing and the page keeps its network;
+// OK adds the network under the typed name, trimmed, with the depth mode chosen, and the
+// page shows it at once.
+TEST_F(ExistingNetworksPageTest, ANewNetworkFromTheTreeCancelledThenConfirmed)
+{
+    int otevreno = 0;
+    bool zrusit = true;
+    dialogy[CVxcDlgNovaXSit::IDD] = [&](ui::Dialog& dlg) {
+        ++otevreno;
+        auto* nazev = dlg.control<QLineEdit>(CVxcDlgNovaXSit::IDC_NAZEV);
+        ASSERT_NE(nazev, nullptr);
+        EXPECT_EQ(nazev->text(), QStringLiteral("Plynovod STL"));
+        if (zrusit) {
+            QTest::mouseClick(dlg.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+            return;
+        }
+        nazev->setFocus();
+        nazev->selectAll();
+        QTest::keyClick(nazev, Qt::Key_Delete);
+        vxtest::typeText(nazev, QStringLiteral("Plynovod NTL  "));
+        klikni(dlg, CVxcDlgNovaXSit::IDC_K_OSE);
+        QTest::mouseClick(dlg.control<QAbstractButton>(ui::ResultOk), Qt::LeftButton);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        klikniNaUsek(s, a);
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(d, CVxcDlgMain::IDC_NOVA_SIT);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(otevreno, 1);
+        EXPECT_EQ(projekt().GetXSite().size(), 2u);
+        EXPECT_EQ(projekt().GetZmeny(), 0u);
+        EXPECT_EQ(d.Vyber().Aktualni(), plyn);
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Plynovod STL"));
+
+        zrusit = false;
+        QApplication::setActiveWindow(&d);
+        klikni(d, CVxcDlgMain::IDC_NOVA_SIT);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(otevreno, 2);
+        ASSERT_EQ(projekt().GetXSite().size(), 3u);
+        const auto it = projekt().GetXSite().find(std::wstring_view(L"Plynovod NTL"));
+        ASSERT_NE(it, projekt().GetXSite().end());
+        CVyxXSit* nova = it->second;
+        EXPECT_EQ(nova->GetNazev(), L"Plynovod NTL");
+        EXPECT_EQ(*nova->GetTypSite(), SIT_PLYN);
+        EXPECT_EQ(nova->GetTypHloubky(), 1);
+        EXPECT_TRUE(nova->GetUseky().empty());
+        EXPECT_EQ(plyn->GetUseky().size(), 2u);
+        EXPECT_EQ(d.Vyber().Aktualni(), nova);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.control<QLineEdit>(E::IDC_NAZEV)->text(), QStringLiteral("Plynovod NTL"));
+        EXPECT_TRUE(s.control<QAbstractButton>(E::IDC_K_OSE)->isChecked());
+        EXPECT_EQ(s.Useky()->topLevelItemCount(), 0);
         EXPECT_TRUE(projekt().IsModified());
         zavri(d);
     });

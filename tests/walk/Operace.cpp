@@ -59,6 +59,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace walk {
 
@@ -1684,12 +1685,79 @@ void XSitZVykresu(Svet& s)
         // As the page's "Přidat": the network's depth mode is its segments' too.
         if (PridejXSitZVykresu(*x, PRIDAT_BODY))
             for (CVyxXUsek* u : x->GetUseky())
-                u->SetTypHloubky(x->GetTypHloubky());
+                if (u->GetTypHloubky() != x->GetTypHloubky()) {
+                    u->SetTypHloubky(x->GetTypHloubky());
+                    x->SetModified(ZMENA_HODNOTY);
+                }
     }
     for (const auto& [bod, uzel] : x->GetUzly())
         if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2))
             uzel->SetVyska(s.N().Cislo(246, 251));
     if (s.N().Mince(0.6))
+        s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
+}
+
+// An existing segment deleted on the existing networks page ("Vymaž"): its crossing record
+// goes with it, and a node left without segments too.
+void SmazXUsek(Svet& s)
+{
+    CVyxXSit* x = XSit(s);
+    if (!x || x->GetUseky().empty())
+        return;
+    std::vector<CVyxXUsek*> useky(x->GetUseky().begin(), x->GetUseky().end());
+    std::sort(useky.begin(), useky.end(), [](const CVyxXUsek* a, const CVyxXUsek* b) {
+        const auto klic = [](const CVyxXUsek* u) {
+            return std::tuple(u->GetZacatek()->GetBod().x, u->GetZacatek()->GetBod().y, u->GetKonec()->GetBod().x,
+                              u->GetKonec()->GetBod().y);
+        };
+        return klic(a) < klic(b);
+    });
+    CVyxXUsek* u = Vyber(s, useky);
+    if (u->GetXis() && s.Projekt().GetVybranyObjekt() == u->GetXis())
+        s.Projekt().SetVybranyObjekt(x);
+    x->SmazUsek(u);
+}
+
+// The existing networks page's buttons: the depth mode (its segments' too), the terrain
+// layer the depth is measured from, the kind and its sub-kind; then maybe crossings.
+void VolbyXSite(Svet& s)
+{
+    CVyxXSit* x = XSit(s);
+    if (!x)
+        return;
+    bool zmena = false;
+    switch (s.N().Index(3)) {
+    case 0: {
+        const int32_t typ = int32_t(s.N().Index(3));
+        zmena = x->GetTypHloubky() != typ;
+        x->SetTypHloubky(typ);
+        for (CVyxXUsek* u : x->GetUseky())
+            if (u->GetTypHloubky() != typ) {
+                u->SetTypHloubky(typ);
+                zmena = true;
+            }
+        break;
+    }
+    case 1: {
+        const int32_t vrstva = int32_t(s.N().Index(2));
+        zmena = x->GetVrstvaTerenu() != vrstva;
+        x->SetVrstvaTerenu(vrstva);
+        break;
+    }
+    default: {
+        const int32_t druh = int32_t(1) << s.N().Index(10);
+        const int32_t podtyp = int32_t(s.N().Index(3));
+        const int32_t* stary = x->GetTypSite();
+        zmena = (stary ? *stary : 0) != druh || x->GetPodtypSite() != podtyp;
+        x->SetTypSite(druh);
+        x->SetPodtypSite(podtyp);
+        break;
+    }
+    }
+    // As the page: a change marks the network.
+    if (zmena)
+        x->SetModified(ZMENA_HODNOTY);
+    if (s.N().Mince(0.4))
         s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
 }
 
@@ -2612,6 +2680,8 @@ const std::vector<Operace>& SeznamOperaci()
         {"posun napojeni s udaji", PosunNapojeniSUdaji},
         {"vymaz krajni lom", VymazKrajniLom, OP_MAZE},
         {"vymaz lom chranicky", VymazLomChranicky, OP_MAZE},
+        {"smaz xusek", SmazXUsek, OP_MAZE},
+        {"volby xsite", VolbyXSite},
     };
     return seznam;
 }
