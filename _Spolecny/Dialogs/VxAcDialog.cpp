@@ -278,6 +278,11 @@ void CVxAcDialog::SaveAndHideWindows(std::vector<QWidget*> okna)
     if (hlavni.isEnabled() || s_Varianta == VariantaZakladu::VyxCInit)
         return;
     okna.push_back(this);
+    QWidget* fokus = QApplication::focusWidget();
+    m_pUlozenyFokus = nullptr;
+    for (QWidget* okno : okna)
+        if (okno && fokus && (fokus == okno || okno->isAncestorOf(fokus)))
+            m_pUlozenyFokus = fokus;
     for (QWidget* okno : okna) {
         if (!okno)
             continue;
@@ -309,8 +314,15 @@ void CVxAcDialog::RestoreSavedWindows()
     }
     if (posledni) {
         posledni->activateWindow();
-        posledni->setFocus();
+        // A window given the focus hands it to the control that had it, so that keys typed
+        // after the return go where the user left them.
+        QWidget* fokus = m_pUlozenyFokus.data();
+        if (fokus && fokus->isVisible() && fokus->isEnabled())
+            fokus->setFocus(Qt::OtherFocusReason);
+        else
+            posledni->setFocus();
     }
+    m_pUlozenyFokus = nullptr;
     m_UlozenaOkna.clear();
 }
 

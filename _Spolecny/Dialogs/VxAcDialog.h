@@ -132,5 +132,7 @@ private:
     int m_nIdNapovedy;
     int m_nIdIkony;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_UlozenaOkna;
+    // The control of the hidden windows that had the keyboard.
+    QPointer<QWidget> m_pUlozenyFokus;
     QShortcut* m_pKlavesaNapovedy = nullptr;
 };

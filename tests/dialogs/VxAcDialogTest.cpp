@@ -297,3 +297,26 @@ TEST_F(Variant, TheProfileInitialiserDrawsNoHelpButtonAndMakesNoExcursion)
 }
 
 } // namespace
+
+TEST_F(Excursion, KeysTypedAfterTheReturnGoToTheControlThatHadThem)
+{
+    // The page inside the dialog holds the control the user worked in; back from the
+    // drawing, what is typed lands there again.
+    Sample d(L"Hlavní dialog");
+    auto* page = new QWidget(&d);
+    auto* pageEdit = new QLineEdit(page);
+    d.layout()->addWidget(page);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    pageEdit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), pageEdit);
+
+    d.SaveAndHideWindows({page});
+    d.RestoreSavedWindows();
+    // The window's focus widget is where its keys go once it is active again.
+    QWidget* focused = d.focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, "12");
+    EXPECT_EQ(pageEdit->text(), "12");
+}
