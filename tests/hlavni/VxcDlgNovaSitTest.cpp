@@ -553,6 +553,34 @@ TEST_F(NovaSitDialogTest, VsemSetsTheSOTextOfRoutesOrConnectionsAtOnceEvenWhenCa
     EXPECT_EQ(s->GetSOPripojek(), L"SO 302");
 }
 
+// As a person does it by the keyboard: a text typed into "Pro trasy:", Tab onto its
+// "Všem...", Enter. Enter presses the focused button, not OK: the routes take the text and the
+// dialog stays open; Esc then leaves it without taking the text back.
+TEST_F(NovaSitDialogTest, EnterOnAFocusedVsemPressesItAndTheDialogStaysOpen)
+{
+    CVyxSit* s = horniUlice();
+    DlgNovaSit d(DlgNovaSit::ZAHLAVI_UPRAVA);
+    d.NaplnZeSite(*s, false);
+    ridic({[&](ui::Dialog&) {
+        QWidget* so = d.control(DlgNovaSit::IDC_SO_TRASY);
+        so->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), so);
+        QTest::keyClick(so, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(so, "SO 307");
+        QTest::keyClick(so, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d.control(DlgNovaSit::IDC_SO_TRASY_VSEM));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(otevreny(d));
+        EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 307");
+        EXPECT_EQ(dite(s, L"Stoka HB")->GetSO(), L"SO 307");
+        EXPECT_EQ(dite(s, L"Přípojka HP1")->GetSO(), L"");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }});
+    EXPECT_EQ(d.Run(s, false), ui::ResultCancel);
+    EXPECT_EQ(dite(s, L"Stoka HA")->GetSO(), L"SO 307");
+    EXPECT_EQ(s->GetSOTras(), L"SO 301");
+}
+
 TEST_F(NovaSitDialogTest, VsemMarksOnlyRoutesWhoseTextDiffers)
 {
     CVyxSit* s = horniUlice();

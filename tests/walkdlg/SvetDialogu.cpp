@@ -388,8 +388,6 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
         if (hned && !skoncil)
             m_Udalosti[index].pred = std::make_shared<Stav>(Zachyt());
     }
-    for (const QMetaObject::Connection& spojeni : hnedSpojeni)
-        QObject::disconnect(spojeni);
     std::wstring jak;
     bool zruseni = false;
     bool okTlacitkem = false;
@@ -403,7 +401,11 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
             KlikniNaTlacitko(ok);
         } else if (r < 45) {
             jak = L"Enter";
+            hned = false;
             Klavesa(&d, Qt::Key_Return);
+            // Enter on a focused "Všem..." presses it and the dialog stays open.
+            if (hned && !skoncil)
+                m_Udalosti[index].pred = std::make_shared<Stav>(Zachyt());
         } else if (r < 70 && storno && storno->isVisible() && storno->isEnabled()) {
             jak = L"Cancel";
             zruseni = true;
@@ -435,6 +437,8 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
     }
     if (!skoncil)
         jak += L", zůstal otevřený";
+    for (const QMetaObject::Connection& spojeni : hnedSpojeni)
+        QObject::disconnect(spojeni);
     QObject::disconnect(c);
     --m_nHloubka;
     Udalost& u = m_Udalosti[index];

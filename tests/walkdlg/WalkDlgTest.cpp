@@ -485,6 +485,18 @@ TEST(WalkDlgRegression, VsemInTheNetworkDialogStaysAfterItsCancel)
     });
 }
 
+// A text typed into the network dialog's "Pro trasy:" and Tab onto its "Všem...": the Enter
+// that leaves the dialog presses that button (the focused one takes Enter), every route gets
+// the text and the dialog stays open; the Esc after it does not take the text back.
+TEST(WalkDlgRegression, EnterOnAFocusedVsemInTheNetworkDialogPressesIt)
+{
+    OcekavejBezNalezu({
+        {"menu radku", 0xb756470b59379b55ull},
+        {"menu stromu", 0xf6be4dc5e24eb9a2ull},
+        {"tlacitko dialogu", 0xc60ec787180df431ull},
+    });
+}
+
 // The terrain dialog's list changed and emptied again where no terrain file exists, then the
 // project saved at Esc: the status pane said "Uloženo" while the project still counted the
 // terrains as a change to save (an empty list with no file is what the disk holds).
