@@ -333,9 +333,10 @@ void VymazTerenniBod(Svet& s)
     CVyxUsek* usek = lom ? lom->GetVlastniUsek() : nullptr;
     if (!usek)
         return;
+    // As the terrain page deletes it: the heights it anchored follow what is left.
     if (usek->SmazBod(ter) && trasa)
         for (int v = 0; v < 4; ++v)
-            trasa->InterpolujTereny(v);
+            trasa->PrepocitejTereny(v);
 }
 
 void SmazDruhyTerenniBod(Svet& s)
