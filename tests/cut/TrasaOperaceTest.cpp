@@ -1424,3 +1424,37 @@ TEST_F(TrasaOperaceTest, SplitAndJoinBackGiveTheRouteAgainThroughTheFile)
     ASSERT_NE(zpet, nullptr);
     zkontroluj(zpet, "written and read");
 }
+
+// Two routes with profile settings of their own joined, the second drawn against the first
+// (turned before the join): A keeps its settings, and every pipe of both keeps the datum it
+// was drawn against, B's by a change at the joint where B's datum differs from A's there.
+TEST_F(TrasaOperaceTest, JoiningKeepsTheDatumOfEveryPipeOfBothRoutes)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{100, 0}, {80, 0}, {50, 0}});
+    a->GetRez().m_dSR = 200.0;
+    a->GetRez().m_LomySR = {{30.0, 2.0}};
+    a->GetRez().m_iMeritkoX = 1000;
+    b->GetRez().m_dSR = 190.0;
+    b->GetRez().m_LomySR = {{20.0, 4.0}};
+    b->GetRez().m_iMeritkoX = 250;
+    // The datum of each pipe by the places of its ends.
+    auto datumy = [](CVyxTrasa* t) {
+        std::map<std::pair<double, double>, double> v;
+        for (CVyxLomBod* p : t->GetLomy())
+            if (CVyxLomBod* d = p->GetDalsi())
+                v[std::minmax(p->GetPoloha().x, d->GetPoloha().x)] =
+                    t->GetRez().GetSR((p->GetStaniceni() + d->GetStaniceni()) / 2.0);
+        return v;
+    };
+    auto pred = datumy(a);
+    pred.merge(datumy(b));
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ocekavejKonzistentni(a);
+    EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {30, 0}, {50, 0}, {80, 0}, {100, 0}}));
+    EXPECT_EQ(datumy(a), pred);
+    EXPECT_EQ(a->GetRez().m_iMeritkoX, 1000);
+    EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 200.0);
+}
