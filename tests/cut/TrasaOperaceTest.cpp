@@ -1458,3 +1458,48 @@ TEST_F(TrasaOperaceTest, JoiningKeepsTheDatumOfEveryPipeOfBothRoutes)
     EXPECT_EQ(a->GetRez().m_iMeritkoX, 1000);
     EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 200.0);
 }
+
+// What a section carries goes with the section, whichever point starts it: bedding,
+// surround, the slope mark and an object stay on the pipe between the same two points
+// through a reversal and back, and through the file.
+TEST_F(TrasaOperaceTest, ReversingKeepsWhatEachSectionCarries)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {60, 10}, {100, 0}});
+    CVyxUlozeni* beton = PridejUlozeni(projekt->GetSeznamLozi(), L"Betonové lože", 150);
+    CVyxUlozeni* sterk = PridejUlozeni(projekt->GetSeznamObsypu(), L"Štěrk", 300);
+    CVyxUsek* prostredni = bod(t, 1)->GetVlastniUsek();
+    prostredni->SetLoze(beton);
+    prostredni->SetObsyp(sterk);
+    prostredni->SetDrzetSpad(false);
+    auto* objekt = new CVyxObjekt(prostredni);
+    objekt->m_strNazev = L"Šachta ČOV";
+    objekt->m_dVrch = 199.5;
+    prostredni->SetObjekt(objekt);
+    // Each pipe by the places of its two ends.
+    auto useky = [](CVyxTrasa* d) {
+        std::map<std::pair<double, double>, std::wstring> v;
+        for (CVyxLomBod* b : d->GetLomy())
+            if (CVyxUsek* u = b->GetVlastniUsek()) {
+                const CVyxObjekt* o = u->GetObjekt();
+                v[std::minmax(b->GetPoloha().x, b->GetDalsi()->GetPoloha().x)] =
+                    std::wstring(u->GetLoze()->GetJmeno()) + L"|" + u->GetObsyp()->GetJmeno() + L"|" +
+                    (u->IsDrzetSpad() ? L"drží" : L"-") + L"|" +
+                    (o ? o->m_strNazev + L" " + std::to_wstring(o->m_dVrch) : L"");
+            }
+        return v;
+    };
+    const auto pred = useky(t);
+    ASSERT_EQ(pred.at({30.0, 60.0}), L"Betonové lože|Štěrk|-|Šachta ČOV 199.500000");
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(useky(t), pred) << "reversed";
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    s = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Kanalizace"));
+    ASSERT_NE(s, nullptr);
+    t = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"Stoka A"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(useky(t), pred) << "reversed, written and read";
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(useky(t), pred) << "reversed back";
+}
