@@ -201,21 +201,28 @@ void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
 }
 
 // Mirrors the datum changes so that every place of the pipe keeps the datum it had: the
-// new base is the datum in force at the old end, and a change of d at station s becomes a
-// change of -d at L - s. A change at the start is part of the base; one beyond the end
-// applies nowhere on the route and stays where it is.
+// new base is the datum in force on the old last stretch, and a change of d at station s
+// becomes a change of -d at L - s. A change at the start is part of the base; one beyond
+// the end applies nowhere on the route and stays where it is. One at the end point steps
+// the datum of that point's column alone (a split leaves one there), which a change at the
+// new start cannot do: it goes. Kept at its station, it stepped the datum at the old
+// start's column, which never had a step.
 void zrcadliZlomySR(CVyxRez& rez, double delka)
 {
+    // The stations counted in the other order may differ from the old ones by a rounding.
+    constexpr double NA_KONCI = 1e-4;
     rez.m_VykresleneLomySR.clear();
     if (rez.m_LomySR.empty())
         return;
     std::map<double, double> nove;
     double zaklad = rez.m_dSR;
     for (const auto& [staniceni, zmena] : rez.m_LomySR) {
-        if (staniceni >= delka) {
+        if (staniceni > delka + NA_KONCI) {
             nove[staniceni] += zmena;
             continue;
         }
+        if (staniceni >= delka - NA_KONCI)
+            continue;
         zaklad += zmena;
         if (staniceni > 0.0)
             nove[delka - staniceni] -= zmena;
@@ -657,15 +664,15 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
 
     std::wstring nazev, predpona;
     sit->NovyNazevTrasy(nazev, predpona, true);
-    auto* nova = new CVyxTrasa(sit, nazev, predpona, m_iPodtyp, sit->GetRez(), L"", L"");
+    // Made with the texts it takes, its profile's header shows them as a new route's does:
+    // made without them, the header of the part split off showed neither.
+    auto* nova = new CVyxTrasa(sit, nazev, predpona, m_iPodtyp, sit->GetRez(), m_strPopis, m_strSO);
     try {
         sit->PridejTrasu(nova);
     } catch (...) {
         delete nova;
         throw;
     }
-    nova->NastavPopis(m_strPopis);
-    nova->NastavSO(m_strSO);
 
     // The new first point takes the section that began at the split point, then the
     // points after it follow with their sections, terrain points and links.

@@ -1321,3 +1321,207 @@ TEST_F(TrasaOperaceTest, DatumChangesAtBreakPointsStayAtThePointsStations)
         EXPECT_EQ(klice, stanice);
     }
 }
+
+// A datum change at a route's last point steps the datum of that point's column only (a
+// split leaves one at the old route's end, where the new route starts from the datum after
+// it). Reversed, every pipe and the old start keep the datum they had: kept at its station,
+// the change stepped the datum at the old start's column, which never had one.
+TEST_F(TrasaOperaceTest, ReversingKeepsTheDatumAtTheOldStartWhenTheEndHasAChange)
+{
+    struct Pripad {
+        const char* co;
+        std::vector<cad::Point2d> body;
+        std::map<double, double> zlomy;
+        bool rozdelit;   // split at the second point first, the old route reversed
+    };
+    const Pripad pripady[] = {
+        {"a change at the end point", {{0, 0}, {30, 0}, {70, 0}, {100, 0}}, {{30.0, 5.0}, {100.0, 2.0}}, false},
+        {"the old route of a split at a change", {{0, 0}, {40, 0}, {100, 0}}, {{40.0, 3.0}}, true},
+    };
+    CVyxSit* site = stoky();
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = trasa(site, L"Stoka D" + std::to_wstring(++i));
+        for (const cad::Point2d& b : p.body)
+            t->PridejLom(b);
+        t->GetRez().m_dSR = 200.0;
+        t->GetRez().m_LomySR = p.zlomy;
+        if (p.rozdelit) {
+            ASSERT_NE(t->RozdelTrasu(bod(t, 1), true), nullptr);
+        }
+        // The datum of every pipe (at its middle) and of the start's column.
+        auto datumy = [](CVyxTrasa* d) {
+            std::map<const CVyxLomBod*, double> v;
+            for (CVyxLomBod* b : d->GetLomy())
+                if (CVyxLomBod* dalsi = b->GetDalsi())
+                    v[b] = d->GetRez().GetSR((b->GetStaniceni() + dalsi->GetStaniceni()) / 2.0);
+            return v;
+        };
+        CVyxLomBod* start = t->PrvniLomBod();
+        const double srStartu = t->GetRez().GetSR(0.0);
+        const auto pred = datumy(t);
+        const auto lomy = t->GetLomy();
+
+        ASSERT_TRUE(t->ObratStoku());
+        EXPECT_DOUBLE_EQ(t->GetRez().GetSR(start->GetStaniceni()), srStartu) << "the old start's column";
+        std::map<const CVyxLomBod*, double> po;
+        for (CVyxLomBod* b : t->GetLomy())
+            if (CVyxLomBod* dalsi = b->GetDalsi())
+                po[dalsi] = t->GetRez().GetSR((b->GetStaniceni() + dalsi->GetStaniceni()) / 2.0);
+        EXPECT_EQ(po, pred) << "every pipe, keyed by its old start";
+        // The new start's column has no change of its own: it reads its pipe's datum.
+        EXPECT_DOUBLE_EQ(t->GetRez().GetSR(0.0), po[bod(t, 1)]);
+
+        ASSERT_TRUE(t->ObratStoku());
+        EXPECT_EQ(t->GetLomy(), lomy);
+        EXPECT_DOUBLE_EQ(t->GetRez().GetSR(0.0), srStartu);
+        EXPECT_EQ(datumy(t), pred);
+    }
+}
+
+// The route split off carries the description and the SO text of the route it came from,
+// and its profile's header shows them as a new route's does (the network's settings show
+// both): made with empty texts and given them afterwards, its header showed neither.
+TEST_F(TrasaOperaceTest, SplittingShowsTheTextsInTheNewRoutesProfileHeader)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {40, 0}, {100, 0}});
+    t->NastavPopis(L"Hlavní");
+    t->NastavSO(L"SO 301");
+    t->GetRez().m_uPriznaky |= 0x40u | 0x100u;
+    ASSERT_TRUE(s->GetRez().m_uPriznaky & 0x40u);
+    ASSERT_TRUE(s->GetRez().m_uPriznaky & 0x100u);
+
+    CVyxTrasa* n = t->RozdelTrasu(bod(t, 1), true);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetPopis(), L"Hlavní");
+    EXPECT_EQ(n->GetSO(), L"SO 301");
+    EXPECT_EQ(n->GetRez().m_uPriznaky & (0x40u | 0x100u), 0x40u | 0x100u);
+    EXPECT_EQ(t->GetRez().m_uPriznaky & (0x40u | 0x100u), 0x40u | 0x100u);
+}
+
+// A route split at a point and joined back is the route it was, also once written and
+// read: the split point is an inner point again, no branch point, with its drop; the
+// sections keep their bedding; the mouth the split made is gone.
+TEST_F(TrasaOperaceTest, SplitAndJoinBackGiveTheRouteAgainThroughTheFile)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {40, 0}, {70, 10}, {100, 0}});
+    CVyxLomBod* r = bod(t, 1);
+    r->NastavNiveletu(201.0, false, false, true);
+    r->NastavSpadiste(201.8, false, true, true);
+    bod(t, 2)->NastavNiveletu(200.5, false, false, true);
+    CVyxUlozeni* beton = PridejUlozeni(projekt->GetSeznamLozi(), L"Betonové lože", 150);
+    r->GetVlastniUsek()->SetLoze(beton);
+    const std::vector<std::wstring> jmena = {L"Ša0", L"Ša1", L"Ša2", L"Ša3"};
+
+    CVyxTrasa* n = t->RozdelTrasu(r, true);
+    ASSERT_NE(n, nullptr);
+    ASSERT_TRUE(SpojTrasy(t, n));
+    auto zkontroluj = [&](CVyxTrasa* a, const char* kdy) {
+        SCOPED_TRACE(kdy);
+        ocekavejKonzistentni(a);
+        EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {40, 0}, {70, 10}, {100, 0}}));
+        std::vector<std::wstring> v;
+        for (CVyxLomBod* b : a->GetLomy())
+            v.push_back(b->GetJmeno());
+        EXPECT_EQ(v, jmena);
+        CVyxLomBod* p = bod(a, 1);
+        EXPECT_TRUE(p->GetOdbocky().empty());
+        EXPECT_FALSE(p->MaPriznak(LOM_ODBOCKA));
+        EXPECT_EQ(p->GetUlozenaNiveleta(), 201.0);
+        EXPECT_EQ(p->GetSpadiste(true), 201.8);
+        EXPECT_TRUE(p->MaPriznak(LOM_SPADISTE));
+        ASSERT_TRUE(p->MaUsek());
+        EXPECT_EQ(std::wstring(p->GetVlastniUsek()->GetLoze()->GetJmeno()), L"Betonové lože");
+        EXPECT_EQ(s->GetPocet(), 1);
+    };
+    zkontroluj(t, "joined");
+    EXPECT_TRUE(projekt->MaNeulozeneZmeny());
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    s = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Kanalizace"));
+    ASSERT_NE(s, nullptr);
+    auto* zpet = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"Stoka A"));
+    ASSERT_NE(zpet, nullptr);
+    zkontroluj(zpet, "written and read");
+}
+
+// Two routes with profile settings of their own joined, the second drawn against the first
+// (turned before the join): A keeps its settings, and every pipe of both keeps the datum it
+// was drawn against, B's by a change at the joint where B's datum differs from A's there.
+TEST_F(TrasaOperaceTest, JoiningKeepsTheDatumOfEveryPipeOfBothRoutes)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* a = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {50, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B", L"Šb"), {{100, 0}, {80, 0}, {50, 0}});
+    a->GetRez().m_dSR = 200.0;
+    a->GetRez().m_LomySR = {{30.0, 2.0}};
+    a->GetRez().m_iMeritkoX = 1000;
+    b->GetRez().m_dSR = 190.0;
+    b->GetRez().m_LomySR = {{20.0, 4.0}};
+    b->GetRez().m_iMeritkoX = 250;
+    // The datum of each pipe by the places of its ends.
+    auto datumy = [](CVyxTrasa* t) {
+        std::map<std::pair<double, double>, double> v;
+        for (CVyxLomBod* p : t->GetLomy())
+            if (CVyxLomBod* d = p->GetDalsi())
+                v[std::minmax(p->GetPoloha().x, d->GetPoloha().x)] =
+                    t->GetRez().GetSR((p->GetStaniceni() + d->GetStaniceni()) / 2.0);
+        return v;
+    };
+    auto pred = datumy(a);
+    pred.merge(datumy(b));
+
+    ASSERT_TRUE(SpojTrasy(a, b));
+    ocekavejKonzistentni(a);
+    EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {30, 0}, {50, 0}, {80, 0}, {100, 0}}));
+    EXPECT_EQ(datumy(a), pred);
+    EXPECT_EQ(a->GetRez().m_iMeritkoX, 1000);
+    EXPECT_DOUBLE_EQ(a->GetRez().m_dSR, 200.0);
+}
+
+// What a section carries goes with the section, whichever point starts it: bedding,
+// surround, the slope mark and an object stay on the pipe between the same two points
+// through a reversal and back, and through the file.
+TEST_F(TrasaOperaceTest, ReversingKeepsWhatEachSectionCarries)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {30, 0}, {60, 10}, {100, 0}});
+    CVyxUlozeni* beton = PridejUlozeni(projekt->GetSeznamLozi(), L"Betonové lože", 150);
+    CVyxUlozeni* sterk = PridejUlozeni(projekt->GetSeznamObsypu(), L"Štěrk", 300);
+    CVyxUsek* prostredni = bod(t, 1)->GetVlastniUsek();
+    prostredni->SetLoze(beton);
+    prostredni->SetObsyp(sterk);
+    prostredni->SetDrzetSpad(false);
+    auto* objekt = new CVyxObjekt(prostredni);
+    objekt->m_strNazev = L"Šachta ČOV";
+    objekt->m_dVrch = 199.5;
+    prostredni->SetObjekt(objekt);
+    // Each pipe by the places of its two ends.
+    auto useky = [](CVyxTrasa* d) {
+        std::map<std::pair<double, double>, std::wstring> v;
+        for (CVyxLomBod* b : d->GetLomy())
+            if (CVyxUsek* u = b->GetVlastniUsek()) {
+                const CVyxObjekt* o = u->GetObjekt();
+                v[std::minmax(b->GetPoloha().x, b->GetDalsi()->GetPoloha().x)] =
+                    std::wstring(u->GetLoze()->GetJmeno()) + L"|" + u->GetObsyp()->GetJmeno() + L"|" +
+                    (u->IsDrzetSpad() ? L"drží" : L"-") + L"|" +
+                    (o ? o->m_strNazev + L" " + std::to_wstring(o->m_dVrch) : L"");
+            }
+        return v;
+    };
+    const auto pred = useky(t);
+    ASSERT_EQ(pred.at({30.0, 60.0}), L"Betonové lože|Štěrk|-|Šachta ČOV 199.500000");
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(useky(t), pred) << "reversed";
+    EXPECT_EQ(znovuNacti(), std::vector<std::wstring>{});
+    s = static_cast<CVyxSit*>(projekt->NajdiPotomka(L"Kanalizace"));
+    ASSERT_NE(s, nullptr);
+    t = static_cast<CVyxTrasa*>(s->NajdiPotomka(L"Stoka A"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(useky(t), pred) << "reversed, written and read";
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(useky(t), pred) << "reversed back";
+}

@@ -334,9 +334,10 @@ void VymazTerenniBod(Svet& s)
     CVyxUsek* usek = lom ? lom->GetVlastniUsek() : nullptr;
     if (!usek)
         return;
+    // As the terrain page deletes it: the heights it anchored follow what is left.
     if (usek->SmazBod(ter) && trasa)
         for (int v = 0; v < 4; ++v)
-            trasa->InterpolujTereny(v);
+            trasa->PrepocitejTereny(v);
 }
 
 void SmazDruhyTerenniBod(Svet& s)
@@ -479,6 +480,14 @@ void ObratTrasu(Svet& s)
     // routes joined there keep their start as their own drop), and a second reversal does
     // not give it back: such a route is left alone.
     const bool spadisteNaZacatku = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_SPADISTE);
+    // On purpose (_Cut/README.md, reversing): a datum change at the end point steps that
+    // point's column alone, which no change at the new start can; it goes, and a second
+    // reversal does not give it back.
+    bool zmenaNaKonci = false;
+    if (!t->GetLomy().empty())
+        for (const auto& [st, zmena] : t->GetRez().m_LomySR)
+            if (std::abs(st - t->GetKonecneStaniceni()) <= 1e-4)
+                zmenaNaKonci = true;
     const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
@@ -489,7 +498,7 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
-    if (po != pred && !usti && !spadisteNaZacatku)
+    if (po != pred && !usti && !spadisteNaZacatku && !zmenaNaKonci)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }

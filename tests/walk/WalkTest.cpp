@@ -1481,3 +1481,32 @@ TEST(WalkRegression, AValveOnTheSectionOfARemovedFirstPointGoesWithIt)
         {"vymaz krajni lom", 0x24f97241f92555eaull},
     });
 }
+
+// A terrain point with a typed height deleted as the terrain page deletes it: the heights it
+// anchored on a route reversed before (those past it, derived from the old start) go with it.
+TEST(WalkRegression, ATypedTerrainPointDeletedTakesTheHeightsItAnchoredAlong)
+{
+    OcekavejBezNalezu({
+        {"vyber trasy", 0x706725275b68741cull},
+        {"vymaz lom", 0x1d02ac744fba101eull},
+        {"xsit z vykresu", 0x0b88aefd5a2169a2ull},
+        {"nova trasa", 0x1980f0400961e1eaull},
+        {"krizeni", 0x4f1efc9a9a0bf8eaull},
+        {"xsit z vykresu", 0x7f277f74348ad47cull},
+        {"smaz trasu", 0xa9457d3ebca4f640ull},
+        {"vloz lom stanicenim", 0x5930a55140ef81f6ull},
+        {"vymaz krajni lom", 0x17c29aa514b1f374ull},
+        {"uloz", 0x5d78ce7c5b3b8b9cull},
+        {"otevri", 0xc5cc0d6f939efad7ull},
+        {"smaz trasu", 0x4a788b33183aaa21ull},
+        {"vloz lom", 0xbe71e848c5a8a8c9ull},
+        {"xsit z vykresu", 0xaa4bd51c625daafcull},
+        {"trasa s navratem", 0x937e2f3cc9ef613cull},
+        {"smaz sit", 0x72e79c6ea2c17ef7ull},
+        {"vymaz krajni lom", 0xfc6bc88cbf496d6full},
+        {"obrat trasu", 0x9e71084d003af79eull},
+        {"pridej chranicku", 0x3f284431ca53aa2dull},
+        {"vymaz terenni bod", 0x8609ca2d77d6977eull},
+        {"teren", 0x370d1f2d7065cfa9ull},
+    });
+}
