@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -618,6 +619,53 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     PrecislujLomy(nullptr);
 }
 
+namespace {
+
+// The boundaries of a stretch whose length changed, at the stations that keep their share
+// of it (`cile`, in order), put back between the boundaries of the list around them: each
+// at least 5 cm from the next, as a list keeps them, inside the stretch (up to `konec`)
+// where it holds them all, else as far as the next boundary or the route's end. Where even
+// that room holds fewer, the last ones stay (the intervals that go on after them); the
+// answer is how many went. A boundary refused on its neighbour went with its interval,
+// and the box came in the middle of the edit.
+std::size_t PolozHraniceUseku(CVyxSeznamUseku& seznam, std::vector<std::pair<double, STblItem*>> cile, double od,
+                              double konec)
+{
+    if (cile.empty())
+        return 0;
+    // A hair over the 5 cm at which two stations are one boundary.
+    constexpr double mezera = MensiStaniceni::TOLERANCE + 1e-4;
+    auto& hranice = seznam.GetHranice();
+    // Those before the stretch stay at or before its start; those behind it moved already.
+    const auto za = std::find_if(hranice.begin(), hranice.end(), [od](const auto& h) { return h.first > od; });
+    const double dolni =
+        za == hranice.begin() ? -std::numeric_limits<double>::infinity() : std::prev(za)->first + mezera;
+    const double horni = (za == hranice.end() ? seznam.DelkaTrasy() : za->first) - mezera;
+    std::size_t vynechano = 0;
+    if (std::isfinite(dolni)) {
+        const double mist = std::floor((horni - dolni) / mezera) + 1.0;
+        const std::size_t vejde = mist <= 0.0 ? 0 : std::size_t(std::min(mist, double(cile.size())));
+        vynechano = cile.size() - vejde;
+        cile.erase(cile.begin(), cile.begin() + std::ptrdiff_t(vynechano));
+    }
+    const auto rozloz = [&](double strop) {
+        std::vector<double> st(cile.size());
+        for (std::size_t i = 0; i < cile.size(); ++i)
+            st[i] = std::max(cile[i].first, i ? st[i - 1] + mezera : dolni);
+        for (std::size_t i = cile.size(); i-- > 0;)
+            st[i] = std::min(st[i], i + 1 < cile.size() ? st[i + 1] - mezera : strop);
+        return st;
+    };
+    std::vector<double> st = rozloz(std::min(horni, konec));
+    if (!cile.empty() && st.front() < dolni)
+        st = rozloz(horni);
+    for (std::size_t i = 0; i < cile.size(); ++i)
+        hranice.emplace(st[i], cile[i].second);
+    return vynechano;
+}
+
+} // namespace
+
 void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena)
 {
     // A change of no length (a point in line removed, inserted or moved along its line)
@@ -636,6 +684,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     const double staraDelka = a - b;
     const double novaDelka = staraDelka + zmena;
     const bool zustava = staraDelka > tol && novaDelka > MensiStaniceni::TOLERANCE;
+    std::size_t vynechano = 0;
     for (auto& seznam : m_Seznamy) {
         if (!seznam)
             continue;
@@ -686,8 +735,10 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         for (const auto& [staniceni, polozka] : posunute)
             if (!prevzit || std::abs(staniceni + zmena - b) > tol)
                 seznam->PridejUsek(staniceni + zmena, polozka);
-        for (const auto& [staniceni, polozka] : uvnitr)
-            seznam->PridejUsek(b + (staniceni - b) * novaDelka / staraDelka, polozka);
+        for (auto& [staniceni, polozka] : uvnitr)
+            staniceni = b + (staniceni - b) * novaDelka / staraDelka;
+        vynechano += PolozHraniceUseku(*seznam, std::move(uvnitr), b + tol,
+                                       dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni());
         if (prevzit) {
             if (auto tam = hranice.find(b); tam != hranice.end() && std::abs(tam->first - b) <= tol)
                 tam->second = zaUsekem;
@@ -695,6 +746,10 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
                 hranice.emplace(b, zaUsekem);
         }
     }
+    if (vynechano)
+        TiskniNaPrikazovyRadek(L"\nNa zkrácený úsek trasy " + std::wstring(GetName()) +
+                               L" se nevešla všechna rozhraní popisů (úsek nejméně 5 cm), zrušeno rozhraní: " +
+                               std::to_wstring(vynechano));
 
     // The datum changes inside the stretch keep their share of it too: left at their
     // stations, they came after the change at the next point (the datum there went wrong),

@@ -1414,3 +1414,83 @@ TEST(WalkRegression, AnObjectOverALevelFarBelowZeroSavesWhatItOpensTo)
         {"objekt", 0x7caa3448539e8bf3ull},
     });
 }
+
+// Removing a break point shortens the stretch between its neighbours by half: three
+// boundaries 8 cm apart in it came within 5 cm of each other, the middle one was refused
+// with "Nelze přidat úsek kratší než 5 cm" in the middle of the removal and its interval
+// went without a word. The boundaries now keep 5 cm between them.
+TEST(WalkRegression, ABreakPointRemovedKeepsBoundariesThatTheShortenedStretchBringsTogether)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x54a66cbf7cad327dull},
+        {"smaz sit", 0x3f6ea9f07a33221cull},
+        {"nova sit", 0x04ad1ade9682b7ceull},
+        {"uloz jako", 0x9c1158d0b9f517caull},
+        {"import", 0x6c37979c57715317ull},
+        {"vymaz terenni bod", 0x07e2b858b9078b2bull},
+        {"vloz lom", 0xd2bf71d0cde68f10ull},
+        {"sluc", 0xd91a10e2a6201a24ull},
+        {"popisy a zmena", 0x3cf2a2c7b12c28dcull},
+        {"nova trasa", 0x45c3c1a9349ebe83ull},
+        {"pridej chranicku", 0x853a3aab534423caull},
+        {"smaz sit", 0x8259f583e4778ee5ull},
+        {"uloz jako", 0xee883702d344b167ull},
+        {"vymaz lom chranicky", 0x695309e5f1681395ull},
+        {"pridej pripojku", 0x0cf224061077a6deull},
+        {"smaz sit", 0x2e799c44acf0c572ull},
+        {"pridej pripojku", 0x71235cdbda2f4870ull},
+        {"nova trasa", 0xea986a05e50c1a09ull},
+        {"sluc", 0xbed0fb3dfab5da79ull},
+        {"import", 0xc4a3f5cb8c110b61ull},
+        {"smaz pripojku", 0x5b62131f706625efull},
+        {"import", 0x00e9a0120d225ef7ull},
+        {"rozhrani", 0x429a813dfbfaa3faull},
+        {"smaz trasu", 0xa2876f9a06d264c8ull},
+        {"posun uzlu", 0x363cc546149ea15dull},
+        {"vymaz lom chranicky", 0x0ef5db2706c2160bull},
+    });
+}
+
+// A connection's joint moved close to its next point shortens its first stretch from
+// 1283 km to 57 m: three boundaries some metres apart came to millimetres of each other,
+// two were refused with the box in the middle of the move and an interval went.
+TEST(WalkRegression, AJointMovedNearTheNextPointKeepsTheBoundariesOfTheShortenedStretch)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x0ef8947636cfd57bull},
+        {"nova sit", 0x95c874d9b227ee2eull},
+        {"vyber trasy", 0x80b21b94a76b3df4ull},
+        {"obrat trasu", 0x1f5d98032d6bf623ull},
+        {"xsit z vykresu", 0xe137d1b1855c0a85ull},
+        {"vloz lom", 0x94ccccb340a31ac2ull},
+        {"pridej chranicku", 0xe10f31d89ea04cbdull},
+        {"obrat trasu", 0xdc47f58842fe1af1ull},
+        {"uloz", 0x29ae5cc97c99bfc4ull},
+        {"sluc", 0x5664601d9bd640a1ull},
+        {"nova sit", 0x68cf640620f6f892ull},
+        {"prejmenuj trasu", 0x7b166b444675c0aaull},
+        {"smaz sit", 0x9dfc4b3fe37c2a50ull},
+        {"trasa s navratem", 0xc44eeb24acb1ec59ull},
+        {"nova trasa", 0x749a9e566cc7ba76ull},
+        {"nova sit", 0x564a6fd88a4e51b4ull},
+        {"nova sit", 0x4e969da8e58c92e2ull},
+        {"popisy a zmena", 0xc75745d2fafacc77ull},
+        {"vymaz lom chranicky", 0xa8643be80763c1c4ull},
+        {"vymaz lom", 0x7fe5218f15380d06ull},
+        {"smaz sit", 0xfe9a882850d86aedull},
+        {"smaz sit", 0x293a2904410aaa53ull},
+        {"nova trasa", 0x397708134b01ffeeull},
+        {"vymaz lom", 0x1c54cef61b87071eull},
+        {"prejmenuj trasu", 0xeefb54ce89d8e4e2ull},
+        {"smaz trasu", 0x5bf03e0653756a1full},
+        {"vymaz krajni lom", 0xfd8fccc8b04fb694ull},
+        {"obrat trasu", 0xff230e0a12039861ull},
+        {"pridej body trasy", 0x46bb3d377d99e9b7ull},
+        {"vloz lom", 0xf9a3c880bb77dbf2ull},
+        {"trasa s navratem", 0xa9bdd4fdb9089525ull},
+        {"pridej pripojku", 0x68862c2f84077d3full},
+        {"posun napojeni", 0x655c4729d92ae891ull},
+        {"rozhrani", 0xd9eafd381993cfd1ull},
+        {"posun napojeni s udaji", 0xa7dc5b511bd996f9ull},
+    });
+}
