@@ -625,14 +625,13 @@ namespace {
 // of it (`cile`, in order), put back between the boundaries of the list around them: each
 // at least 5 cm from the next, as a list keeps them, inside the stretch (up to `konec`)
 // where it holds them all, else as far as the next boundary or the route's end. Where even
-// that room holds fewer, the last ones stay (the intervals that go on after them); the
-// answer is how many went. A boundary refused on its neighbour went with its interval,
-// and the box came in the middle of the edit.
-std::size_t PolozHraniceUseku(CVyxSeznamUseku& seznam, std::vector<std::pair<double, STblItem*>> cile, double od,
-                              double konec)
+// that room holds fewer, the last ones stay (the intervals that go on after them). A
+// boundary refused on its neighbour went with its interval, and the box came in the middle
+// of the edit.
+void PolozHraniceUseku(CVyxSeznamUseku& seznam, std::vector<std::pair<double, STblItem*>> cile, double od, double konec)
 {
     if (cile.empty())
-        return 0;
+        return;
     // A hair over the 5 cm at which two stations are one boundary.
     constexpr double mezera = MensiStaniceni::TOLERANCE + 1e-4;
     auto& hranice = seznam.GetHranice();
@@ -641,12 +640,10 @@ std::size_t PolozHraniceUseku(CVyxSeznamUseku& seznam, std::vector<std::pair<dou
     const double dolni =
         za == hranice.begin() ? -std::numeric_limits<double>::infinity() : std::prev(za)->first + mezera;
     const double horni = (za == hranice.end() ? seznam.DelkaTrasy() : za->first) - mezera;
-    std::size_t vynechano = 0;
     if (std::isfinite(dolni)) {
         const double mist = std::floor((horni - dolni) / mezera) + 1.0;
         const std::size_t vejde = mist <= 0.0 ? 0 : std::size_t(std::min(mist, double(cile.size())));
-        vynechano = cile.size() - vejde;
-        cile.erase(cile.begin(), cile.begin() + std::ptrdiff_t(vynechano));
+        cile.erase(cile.begin(), cile.end() - std::ptrdiff_t(vejde));
     }
     const auto rozloz = [&](double strop) {
         std::vector<double> st(cile.size());
@@ -661,7 +658,6 @@ std::size_t PolozHraniceUseku(CVyxSeznamUseku& seznam, std::vector<std::pair<dou
         st = rozloz(horni);
     for (std::size_t i = 0; i < cile.size(); ++i)
         hranice.emplace(st[i], cile[i].second);
-    return vynechano;
 }
 
 } // namespace
@@ -689,6 +685,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         if (!seznam)
             continue;
         auto& hranice = seznam->GetHranice();
+        const std::size_t bylo = hranice.size();
         // A stretch that goes while points follow it (the first point removed, or a point
         // where the route turned back): the interval that started inside it or at its end
         // still labels what follows, from the stretch's place on. Removed, or refused on the
@@ -737,14 +734,17 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
                 seznam->PridejUsek(staniceni + zmena, polozka);
         for (auto& [staniceni, polozka] : uvnitr)
             staniceni = b + (staniceni - b) * novaDelka / staraDelka;
-        vynechano += PolozHraniceUseku(*seznam, std::move(uvnitr), b + tol,
-                                       dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni());
+        PolozHraniceUseku(*seznam, std::move(uvnitr), b + tol, dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni());
         if (prevzit) {
             if (auto tam = hranice.find(b); tam != hranice.end() && std::abs(tam->first - b) <= tol)
                 tam->second = zaUsekem;
             else
                 hranice.emplace(b, zaUsekem);
         }
+        // What a stretch that still has length could not hold is named; a stretch of no
+        // length (a point removed) takes what lay inside it with it.
+        if (hranice.size() < bylo && novaDelka > tol && (zustava || dalsi))
+            vynechano += bylo - hranice.size();
     }
     if (vynechano)
         TiskniNaPrikazovyRadek(L"\nNa zkrácený úsek trasy " + std::wstring(GetName()) +

@@ -1340,6 +1340,10 @@ TEST_F(PresunBodu, BoundariesAShortenedStretchBringsTogetherStayFiveCentimetresA
         {"a stretch left too short", {{0, 0}, {10, 0}, {15, 10}, {10.12, 0}, {30, 0}},
          [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 2)); }, {10.0, 15.0, 18.0, 21.0, 10.0 + bok + std::hypot(4.88, 10.0)},
          {0, 3, 4}, 10.0, 10.12},
+        // 4.5 cm left of the first stretch: the interval from inside it goes on from the
+        // start, the one after it 6.5 cm on.
+        {"the first stretch left shorter than 5 cm", {{0, 0}, {10, 0}, {20, 0}},
+         [](CVyxTrasa* d) { return bod(d, 0)->Posun(cad::Point2d(9.955, 0)); }, {5.0, 10.02}, {1}, 0.06, 0.07},
     };
     STblItem* polozky[] = {PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first,
                            PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first,
