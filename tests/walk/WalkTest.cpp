@@ -1494,3 +1494,66 @@ TEST(WalkRegression, AJointMovedNearTheNextPointKeepsTheBoundariesOfTheShortened
         {"posun napojeni s udaji", 0xa7dc5b511bd996f9ull},
     });
 }
+
+// A connection's joint moved to 4.7 cm of its next point: the first stretch, too short for
+// an interval, handed the one that started in it to the start and the boundaries inside it
+// went without a word. The command line names them now.
+TEST(WalkRegression, AJointMovedWithinFiveCentimetresOfTheNextPointNamesTheBoundariesThatGo)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj sit", 0xcd87d6d3c85d8efdull},
+        {"import", 0xd027cff4e5b6c8baull},
+        {"prejmenuj sit", 0xf917c6cee163c3cfull},
+        {"vyber trasy", 0x2d3b2ed2c0b2dc15ull},
+        {"pridej pripojku", 0x17b3a61d65b69dd7ull},
+        {"nova trasa", 0xfeaa48ee292a35ffull},
+        {"nova sit", 0x7d99c960007e3673ull},
+        {"smaz sit", 0x73a94ec3678b7c18ull},
+        {"smaz trasu", 0x7822468ced59bbe0ull},
+        {"popisy a zmena", 0x7cfd5c9df48d4d37ull},
+        {"import", 0xf3cc8f6320f2c87cull},
+        {"nova sit", 0x29ee643e2f304cd9ull},
+        {"popisy a zmena", 0x8d7c11f9ab2e6006ull},
+        {"posun bodu", 0xbc6bb7825cc38415ull},
+        {"rozdel trasu", 0xb3cc8ee323c3f988ull},
+        {"trasa s navratem", 0xd4ba3afaf6c902bbull},
+        {"pridej pripojku", 0xd3212fb567e9356bull},
+        {"trasa s navratem", 0xcaeb1ef8dcfe2fb9ull},
+        {"smaz trasu", 0xc3749d1428402d26ull},
+        {"smaz sit", 0x7768b4d1fdb72c8bull},
+        {"import", 0x7070f7bb092d8b52ull},
+        {"trasa s navratem", 0x29d6ced1a16239e9ull},
+        {"zadej pripojku", 0x59bbd7dced542a47ull},
+        {"trasa s navratem", 0x9e6d7d94bb8b896aull},
+        {"obrat trasu", 0x205e011ec4b713c2ull},
+        {"pridej pripojku", 0x680ae40c175901bbull},
+        {"smaz pripojku s udaji", 0x308e36cd6e0b0a5full},
+        {"rozhrani", 0x436f38c5f3cff533ull},
+        {"smaz pripojku", 0x62bb24f87f8355b4ull},
+        {"posun napojeni s udaji", 0x320ca5eb06611323ull},
+    });
+}
+
+// A route's first point removed: its section goes, and with it the gate valve before a
+// terrain point of that section (the point, a user's, goes to the new start with its
+// fitting, where a valve before it lies on no pipe). The deletion check counts the valves
+// of the section's terrain points with the pipe that goes.
+TEST(WalkRegression, AnEndRemovedTakesTheValvesOnItsSectionsTerrainPoints)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0x27c6dd66dd5e9c0aull},
+        {"pridej body trasy", 0xc248ea4d1538997cull},
+        {"trasa s navratem", 0xc8cce84bd88f2553ull},
+        {"nova trasa", 0xf5f33e8d33e04be1ull},
+        {"zadej pripojku", 0xc176c5203321bc5dull},
+        {"pridej pripojku", 0x2e0d521d144a6fe5ull},
+        {"armatura", 0x74a6baedac9409e0ull},
+        {"vyber trasy", 0xc776e7c8e7094ac3ull},
+        {"smaz pripojku", 0x549c509e2579b7f7ull},
+        {"popisy a zmena", 0x2c1e6c10fc057b46ull},
+        {"prejmenuj sit", 0xde49c95c6fbcb92dull},
+        {"smaz pripojku", 0xf0b197f682dfcbf7ull},
+        {"popisy a zmena", 0x172fea1dcd11f112ull},
+        {"vymaz krajni lom", 0xda0ed640fcb0bd77ull},
+    });
+}
