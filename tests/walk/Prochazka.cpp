@@ -193,8 +193,7 @@ std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez, const Prehr
     if (!nalez.Nic() && nalez.druh != "[pad]" && nalez.krok + 1 < kroky.size())
         kroky.resize(nalez.krok + 1);
     // A candidate that fails the same way at an earlier step is cut after it, as the walk's
-    // sequence is: the steps after it replayed in every later candidate for nothing (a
-    // finding at step 296 of a 400-step walk took over a quarter of an hour to shrink).
+    // sequence is: the steps after it were replayed in every later candidate for nothing.
     auto selze = [&](std::vector<Krok>& v) {
         const Nalez n = PrehrajOddelene(v, prehraj);
         if (n.druh != nalez.druh || Podpis(n) != Podpis(nalez))
