@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -620,6 +621,49 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     PrecislujLomy(nullptr);
 }
 
+namespace {
+
+// The boundaries of a stretch whose length changed, at the stations that keep their share
+// of it (`cile`, in order), put back between the boundaries of the list around them: each
+// at least 5 cm from the next, as a list keeps them, inside the stretch (up to `konec`)
+// where it holds them all, else as far as the next boundary or the route's end. Where even
+// that room holds fewer, the last ones stay (the intervals that go on after them). A
+// boundary refused on its neighbour went with its interval, and the box came in the middle
+// of the edit.
+void PolozHraniceUseku(CVyxSeznamUseku& seznam, std::vector<std::pair<double, STblItem*>> cile, double od, double konec)
+{
+    if (cile.empty())
+        return;
+    // A hair over the 5 cm at which two stations are one boundary.
+    constexpr double mezera = MensiStaniceni::TOLERANCE + 1e-4;
+    auto& hranice = seznam.GetHranice();
+    // Those before the stretch stay at or before its start; those behind it moved already.
+    const auto za = std::find_if(hranice.begin(), hranice.end(), [od](const auto& h) { return h.first > od; });
+    const double dolni =
+        za == hranice.begin() ? -std::numeric_limits<double>::infinity() : std::prev(za)->first + mezera;
+    const double horni = (za == hranice.end() ? seznam.DelkaTrasy() : za->first) - mezera;
+    if (std::isfinite(dolni)) {
+        const double mist = std::floor((horni - dolni) / mezera) + 1.0;
+        const std::size_t vejde = mist <= 0.0 ? 0 : std::size_t(std::min(mist, double(cile.size())));
+        cile.erase(cile.begin(), cile.end() - std::ptrdiff_t(vejde));
+    }
+    const auto rozloz = [&](double strop) {
+        std::vector<double> st(cile.size());
+        for (std::size_t i = 0; i < cile.size(); ++i)
+            st[i] = std::max(cile[i].first, i ? st[i - 1] + mezera : dolni);
+        for (std::size_t i = cile.size(); i-- > 0;)
+            st[i] = std::min(st[i], i + 1 < cile.size() ? st[i + 1] - mezera : strop);
+        return st;
+    };
+    std::vector<double> st = rozloz(std::min(horni, konec));
+    if (!cile.empty() && st.front() < dolni)
+        st = rozloz(horni);
+    for (std::size_t i = 0; i < cile.size(); ++i)
+        hranice.emplace(st[i], cile[i].second);
+}
+
+} // namespace
+
 void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, double zmena,
                                      const std::pair<double, double>* vnitrni)
 {
@@ -651,10 +695,12 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             return b + (staniceni - b) * (novy - b) / (stary - b);
         return novy + (staniceni - stary) * (a + zmena - novy) / (a - stary);
     };
+    std::size_t vynechano = 0;
     for (auto& seznam : m_Seznamy) {
         if (!seznam)
             continue;
         auto& hranice = seznam->GetHranice();
+        const std::size_t bylo = hranice.size();
         // A stretch that goes while points follow it (the first point removed, or a point
         // where the route turned back): the interval that started inside it or at its end
         // still labels what follows, from the stretch's place on. Removed, or refused on the
@@ -701,15 +747,24 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
         for (const auto& [staniceni, polozka] : posunute)
             if (!prevzit || std::abs(staniceni + zmena - b) > tol)
                 seznam->PridejUsek(staniceni + zmena, polozka);
-        for (const auto& [staniceni, polozka] : uvnitr)
-            seznam->PridejUsek(novaPoloha(staniceni), polozka);
+        for (auto& [staniceni, polozka] : uvnitr)
+            staniceni = novaPoloha(staniceni);
+        PolozHraniceUseku(*seznam, std::move(uvnitr), b + tol, dalsi ? dalsi->GetStaniceni() : GetKonecneStaniceni());
         if (prevzit) {
             if (auto tam = hranice.find(b); tam != hranice.end() && std::abs(tam->first - b) <= tol)
                 tam->second = zaUsekem;
             else
                 hranice.emplace(b, zaUsekem);
         }
+        // What a stretch that still has length could not hold is named; a stretch of no
+        // length (a point removed) takes what lay inside it with it.
+        if (hranice.size() < bylo && novaDelka > tol && (zustava || dalsi))
+            vynechano += bylo - hranice.size();
     }
+    if (vynechano)
+        TiskniNaPrikazovyRadek(L"\nNa zkrácený úsek trasy " + std::wstring(GetName()) +
+                               L" se nevešla všechna rozhraní popisů (úsek nejméně 5 cm), zrušeno rozhraní: " +
+                               std::to_wstring(vynechano));
 
     // The datum changes inside the stretch keep their share of it too: left at their
     // stations, they came after the change at the next point (the datum there went wrong),

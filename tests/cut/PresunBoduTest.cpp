@@ -1343,6 +1343,77 @@ TEST_F(PresunBodu, BoundariesAtAMovedPointStayAtIt)
     EXPECT_NEAR(d->GetRez().m_LomySR.begin()->first, d1, 1e-9);
 }
 
+// A stretch much shorter than it was brings its boundaries closer than 5 cm, the least a
+// list keeps between two: they keep their order and items, 5 cm apart, where the stretch
+// holds them. Refused, a boundary went without a word and the box "Nelze přidat úsek
+// kratší než 5 cm" came in the middle of the edit. Where the stretch holds fewer, the last
+// ones stay (the interval that goes on after them) and the command line names the rest.
+TEST_F(PresunBodu, BoundariesAShortenedStretchBringsTogetherStayFiveCentimetresApart)
+{
+    struct Pripad {
+        const char* co;
+        std::vector<cad::Point2d> body;
+        std::function<bool(CVyxTrasa*)> krok;
+        std::vector<double> hranice;   // after the start, the items in turn
+        std::vector<std::size_t> zbude;   // those left after the start
+        double od, po;                 // where they lie
+    };
+    const double bok = std::sqrt(125.0);
+    const Pripad pripady[] = {
+        // D1 to D3: 2 x 11.18 m, 10 m after the removal; 8 cm become 3.6 cm.
+        {"a bend removed", {{0, 0}, {10, 0}, {15, 10}, {20, 0}, {30, 0}},
+         [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 2)); }, {15.0, 15.08, 15.16}, {0, 1, 2}, 12.2, 12.4},
+        {"a bend moved in", {{0, 0}, {10, 0}, {15, 10}, {20, 0}, {30, 0}},
+         [](CVyxTrasa* d) { return bod(d, 2)->Posun(cad::Point2d(15, 0)); }, {15.0, 15.08, 15.16}, {0, 1, 2}, 12.2, 12.4},
+        // Metres apart in a stretch a thousand times shorter: they stay inside it.
+        {"the first point moved near the second", {{-2000, 0}, {10, 0}, {20, 0}},
+         [](CVyxTrasa* d) { return bod(d, 0)->Posun(cad::Point2d(8, 0)); }, {1995.0, 1998.0, 2001.0}, {0, 1, 2}, 0.0, 2.0},
+        // 12 cm between D1's boundary and D3's hold one more: the last of the three.
+        {"a stretch left too short", {{0, 0}, {10, 0}, {15, 10}, {10.12, 0}, {30, 0}},
+         [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 2)); }, {10.0, 15.0, 18.0, 21.0, 10.0 + bok + std::hypot(4.88, 10.0)},
+         {0, 3, 4}, 10.0, 10.12},
+        // 4.5 cm left of the first stretch: the interval from inside it goes on from the
+        // start, the one after it 6.5 cm on.
+        {"the first stretch left shorter than 5 cm", {{0, 0}, {10, 0}, {20, 0}},
+         [](CVyxTrasa* d) { return bod(d, 0)->Posun(cad::Point2d(9.955, 0)); }, {5.0, 10.02}, {1}, 0.06, 0.07},
+    };
+    STblItem* polozky[] = {PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first,
+                           PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first,
+                           PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"beton").first};
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* d = trasa(s, L"D" + std::to_wstring(++n));
+        for (const cad::Point2d& b : p.body)
+            lom(d, b.x, b.y);
+        auto& pas = d->GetSeznamUseku(0).GetHranice();
+        std::vector<STblItem*> poradi;
+        for (std::size_t i = 0; i < p.hranice.size(); ++i) {
+            poradi.push_back(polozky[i % 3]);
+            ASSERT_TRUE(pas.emplace(p.hranice[i], poradi.back()).second);
+        }
+        host.commandLine().clear();
+        ASSERT_TRUE(p.krok(d));   // a box would throw: none is scripted
+        ASSERT_EQ(pas.size(), 1 + p.zbude.size());
+        const bool vsechny = p.zbude.size() == p.hranice.size();
+        std::vector<STblItem*> ted, ocekavane;
+        for (auto it = std::next(pas.begin()); it != pas.end(); ++it)
+            ted.push_back(it->second);
+        for (std::size_t i : p.zbude)
+            ocekavane.push_back(poradi[i]);
+        EXPECT_EQ(ted, ocekavane);
+        double predchozi = pas.begin()->first;
+        for (auto it = std::next(pas.begin()); it != pas.end(); ++it) {
+            EXPECT_GE(it->first, p.od - 1e-9);
+            EXPECT_LE(it->first, p.po + 1e-9);
+            EXPECT_GT(it->first - predchozi, MensiStaniceni::TOLERANCE);
+            predchozi = it->first;
+        }
+        EXPECT_EQ(host.commandLine().text().find(L"rozhraní") != std::wstring::npos, !vsechny)
+            << os::toUtf8(host.commandLine().text());
+    }
+}
+
 // A point in line removed, or moved along its line, leaves the route as long as it was:
 // every label boundary and datum change stays where it was.
 TEST_F(PresunBodu, RemovingOrMovingAPointInLineKeepsTheLabelBoundaries)

@@ -192,9 +192,15 @@ std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez, const Prehr
 {
     if (!nalez.Nic() && nalez.druh != "[pad]" && nalez.krok + 1 < kroky.size())
         kroky.resize(nalez.krok + 1);
-    auto selze = [&](const std::vector<Krok>& v) {
+    // A candidate that fails the same way at an earlier step is cut after it, as the walk's
+    // sequence is: the steps after it were replayed in every later candidate for nothing.
+    auto selze = [&](std::vector<Krok>& v) {
         const Nalez n = PrehrajOddelene(v, prehraj);
-        return n.druh == nalez.druh && Podpis(n) == Podpis(nalez);
+        if (n.druh != nalez.druh || Podpis(n) != Podpis(nalez))
+            return false;
+        if (n.druh != "[pad]" && n.krok + 1 < v.size())
+            v.resize(n.krok + 1);
+        return true;
     };
     std::size_t kus = std::max<std::size_t>(1, kroky.size() / 2);
     for (;;) {

@@ -1510,3 +1510,146 @@ TEST(WalkRegression, ATypedTerrainPointDeletedTakesTheHeightsItAnchoredAlong)
         {"teren", 0x370d1f2d7065cfa9ull},
     });
 }
+
+// Removing a break point shortens the stretch between its neighbours by half: three
+// boundaries 8 cm apart in it came within 5 cm of each other, the middle one was refused
+// with "Nelze přidat úsek kratší než 5 cm" in the middle of the removal and its interval
+// went without a word. The boundaries now keep 5 cm between them.
+TEST(WalkRegression, ABreakPointRemovedKeepsBoundariesThatTheShortenedStretchBringsTogether)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x54a66cbf7cad327dull},
+        {"smaz sit", 0x3f6ea9f07a33221cull},
+        {"nova sit", 0x04ad1ade9682b7ceull},
+        {"uloz jako", 0x9c1158d0b9f517caull},
+        {"import", 0x6c37979c57715317ull},
+        {"vymaz terenni bod", 0x07e2b858b9078b2bull},
+        {"vloz lom", 0xd2bf71d0cde68f10ull},
+        {"sluc", 0xd91a10e2a6201a24ull},
+        {"popisy a zmena", 0x3cf2a2c7b12c28dcull},
+        {"nova trasa", 0x45c3c1a9349ebe83ull},
+        {"pridej chranicku", 0x853a3aab534423caull},
+        {"smaz sit", 0x8259f583e4778ee5ull},
+        {"uloz jako", 0xee883702d344b167ull},
+        {"vymaz lom chranicky", 0x695309e5f1681395ull},
+        {"pridej pripojku", 0x0cf224061077a6deull},
+        {"smaz sit", 0x2e799c44acf0c572ull},
+        {"pridej pripojku", 0x71235cdbda2f4870ull},
+        {"nova trasa", 0xea986a05e50c1a09ull},
+        {"sluc", 0xbed0fb3dfab5da79ull},
+        {"import", 0xc4a3f5cb8c110b61ull},
+        {"smaz pripojku", 0x5b62131f706625efull},
+        {"import", 0x00e9a0120d225ef7ull},
+        {"rozhrani", 0x429a813dfbfaa3faull},
+        {"smaz trasu", 0xa2876f9a06d264c8ull},
+        {"posun uzlu", 0x363cc546149ea15dull},
+        {"vymaz lom chranicky", 0x0ef5db2706c2160bull},
+    });
+}
+
+// A connection's joint moved close to its next point shortens its first stretch from
+// 1283 km to 57 m: three boundaries some metres apart came to millimetres of each other,
+// two were refused with the box in the middle of the move and an interval went.
+TEST(WalkRegression, AJointMovedNearTheNextPointKeepsTheBoundariesOfTheShortenedStretch)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x0ef8947636cfd57bull},
+        {"nova sit", 0x95c874d9b227ee2eull},
+        {"vyber trasy", 0x80b21b94a76b3df4ull},
+        {"obrat trasu", 0x1f5d98032d6bf623ull},
+        {"xsit z vykresu", 0xe137d1b1855c0a85ull},
+        {"vloz lom", 0x94ccccb340a31ac2ull},
+        {"pridej chranicku", 0xe10f31d89ea04cbdull},
+        {"obrat trasu", 0xdc47f58842fe1af1ull},
+        {"uloz", 0x29ae5cc97c99bfc4ull},
+        {"sluc", 0x5664601d9bd640a1ull},
+        {"nova sit", 0x68cf640620f6f892ull},
+        {"prejmenuj trasu", 0x7b166b444675c0aaull},
+        {"smaz sit", 0x9dfc4b3fe37c2a50ull},
+        {"trasa s navratem", 0xc44eeb24acb1ec59ull},
+        {"nova trasa", 0x749a9e566cc7ba76ull},
+        {"nova sit", 0x564a6fd88a4e51b4ull},
+        {"nova sit", 0x4e969da8e58c92e2ull},
+        {"popisy a zmena", 0xc75745d2fafacc77ull},
+        {"vymaz lom chranicky", 0xa8643be80763c1c4ull},
+        {"vymaz lom", 0x7fe5218f15380d06ull},
+        {"smaz sit", 0xfe9a882850d86aedull},
+        {"smaz sit", 0x293a2904410aaa53ull},
+        {"nova trasa", 0x397708134b01ffeeull},
+        {"vymaz lom", 0x1c54cef61b87071eull},
+        {"prejmenuj trasu", 0xeefb54ce89d8e4e2ull},
+        {"smaz trasu", 0x5bf03e0653756a1full},
+        {"vymaz krajni lom", 0xfd8fccc8b04fb694ull},
+        {"obrat trasu", 0xff230e0a12039861ull},
+        {"pridej body trasy", 0x46bb3d377d99e9b7ull},
+        {"vloz lom", 0xf9a3c880bb77dbf2ull},
+        {"trasa s navratem", 0xa9bdd4fdb9089525ull},
+        {"pridej pripojku", 0x68862c2f84077d3full},
+        {"posun napojeni", 0x655c4729d92ae891ull},
+        {"rozhrani", 0xd9eafd381993cfd1ull},
+        {"posun napojeni s udaji", 0xa7dc5b511bd996f9ull},
+    });
+}
+
+// A connection's joint moved to 4.7 cm of its next point: the first stretch, too short for
+// an interval, handed the one that started in it to the start and the boundaries inside it
+// went without a word. The command line names them now.
+TEST(WalkRegression, AJointMovedWithinFiveCentimetresOfTheNextPointNamesTheBoundariesThatGo)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj sit", 0xcd87d6d3c85d8efdull},
+        {"import", 0xd027cff4e5b6c8baull},
+        {"prejmenuj sit", 0xf917c6cee163c3cfull},
+        {"vyber trasy", 0x2d3b2ed2c0b2dc15ull},
+        {"pridej pripojku", 0x17b3a61d65b69dd7ull},
+        {"nova trasa", 0xfeaa48ee292a35ffull},
+        {"nova sit", 0x7d99c960007e3673ull},
+        {"smaz sit", 0x73a94ec3678b7c18ull},
+        {"smaz trasu", 0x7822468ced59bbe0ull},
+        {"popisy a zmena", 0x7cfd5c9df48d4d37ull},
+        {"import", 0xf3cc8f6320f2c87cull},
+        {"nova sit", 0x29ee643e2f304cd9ull},
+        {"popisy a zmena", 0x8d7c11f9ab2e6006ull},
+        {"posun bodu", 0xbc6bb7825cc38415ull},
+        {"rozdel trasu", 0xb3cc8ee323c3f988ull},
+        {"trasa s navratem", 0xd4ba3afaf6c902bbull},
+        {"pridej pripojku", 0xd3212fb567e9356bull},
+        {"trasa s navratem", 0xcaeb1ef8dcfe2fb9ull},
+        {"smaz trasu", 0xc3749d1428402d26ull},
+        {"smaz sit", 0x7768b4d1fdb72c8bull},
+        {"import", 0x7070f7bb092d8b52ull},
+        {"trasa s navratem", 0x29d6ced1a16239e9ull},
+        {"zadej pripojku", 0x59bbd7dced542a47ull},
+        {"trasa s navratem", 0x9e6d7d94bb8b896aull},
+        {"obrat trasu", 0x205e011ec4b713c2ull},
+        {"pridej pripojku", 0x680ae40c175901bbull},
+        {"smaz pripojku s udaji", 0x308e36cd6e0b0a5full},
+        {"rozhrani", 0x436f38c5f3cff533ull},
+        {"smaz pripojku", 0x62bb24f87f8355b4ull},
+        {"posun napojeni s udaji", 0x320ca5eb06611323ull},
+    });
+}
+
+// A route's first point removed: its section goes, and with it the gate valve before a
+// terrain point of that section (the point, a user's, goes to the new start with its
+// fitting, where a valve before it lies on no pipe). The deletion check counts the valves
+// of the section's terrain points with the pipe that goes.
+TEST(WalkRegression, AnEndRemovedTakesTheValvesOnItsSectionsTerrainPoints)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0x27c6dd66dd5e9c0aull},
+        {"pridej body trasy", 0xc248ea4d1538997cull},
+        {"trasa s navratem", 0xc8cce84bd88f2553ull},
+        {"nova trasa", 0xf5f33e8d33e04be1ull},
+        {"zadej pripojku", 0xc176c5203321bc5dull},
+        {"pridej pripojku", 0x2e0d521d144a6fe5ull},
+        {"armatura", 0x74a6baedac9409e0ull},
+        {"vyber trasy", 0xc776e7c8e7094ac3ull},
+        {"smaz pripojku", 0x549c509e2579b7f7ull},
+        {"popisy a zmena", 0x2c1e6c10fc057b46ull},
+        {"prejmenuj sit", 0xde49c95c6fbcb92dull},
+        {"smaz pripojku", 0xf0b197f682dfcbf7ull},
+        {"popisy a zmena", 0x172fea1dcd11f112ull},
+        {"vymaz krajni lom", 0xda0ed640fcb0bd77ull},
+    });
+}
