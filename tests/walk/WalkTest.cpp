@@ -1414,3 +1414,32 @@ TEST(WalkRegression, AnObjectOverALevelFarBelowZeroSavesWhatItOpensTo)
         {"objekt", 0x7caa3448539e8bf3ull},
     });
 }
+
+// A connection that runs over the main route's points and comes back to its joint, where a
+// height is typed: its interpolation derives that height on the records it shares with the
+// main route. Deleted, it left them on the main route, where no typed height follows.
+TEST(WalkRegression, ADeletedConnectionTakesTheHeightsItDerivedOnTheMainRoutesRecords)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x2c27919cd63a5921ull},
+        {"import", 0xf73aa225073c34a3ull},
+        {"prejmenuj sit", 0xeebce2ecfbd03659ull},
+        {"zadej pripojku", 0x91f63ac8151e9a7bull},
+        {"dopln terenni body", 0x143005522875ad66ull},
+        {"smaz pripojku s udaji", 0x3fac475d0965e7c9ull},
+    });
+}
+
+// A connection ending on a point of another route put its interpolated height there; the
+// connection deleted, that route kept the height off the line between its own anchors.
+TEST(WalkRegression, ARouteOnADeletedConnectionsRecordInterpolatesBetweenItsOwnAnchors)
+{
+    OcekavejBezNalezu({
+        {"regenerace", 0x8c2bca0113d4fb45ull},
+        {"smaz pripojku s udaji", 0x56e57f5ad27337e0ull},
+        {"smaz pripojku", 0xd554ef6f5b934c7dull},
+        {"xsit z vykresu", 0xb7df9db8c93f52a8ull},
+        {"smaz sit", 0x4f798d6b3814d99dull},
+        {"teren", 0x31bdd466dc40826cull},
+    });
+}
