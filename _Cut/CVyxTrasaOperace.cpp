@@ -202,8 +202,10 @@ void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
 
 // Mirrors the datum changes so that every place of the pipe keeps the datum it had: the
 // new base is the datum in force at the old end, and a change of d at station s becomes a
-// change of -d at L - s. A change at the start is part of the base; one beyond the end
-// applies nowhere on the route and stays where it is.
+// change of -d at L - s. A change at the end (a split leaves one there) comes to the start,
+// where it gives the stretch its datum back, and one at the start goes to the end: reversed
+// twice, the route has its changes again. One beyond the end applies nowhere on the route
+// and stays where it is.
 void zrcadliZlomySR(CVyxRez& rez, double delka)
 {
     rez.m_VykresleneLomySR.clear();
@@ -212,12 +214,17 @@ void zrcadliZlomySR(CVyxRez& rez, double delka)
     std::map<double, double> nove;
     double zaklad = rez.m_dSR;
     for (const auto& [staniceni, zmena] : rez.m_LomySR) {
-        if (staniceni >= delka) {
+        const bool naKonci = std::fabs(staniceni - delka) < 1e-4;
+        if (staniceni > delka && !naKonci) {
             nove[staniceni] += zmena;
             continue;
         }
         zaklad += zmena;
-        if (staniceni > 0.0)
+        if (naKonci)
+            nove[0.0] -= zmena;
+        else if (staniceni == 0.0)
+            nove[delka] -= zmena;
+        else if (staniceni > 0.0)
             nove[delka - staniceni] -= zmena;
     }
     rez.m_dSR = zaklad;
