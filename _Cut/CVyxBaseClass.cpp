@@ -1,5 +1,8 @@
 #include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxHlavniDialog.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/OdkazyUseku.h"
 #include "_Cut/PopisySituace.h"
 
@@ -8,6 +11,8 @@
 #include <cwchar>
 #include <iterator>
 #include <span>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -324,8 +329,66 @@ CVyxBaseCont::~CVyxBaseCont()
     VymazPotomky();
 }
 
+namespace {
+
+// Deletions under way: a route's points delete the connections joined at them, a network its
+// routes. The terrain records their points stood on wait for the outermost one, when the
+// model is whole again; a container emptied as a whole leaves nothing to follow.
+int g_nOdebirani = 0;
+std::vector<CVyxTer*> g_OdebraneZaznamy;
+
+struct Odebirani {
+    Odebirani() { ++g_nOdebirani; }
+    ~Odebirani()
+    {
+        if (--g_nOdebirani == 0)
+            g_OdebraneZaznamy.clear();
+    }
+    Odebirani(const Odebirani&) = delete;
+    Odebirani& operator=(const Odebirani&) = delete;
+    bool Vnejsi() const { return g_nOdebirani == 1; }
+};
+
+struct SberZaznamu : CVyxBaseUsek::fceBaseBod {
+    bool operator()(CVyxBod* bod) override
+    {
+        if (CVyxTer* ter = bod ? bod->GetTer() : nullptr)
+            g_OdebraneZaznamy.push_back(ter);
+        return true;
+    }
+};
+
+// The routes that stay on the records of the points that went: a height the deleted route's
+// interpolation derived there (a connection running over the main route's points, a mouth)
+// follows their own anchors again, and what it anchored follows in turn.
+void PrepocitejTrasyNaZaznamech(CVyxBaseCont& koren, const std::vector<CVyxTer*>& zaznamy)
+{
+    struct Trasy : CVyxBaseUsek::fceBaseBod {
+        std::unordered_set<const CVyxTer*> zaznamy;
+        std::vector<CVyxTrasa*> trasy;
+        std::unordered_set<CVyxTrasa*> videne;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (zaznamy.count(bod->GetTer()))
+                if (CVyxTrasa* t = bod->GetTrasa(); t && videne.insert(t).second)
+                    trasy.push_back(t);
+            return true;
+        }
+    } trasy;
+    trasy.zaznamy.insert(zaznamy.begin(), zaznamy.end());
+    if (trasy.zaznamy.empty())
+        return;
+    koren.ProjdiBody(trasy, ccLomBod | ccTerBod | ccDruhyTerBod);
+    for (CVyxTrasa* t : trasy.trasy)
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            t->PrepocitejTereny(vrstva);
+}
+
+} // namespace
+
 void CVyxBaseCont::VymazPotomky()
 {
+    const Odebirani odebirani;
     // One at a time from the live map: a child may delete a sibling through SmazPotomka
     // (a route's point deletes the connections joined at it).
     while (!m_Potomci.empty()) {
@@ -518,9 +581,24 @@ void CVyxBaseCont::SmazPotomka(CVyxBaseCont* potomek)
     auto it = potomek ? m_Potomci.find(&potomek->m_strNazev) : m_Potomci.end();
     if (it == m_Potomci.end() || it->second != potomek)
         VYX_THROW("Pokus o smazání neexistující trasy");
+    const Odebirani odebirani;
+    SberZaznamu sber;
+    potomek->ProjdiBody(sber, ccLomBod | ccTerBod);   // a second terrain point's record is its own
     m_Potomci.erase(it);
     delete potomek;
     OznacOdebrani();
+    if (!odebirani.Vnejsi())
+        return;
+    CVyxBaseCont* koren = this;
+    while (CVyxBaseUsek* rodic = koren->GetParent()) {
+        CVyxBaseCont* vyssi = rodic->GetBaseCont();
+        if (!vyssi || vyssi == koren)
+            break;
+        koren = vyssi;
+    }
+    const std::vector<CVyxTer*> zaznamy = std::move(g_OdebraneZaznamy);
+    g_OdebraneZaznamy.clear();
+    PrepocitejTrasyNaZaznamech(*koren, zaznamy);
 }
 
 void CVyxBaseCont::OznacOdebrani()

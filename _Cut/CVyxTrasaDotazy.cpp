@@ -323,6 +323,29 @@ std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int v
     return zmenene;
 }
 
+// Whether the record anchors the route's derived heights: it stands before the route's
+// first fixed height (the first point's interpolated height anchors what follows it). A
+// record further on that another route's pass changed is one the route derives as well:
+// its pass would only write its own value back, and the two would take turns.
+bool KotviTrasu(CVyxTrasa& trasa, const CVyxTer* zaznam, int vrstva)
+{
+    struct Hledani : CVyxBaseUsek::fceBaseBod {
+        const CVyxTer* zaznam;
+        int vrstva;
+        bool kotvi = false;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (bod->GetTer() == zaznam)
+                kotvi = true;
+            return !kotvi && !(bod->GetPriznakTerenu(vrstva) & TER_PEVNA);
+        }
+    } hledani;
+    hledani.zaznam = zaznam;
+    hledani.vrstva = vrstva;
+    trasa.ProjdiBody(hledani, ccLomBod | ccTerBod | ccDruhyTerBod);
+    return hledani.kotvi;
+}
+
 } // namespace
 
 void CVyxTrasa::PrepocitejTereny(int vrstva) { PrepocitejTerenyOd(*this, vrstva, {}); }
@@ -361,7 +384,8 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
             if (zmenene.count(ter))
                 for (CVyxBod* b : body)
                     if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
-                        t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end())
+                        t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
+                        KotviTrasu(*t, ter, vrstva))
                         fronta.push_back(t);
     }
 }

@@ -201,30 +201,30 @@ void zrcadliSeznam(CVyxSeznamUseku& seznam, double delka)
 }
 
 // Mirrors the datum changes so that every place of the pipe keeps the datum it had: the
-// new base is the datum in force on the old last stretch, and a change of d at station s
-// becomes a change of -d at L - s. A change at the start is part of the base; one beyond
-// the end applies nowhere on the route and stays where it is. One at the end point steps
-// the datum of that point's column alone (a split leaves one there), which a change at the
-// new start cannot do: it goes. Kept at its station, it stepped the datum at the old
-// start's column, which never had a step.
+// new base is the datum in force at the old end, and a change of d at station s becomes a
+// change of -d at L - s. A change at the end (a split leaves one there) comes to the start,
+// where it gives the stretch its datum back, and one at the start goes to the end: reversed
+// twice, the route has its changes again. One beyond the end applies nowhere on the route
+// and stays where it is.
 void zrcadliZlomySR(CVyxRez& rez, double delka)
 {
-    // The stations counted in the other order may differ from the old ones by a rounding.
-    constexpr double NA_KONCI = 1e-4;
     rez.m_VykresleneLomySR.clear();
     if (rez.m_LomySR.empty())
         return;
     std::map<double, double> nove;
     double zaklad = rez.m_dSR;
     for (const auto& [staniceni, zmena] : rez.m_LomySR) {
-        if (staniceni > delka + NA_KONCI) {
+        const bool naKonci = std::fabs(staniceni - delka) < 1e-4;
+        if (staniceni > delka && !naKonci) {
             nove[staniceni] += zmena;
             continue;
         }
-        if (staniceni >= delka - NA_KONCI)
-            continue;
         zaklad += zmena;
-        if (staniceni > 0.0)
+        if (naKonci)
+            nove[0.0] -= zmena;
+        else if (staniceni == 0.0)
+            nove[delka] -= zmena;
+        else if (staniceni > 0.0)
             nove[delka - staniceni] -= zmena;
     }
     rez.m_dSR = zaklad;

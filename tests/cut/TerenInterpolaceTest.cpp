@@ -104,6 +104,46 @@ TEST_F(TerenInterpolace, ClearingAFixedHeightReDerivesWhatItAnchored)
     }
 }
 
+// A connection joined at the first point runs over the route's third point to a typed
+// height of its own: its interpolation puts its derived height on the record it shares with
+// the route. Deleted, it takes that height with it: the route's point follows the route's
+// own anchors, and has none where no typed height of the route follows it.
+TEST_F(TerenInterpolace, ADeletedConnectionLeavesNoHeightItDerivedOnTheRoute)
+{
+    struct Pripad {
+        const char* nazev;
+        double konec;      // typed at the route's last point, -1000 none
+        double ocekavana;  // at the third point afterwards
+        int32_t priznak;
+    };
+    const Pripad pripady[] = {
+        {"a typed height after it", 160, 140, TER_INTERPOLACE},
+        {"no typed height after it", NEZADANO, NEZADANO, TER_ZADNA},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        for (int i = 0; i < 4; ++i)
+            b[i]->NastavTeren(PT, NEZADANO, TER_ZADNA);
+        b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+        if (p.konec != NEZADANO)
+            b[3]->NastavTeren(PT, p.konec, TER_UZIVATEL);
+        t->InterpolujTereny(PT);
+        CVyxPripojka* pr = pripojka(t->GetSitTrasy(), L"Přípojka 1");
+        lom(pr, 0, 0);
+        CVyxLomBod* pres = lom(pr, 20, 0);
+        CVyxLomBod* konec = lom(pr, 20, 20);
+        b[0]->PridejPripojku(pr);
+        ASSERT_EQ(pres->GetTer(), b[2]->GetTer());
+        konec->NastavTeren(PT, 140, TER_UZIVATEL);
+        pr->InterpolujTereny(PT);
+        ASSERT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), 120.0);   // 100 + 40 * 20 / 40 on the connection
+        ASSERT_EQ(b[2]->GetPriznakTerenu(PT), TER_INTERPOLACE);
+        t->GetSitTrasy()->SmazPotomka(pr);
+        EXPECT_DOUBLE_EQ(b[2]->GetVyskaTerenu(PT), p.ocekavana);
+        EXPECT_EQ(b[2]->GetPriznakTerenu(PT), p.priznak);
+    }
+}
+
 // A break point removed with its typed height: the heights derived from it, on the sections
 // after its own too, follow the anchors left.
 TEST_F(TerenInterpolace, RemovingABreakPointWithATypedHeightReDerivesTheRoute)

@@ -1280,6 +1280,40 @@ TEST_F(TrasaOperaceTest, SplitAndJoinCarryTheDatumChanges)
     }
 }
 
+// A datum change at a route's end (a split leaves the one at its point there) or at its
+// start: reversed, every stretch keeps its datum and each end reads the datum of the stretch
+// that led to it; reversed again, the route has its changes back. The change at the end
+// stayed at the end, now the old start, which read the datum after it.
+TEST_F(TrasaOperaceTest, AReversalKeepsTheDatumOfAChangeAtAnEnd)
+{
+    struct Pripad {
+        const char* co;
+        std::map<double, double> zlomy;
+        double zacatek, usek, konec;   // the datum at 0, at 20 and at 40 once reversed
+    };
+    // Points at stations 0 and 40, the base 250.
+    const Pripad pripady[] = {
+        {"a change at the end", {{40.0, 3.0}}, 250.0, 250.0, 250.0},
+        {"a change at the start", {{0.0, 3.0}}, 253.0, 253.0, 250.0},
+        {"changes at both ends and inside", {{0.0, 1.0}, {10.0, 2.0}, {40.0, 4.0}}, 253.0, 253.0, 250.0},
+    };
+    CVyxSit* site = stoky();
+    int i = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* t = sLomy(trasa(site, L"Stoka O" + std::to_wstring(++i)), {{0, 0}, {40, 0}});
+        t->GetRez().m_dSR = 250.0;
+        t->GetRez().m_LomySR = p.zlomy;
+        ASSERT_TRUE(t->ObratStoku());
+        EXPECT_DOUBLE_EQ(t->GetRez().GetSR(0.0), p.zacatek);
+        EXPECT_DOUBLE_EQ(t->GetRez().GetSR(20.0), p.usek);
+        EXPECT_DOUBLE_EQ(t->GetRez().GetSR(40.0), p.konec);
+        ASSERT_TRUE(t->ObratStoku());
+        EXPECT_EQ(t->GetRez().m_dSR, 250.0);
+        EXPECT_EQ(t->GetRez().m_LomySR, p.zlomy);
+    }
+}
+
 // A datum change at a break point stays exactly at the point's station when the stations
 // are counted anew (a stretch before it changes length, a point inserted in line, a
 // reversal): the profile finds a point's change by its station, and one that drifted by a

@@ -480,14 +480,6 @@ void ObratTrasu(Svet& s)
     // routes joined there keep their start as their own drop), and a second reversal does
     // not give it back: such a route is left alone.
     const bool spadisteNaZacatku = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_SPADISTE);
-    // On purpose (_Cut/README.md, reversing): a datum change at the end point steps that
-    // point's column alone, which no change at the new start can; it goes, and a second
-    // reversal does not give it back.
-    bool zmenaNaKonci = false;
-    if (!t->GetLomy().empty())
-        for (const auto& [st, zmena] : t->GetRez().m_LomySR)
-            if (std::abs(st - t->GetKonecneStaniceni()) <= 1e-4)
-                zmenaNaKonci = true;
     const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
@@ -498,7 +490,7 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
-    if (po != pred && !usti && !spadisteNaZacatku && !zmenaNaKonci)
+    if (po != pred && !usti && !spadisteNaZacatku)
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }

@@ -1653,3 +1653,100 @@ TEST(WalkRegression, AnEndRemovedTakesTheValvesOnItsSectionsTerrainPoints)
         {"vymaz krajni lom", 0xda0ed640fcb0bd77ull},
     });
 }
+
+// A connection that runs over the main route's points and comes back to its joint, where a
+// height is typed: its interpolation derives that height on the records it shares with the
+// main route. Deleted, it left them on the main route, where no typed height follows.
+TEST(WalkRegression, ADeletedConnectionTakesTheHeightsItDerivedOnTheMainRoutesRecords)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x2c27919cd63a5921ull},
+        {"import", 0xf73aa225073c34a3ull},
+        {"prejmenuj sit", 0xeebce2ecfbd03659ull},
+        {"zadej pripojku", 0x91f63ac8151e9a7bull},
+        {"dopln terenni body", 0x143005522875ad66ull},
+        {"smaz pripojku s udaji", 0x3fac475d0965e7c9ull},
+    });
+}
+
+// A connection ending on a point of another route put its interpolated height there; the
+// connection deleted, that route kept the height off the line between its own anchors.
+TEST(WalkRegression, ARouteOnADeletedConnectionsRecordInterpolatesBetweenItsOwnAnchors)
+{
+    OcekavejBezNalezu({
+        {"regenerace", 0x8c2bca0113d4fb45ull},
+        {"smaz pripojku s udaji", 0x56e57f5ad27337e0ull},
+        {"smaz pripojku", 0xd554ef6f5b934c7dull},
+        {"xsit z vykresu", 0xb7df9db8c93f52a8ull},
+        {"smaz sit", 0x4f798d6b3814d99dull},
+        {"teren", 0x31bdd466dc40826cull},
+    });
+}
+
+// A route whose first point stands on a crossing that routes of other networks (copies a merge
+// brought) derive differently: their passes took turns writing the record until each had run
+// three times, and the route anchored there last derived its heights from a value overwritten
+// since. Only the routes the changed record anchors follow a pass now.
+TEST(WalkRegression, ARouteAnchoredOnARecordOthersDeriveFollowsItsLastValue)
+{
+    OcekavejBezNalezu({
+        {"vymaz lom chranicky", 0x5683c5f0da0b49d2ull},
+        {"posun uzlu", 0xd36edac391064732ull},
+        {"pridej chranicku", 0xd7fac8ca4307bb04ull},
+        {"vyber trasy", 0x0ff3dea270dba6e5ull},
+        {"otevri", 0x6062129194f104edull},
+        {"nova trasa", 0xc6a3a007799ee8e4ull},
+        {"nova sit", 0x81322bba88730344ull},
+        {"prejmenuj sit", 0x580ddbda223bba66ull},
+        {"import", 0xae988e0a99a6e816ull},
+        {"uloz", 0x7643a9508500aa53ull},
+        {"novy projekt", 0xa85c1ef374464aeeull},
+        {"sluc", 0xc1ee8d6072a6aea1ull},
+        {"smaz pripojku s udaji", 0xc352621ad6baf02cull},
+        {"smaz trasu", 0x4bea4803d570ddccull},
+        {"prejmenuj trasu", 0x705911ff267d1c66ull},
+        {"smaz pripojku s udaji", 0x825a77bbf1c33e84ull},
+        {"pridej pripojku", 0x11e0b053978c79eeull},
+        {"krizeni", 0xc6917cd2ba2a96afull},
+        {"vyber trasy", 0xe206e2509a0935afull},
+        {"vloz lom stanicenim", 0x23584528a8ed0d50ull},
+        {"nova trasa", 0x71ec330b9531bf3eull},
+        {"nova trasa", 0x1b08c389a18a3e94ull},
+        {"sluc", 0x3fae55e8e0b1dfdeull},
+        {"rozdel trasu", 0x44d3a91e53e72f59ull},
+        {"trasa s navratem", 0xe96a7e2a24eaafd3ull},
+        {"smaz pripojku s udaji", 0xd33b70e9390d10f4ull},
+        {"smaz pripojku s udaji", 0xce5f1751ab6c4465ull},
+        {"vloz lom", 0x12b572da1e75a9afull},
+        {"import", 0xce36e92c89a8f112ull},
+        {"vyber trasy", 0xa4459231aba54137ull},
+        {"smaz pripojku", 0xe73aaeccf6d10d7aull},
+        {"vloz lom", 0x2a9d5dc14cfde968ull},
+        {"pridej pripojku", 0xd0b2c398c76f111dull},
+        {"sluc", 0xca7feb3d04c4c522ull},
+        {"vloz lom", 0xd6ffe968f987cc72ull},
+        {"pridej pripojku", 0xda146e018a67c96aull},
+        {"smaz pripojku s udaji", 0x5261bd8afb37afbfull},
+    });
+}
+
+// The regeneration reverses a route against its flow, splits it at the mouth and turns the
+// first part back: the split left the datum change at the point with the part's end, and the
+// reversal kept a change at the route's very end where it was, now at the other end. The
+// last point of the route read the datum of the stretch before the mouth (240 became 0).
+TEST(WalkRegression, AReversalCarriesADatumChangeAtTheRoutesEndToItsStart)
+{
+    OcekavejBezNalezu({
+        {"import", 0x0d7f54ee40231cf9ull},
+        {"vyber trasy", 0xc143df331647363cull},
+        {"regenerace", 0xe4bf6fa13e1b12daull},
+        {"smaz sit", 0xe1145860fd29c284ull},
+        {"smaz pripojku s udaji", 0x9f1dabb50d6d33a0ull},
+        {"smaz trasu", 0x3a8a77b16d33e47dull},
+        {"regenerace", 0xf1a804285b892011ull},
+        {"obrat trasu", 0x1e947401ab1de5e0ull},
+        {"pridej body trasy", 0x4785981f508b2639ull},
+        {"spoj trasy", 0xe14c6618476a18bfull},
+        {"regenerace", 0x3c0b402fae316ab3ull},
+    });
+}
