@@ -582,3 +582,22 @@ TEST(WalkDlgRegression, ANewObjectGivenUpLeavesTheSectionAsItWas)
         {"tlacitko stranky", 0x99b3a489f672316aull},
     });
 }
+
+// A text typed into a UT cell of the terrain page (its letters refused, the edit left empty
+// and open), then "PT->UT" with "Všechny", then a rename in the tree: the split button took
+// no focus, so the stale edit outlived the command and its end at the tree's click cleared
+// the UT height the command had just set.
+TEST(WalkDlgRegression, ACellEditLeftOpenDoesNotClearWhatPtUtSet)
+{
+    OcekavejBezNalezu({
+        {"klik ve strome", 0xbde935782c4206a4ull},
+        {"zalozka", 0xa1ca4cb127aa43f9ull},
+        {"filtr", 0x561c01f2a067fefdull},
+        {"tlacitko stranky", 0x9e2c0cabb26d2c0aull},
+        {"klik ve strome", 0x13d815b2c1d5ba04ull},
+        {"menu radku", 0xb42f419184e597a0ull},
+        {"psani", 0x36609eddf92ddef6ull},
+        {"tlacitko stranky", 0x949dc55a4dcced2bull},
+        {"prejmenovani", 0x9993f9c299ba9b08ull},
+    });
+}
