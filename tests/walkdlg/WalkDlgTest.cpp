@@ -601,3 +601,21 @@ TEST(WalkDlgRegression, ACellEditLeftOpenDoesNotClearWhatPtUtSet)
         {"prejmenovani", 0x9993f9c299ba9b08ull},
     });
 }
+
+// A 3D terrain made without triangles and saved beside the project, then a backup
+// "_bak1" opened, "Ano" to its terrain file and "Ano" to its name: the terrains were read
+// from the file of the folder the open started in, the project took the backup's folder and
+// name, and its save left them out of its own terrain file. The next open had none.
+TEST(WalkDlgRegression, TerrainsLoadedAtTheOpenOfABackupAreSavedWithIt)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x18392bd27b1692c8ull},
+        {"zalozka", 0xed579f49e8519f9eull},
+        {"menu radku", 0x254466b91f451e98ull},
+        {"menu stromu", 0x0558ee8ce2633b05ull},
+        {"psani", 0xcc571c62133c8140ull},
+        {"menu stromu", 0xa4f43538eb384f81ull},
+        {"prejmenovani", 0xa862e38402bdb478ull},
+        {"menu stromu", 0x10fb152a0c3ee55full},
+    });
+}
