@@ -270,6 +270,9 @@ public:
     bool NactiSoubor(bool zProjektu);
     // The file is the project's own terrain file (its links followed).
     bool JeSouborProjektu(const std::filesystem::path& soubor) const;
+    // A list read from a file that is no longer the project's own (the open that read it
+    // moved or renamed the project) is not what the project's file holds: a change to save.
+    void OverSouborProjektu();
     void Vymaz();
     void Serialize(os::Archive& ar);
 
@@ -305,6 +308,8 @@ private:
 
     CVyxCut* m_pProjekt;
     Mapa m_Tereny;
+    // The file the list was read from (empty when it was not read).
+    std::filesystem::path m_Cteny;
     uint8_t m_bZmeneno = 0;
     uint8_t m_bNacteno = 0;
     uint8_t m_Obsazeno[POCET_VRSTEV] = {0, 0, 0, 0};

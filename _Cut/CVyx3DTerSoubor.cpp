@@ -244,6 +244,7 @@ void Tereny3d::Vymaz()
     m_Tereny.clear();
     m_bZmeneno = 0;
     m_bNacteno = 0;
+    m_Cteny.clear();
 }
 
 bool Tereny3d::Vloz(std::unique_ptr<Base3dTer>& teren)
@@ -507,7 +508,17 @@ bool Tereny3d::NactiZeSouboru(const fs::path& soubor)
         teren->SetVlastnik(this);
     m_bZmeneno = 0;
     m_bNacteno = 1;
+    m_Cteny = soubor;
     return true;
+}
+
+void Tereny3d::OverSouborProjektu()
+{
+    if (!m_bNacteno || m_Cteny.empty() || m_bZmeneno || JeSouborProjektu(m_Cteny))
+        return;
+    m_bZmeneno = 1;
+    if (m_pProjekt)
+        m_pProjekt->SetModified(ZMENA_3D_TERENU);
 }
 
 } // namespace Ter3D

@@ -1510,6 +1510,9 @@ bool CVyxCut::LoadFromFile(bool slucovat)
             }
         }
     }
+    // Terrains offered while the points were read came from the file of the folder and the
+    // name the open started with: saved beside the project now, or lost at the next open.
+    m_Tereny3d.OverSouborProjektu();
     if (dialog.Existuje())
         dialog.ProjektResetovan();
     if (!zpet.empty()) {
@@ -1519,6 +1522,7 @@ bool CVyxCut::LoadFromFile(bool slucovat)
         SetDatovyAdresar(SOddelovacemNaKonci(os::wideFromPath(zpet.parent_path())));
         ZapamatujVerzi(os::linkTarget(zpet), soucetSouboru(zpet));
         SetModified(ZMENA_NAZVY);
+        m_Tereny3d.OverSouborProjektu();
         SaveToFile(true);
     }
     return true;

@@ -126,6 +126,9 @@ CVxcDlgTer::CVxcDlgTer() : CVyxTabsTreeDialog(IDD, L"Terény")
     m_pKopirovani->addCommand(ID_PT_UT, QStringLiteral("PT->UT"));
     m_pKopirovani->addCommand(ID_UT_PT, QStringLiteral("UT->PT"));
     m_pKopirovani->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Taking the focus at the click, as the page's other buttons do, ends a cell edit left
+    // open before the copy runs: ended later, it wrote its stale text over the copied height.
+    m_pKopirovani->setFocusPolicy(Qt::StrongFocus);
     connect(m_pKopirovani, &ui::SplitButton::command, this, [this](int id) { OnPrikaz(id); });
     prikazy->addWidget(m_pKopirovani, 1, 1);
     prikazy->addWidget(ui::withControlId(new QCheckBox(QStringLiteral("Zdvojený")), IDC_ZDVOJENY), 2, 1);

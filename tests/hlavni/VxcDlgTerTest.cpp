@@ -489,6 +489,32 @@ TEST_F(TerrainsPageTest, HeightsCopiedBetweenPtAndUt)
     });
 }
 
+// A letter typed onto a UT cell opens its edit and is refused there; the edit stays open
+// and empty. A click on "PT->UT" ends it before the command, so the command's heights stay
+// when the user clicks elsewhere afterwards.
+TEST_F(TerrainsPageTest, ACellEditLeftOpenEndsBeforePtUtAndKeepsItsHeights)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTer& s = otevri(d, kan);
+        klikniNaRadek(s, a);
+        klikniNaBunku(s, lom(a, 3), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+        QCoreApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        EXPECT_EQ(e->text(), QString());
+        prompter.answer(2, false, L"Nastavit hodnoty UT z PT pro všechny nebo jen pro nezadané?");
+        klikni(s, DlgTer::IDC_KOPIRUJ);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vyska(lom(a, 3), 1), 253.0);
+        klikniNaBunku(s, lom(a, 0), 0);
+        EXPECT_EQ(vyska(lom(a, 3), 1), 253.0);
+        EXPECT_EQ(lom(a, 3)->GetPriznakTerenu(1), TER_UZIVATEL);
+        EXPECT_EQ(vyska(lom(a, 0), 1), 250.0);
+        zavri(d);
+    });
+}
+
 // "UT->PT" with "Všechny" over a network or the project copies where its question says: in
 // the kinds that the main dialog's filter shows. A hidden connection (or route) keeps its
 // own PT.

@@ -582,3 +582,40 @@ TEST(WalkDlgRegression, ANewObjectGivenUpLeavesTheSectionAsItWas)
         {"tlacitko stranky", 0x99b3a489f672316aull},
     });
 }
+
+// A text typed into a UT cell of the terrain page (its letters refused, the edit left empty
+// and open), then "PT->UT" with "Všechny", then a rename in the tree: the split button took
+// no focus, so the stale edit outlived the command and its end at the tree's click cleared
+// the UT height the command had just set.
+TEST(WalkDlgRegression, ACellEditLeftOpenDoesNotClearWhatPtUtSet)
+{
+    OcekavejBezNalezu({
+        {"klik ve strome", 0xbde935782c4206a4ull},
+        {"zalozka", 0xa1ca4cb127aa43f9ull},
+        {"filtr", 0x561c01f2a067fefdull},
+        {"tlacitko stranky", 0x9e2c0cabb26d2c0aull},
+        {"klik ve strome", 0x13d815b2c1d5ba04ull},
+        {"menu radku", 0xb42f419184e597a0ull},
+        {"psani", 0x36609eddf92ddef6ull},
+        {"tlacitko stranky", 0x949dc55a4dcced2bull},
+        {"prejmenovani", 0x9993f9c299ba9b08ull},
+    });
+}
+
+// A 3D terrain made without triangles and saved beside the project, then a backup
+// "_bak1" opened, "Ano" to its terrain file and "Ano" to its name: the terrains were read
+// from the file of the folder the open started in, the project took the backup's folder and
+// name, and its save left them out of its own terrain file. The next open had none.
+TEST(WalkDlgRegression, TerrainsLoadedAtTheOpenOfABackupAreSavedWithIt)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x18392bd27b1692c8ull},
+        {"zalozka", 0xed579f49e8519f9eull},
+        {"menu radku", 0x254466b91f451e98ull},
+        {"menu stromu", 0x0558ee8ce2633b05ull},
+        {"psani", 0xcc571c62133c8140ull},
+        {"menu stromu", 0xa4f43538eb384f81ull},
+        {"prejmenovani", 0xa862e38402bdb478ull},
+        {"menu stromu", 0x10fb152a0c3ee55full},
+    });
+}
