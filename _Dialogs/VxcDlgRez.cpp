@@ -960,8 +960,14 @@ void CVxcDlgRez::OnGeneruj(bool zeptat)
             odpoved = h->editor().getPoint(
                 FormatujZpravu(L"\nZadej základní umístění řezů: <Enter %.3f, %.3f> ", zaklad.x, zaklad.y));
         }
-        if (odpoved.status == host::Result::Normal)
-            g_pProject->SetBodRezu(cad::Point2d(odpoved.value.x, odpoved.value.y));
+        if (odpoved.status == host::Result::Normal) {
+            const cad::Point2d novy(odpoved.value.x, odpoved.value.y);
+            // The base point is saved with the project: moved, it is a change to save.
+            if (!novy.isEqualTo(zaklad)) {
+                g_pProject->SetBodRezu(novy);
+                g_pProject->SetModified(ZMENA_HODNOTY);
+            }
+        }
         else if (odpoved.status != host::Result::None)
             return;
         rozmistiRezy();

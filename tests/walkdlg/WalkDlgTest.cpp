@@ -619,3 +619,16 @@ TEST(WalkDlgRegression, TerrainsLoadedAtTheOpenOfABackupAreSavedWithIt)
         {"menu stromu", 0x10fb152a0c3ee55full},
     });
 }
+
+// "Generuj umístění.." on the profile page answered with a point: the project's profile base
+// point moved while the project still counted as saved, so "Konec" let it go unsaved.
+TEST(WalkDlgRegression, AProfileBasePointPickedIsOfferedForSaving)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x290b8895ae51aa3bull},
+        {"tlacitko dialogu", 0x5c024bdc554beff5ull},
+        {"zalozka", 0x12225bb029610b2dull},
+        {"konec", 0x056412f2009d9911ull},
+        {"tlacitko stranky", 0x1d5cb652e975b3acull},
+    });
+}
