@@ -28,6 +28,7 @@
 #include <cwchar>
 #include <initializer_list>
 #include <limits>
+#include <set>
 #include <memory>
 #include <string_view>
 
@@ -1135,17 +1136,42 @@ void CVyxUsek::ZrusObjekt()
         konec->SetIndex(INDEX_AUTOMATICKY);
     const int n = start->GetPredchozi() ? start->GetPredchozi()->CisloVRade() : -1;
     CVyxLomBod* dalsi = konec ? konec->GetDalsi() : nullptr;
-    int cislo = n + 1;
+    // The ends take the next numbers no point that keeps its name holds (those before the
+    // object, and names the user gave after it): two points of a route never share a name.
+    std::set<std::wstring> zustavaji;
+    CVyxTrasa* trasa = GetTrasa();
+    if (trasa) {
+        bool pred = true;
+        for (const CVyxLomBod* b : trasa->GetLomy()) {
+            if (b == start)
+                pred = false;
+            if (b != start && b != konec && (pred || b->GetIndex() == INDEX_UZIVATELSKY))
+                zustavaji.insert(b->GetJmeno());
+        }
+    }
+    const std::wstring predpona = trasa ? trasa->GetNazevLomu() : std::wstring();
+    auto volne = [&](int c) {
+        for (int krok = 0; krok < 1000; ++krok, ++c) {
+            if (c > 999)
+                c = 100;
+            if (!zustavaji.count(FormatujJmenoLomu(predpona, c)))
+                return c;
+        }
+        return c;
+    };
+    int cislo = volne(n + 1);
     start->Ocisluj(cislo);
+    zustavaji.insert(start->GetJmeno());
     if (konec) {
-        cislo = n + 2;
+        cislo = volne(cislo + 1);
         konec->Ocisluj(cislo);
+        zustavaji.insert(konec->GetJmeno());
     }
     if (dalsi) {
         dalsi->SetIndex(INDEX_AUTOMATICKY);
-        cislo = n + 3;
+        cislo = volne(cislo + 1);
         dalsi->Ocisluj(cislo);
-        if (CVyxTrasa* trasa = GetTrasa())
+        if (trasa)
             trasa->PrecislujLomy(dalsi);
     }
     SetModified(ZMENA_HODNOTY);

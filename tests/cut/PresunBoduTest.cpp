@@ -1731,3 +1731,28 @@ TEST_F(PresunBodu, APointMovedPastItsNeighbourKeepsTheTerrainPointsOnTheirSectio
         }
     }
 }
+
+// The last point removed: its section's terrain points merge into the new end with the
+// fittings and gate valves they carry. A fitting alike with the end's own merges into it and
+// valves on one side become one; another fitting is named as dropped.
+TEST_F(PresunBodu, TheLastPointRemovedMergesTheFittingsOfItsSectionIntoTheNewEnd)
+{
+    auto kovani = [](CVyxBod* b, uint32_t armatura, bool pred, bool za) {
+        CVyxKovani* k = b->VytvorKovani();
+        k->m_nArmatura = armatura;
+        k->m_bSoupePred = pred;
+        k->m_bSoupeZa = za;
+    };
+    kovani(a1, ARMATURA_VZDUSNIK, true, false);
+    kovani(t12, ARMATURA_VZDUSNIK, true, true);
+    kovani(t16, ARMATURA_HYDRANT_PODZEMNI, false, false);
+    host.commandLine().clear();
+
+    EXPECT_TRUE(a->OdstranLom(a2));
+    ASSERT_EQ(a->GetLomy().size(), 2u);
+    ASSERT_NE(a1->GetKovani(), nullptr);
+    EXPECT_EQ(a1->GetKovani()->m_nArmatura, uint32_t(ARMATURA_VZDUSNIK));
+    EXPECT_TRUE(a1->GetKovani()->m_bSoupePred);
+    const std::wstring radek = host.commandLine().text();
+    EXPECT_NE(radek.find(L"armatura"), std::wstring::npos) << os::toUtf8(radek);
+}

@@ -378,6 +378,40 @@ TEST_F(Vybava, ObjectEndsAfterAPointNamedWithoutANumber)
     }
 }
 
+// After the object the user names a point with a name the count gives one of its ends when
+// the object goes: the ends are numbered past it, the user's name stays his alone.
+TEST_F(Vybava, ObjectEndsNumberedAgainSkipANameTheUserGaveAfterThem)
+{
+    struct Pripad {
+        std::wstring jmeno;   // the last point's name, given after the object
+        std::vector<std::wstring> sObjektem;
+        std::vector<std::wstring> bezObjektu;
+    };
+    const Pripad pripady[] = {
+        // The point behind the object held "Ša2": it gives way, and the start does not take it.
+        {L"Ša2", {L"Ša0", L"Ša1", L"O1", L"O2", L"Ša3", L"Ša2"}, {L"Ša0", L"Ša1", L"Ša3", L"Ša4", L"Ša5", L"Ša2"}},
+        {L"Ša3", {L"Ša0", L"Ša1", L"O1", L"O2", L"Ša2", L"Ša3"}, {L"Ša0", L"Ša1", L"Ša2", L"Ša4", L"Ša5", L"Ša3"}},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(n);
+        CVyxTrasa* t = rovna(sit(SIT_KAN_SPL, 0, L"U" + std::to_wstring(n++)), L"A", {0, 10, 20, 30, 40, 50});
+        auto jmena = [&] {
+            std::vector<std::wstring> v;
+            for (CVyxLomBod* b : t->GetLomy())
+                v.push_back(b->GetName());
+            return v;
+        };
+        CVyxUsek* u = bod(t, 2)->GetVlastniUsek();
+        ASSERT_NE(VytvorObjektUseku(*u), nullptr);
+        PojmenujKrajeObjektu(*u);
+        bod(t, 5)->SetName(p.jmeno);
+        EXPECT_EQ(jmena(), p.sObjektem);
+        u->ZrusObjekt();
+        EXPECT_EQ(jmena(), p.bezObjektu);
+    }
+}
+
 TEST_F(Vybava, AConnectionOrBranchAtAnEndPointIsAMouth)
 {
     CVyxSit* s = sit();

@@ -2526,12 +2526,14 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
                                                 : b->GetDalsi() ? b->GetDalsi()->GetKovani() : nullptr;
         if (k && (b->GetPredchozi() ? k->m_bSoupeZa : k->m_bSoupePred))
             ++hlidac.m_nKovaniCile;
-        // And the valves of the section's terrain points, before and after each: that pipe
-        // goes too (a user's point the removal hands to the new end keeps its fitting).
+        // The section's terrain points go with it, and so do what they carry: a fitting and
+        // the valves on either side of each lie on that section. The model carries them onto
+        // the neighbour, where one alike with its own merges into it.
         if (const CVyxUsek* usek = b->GetPredchozi() ? b->GetPredchozi()->GetVlastniUsek() : b->GetVlastniUsek())
             for (const CVyxTerBod* tb : usek->GetBody())
                 if (const CVyxKovani* kt = tb->GetKovani())
-                    hlidac.m_nKovaniCile += std::size_t(kt->m_bSoupePred) + std::size_t(kt->m_bSoupeZa);
+                    hlidac.m_nKovaniCile += std::size_t(kt->m_nArmatura != ARMATURA_NIC) + std::size_t(kt->m_bSoupePred) +
+                                            std::size_t(kt->m_bSoupeZa);
     } else if (b->GetPredchozi()->GetPoloha().distanceTo(b->GetDalsi()->GetPoloha()) <=
                MensiStaniceni::TOLERANCE) {
         // On purpose: where the route came back to the previous point's place, the stretch

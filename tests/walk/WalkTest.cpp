@@ -1750,3 +1750,19 @@ TEST(WalkRegression, AReversalCarriesADatumChangeAtTheRoutesEndToItsStart)
         {"regenerace", 0x3c0b402fae316ab3ull},
     });
 }
+
+// An object given up numbers its end points again: the point after it had been given by
+// hand the name the count gives the object's start, and the start took it as well.
+TEST(WalkRegression, AnObjectGivenUpNumbersItsEndsPastANameTheUserGave)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj trasu", 0x0d537055093ea000ull},
+        {"vymaz lom", 0xf6ff5dc451b9d810ull},
+        {"vyber trasy", 0x39546b437b9627d3ull},
+        {"vymaz lom chranicky", 0xd3c14714fa87e1c3ull},
+        {"smaz trasu", 0x4988258aee568f40ull},
+        {"objekt", 0x8f7069c03e40f569ull},
+        {"pojmenuj lom", 0x03c9a4f74c95cabfull},
+        {"objekt", 0x69f2f146f7514d32ull},
+    });
+}
