@@ -578,29 +578,63 @@ bool CVyxLomBod::SetModified(uint32_t zmeny)
     return zmeny != 0;
 }
 
+namespace {
+
+// The next point of a level look-up: a mouth's recipient, a connection's joint when it is a
+// break point (nullptr at a point with a level of its own, or at a connection joined
+// elsewhere; `jinde` then holds that joint). A connection without a joint of its own sets
+// `vada`.
+const CVyxLomBod* DalsiVNivelete(const CVyxLomBod& bod, CVyxBod*& jinde, bool& vada)
+{
+    jinde = nullptr;
+    vada = false;
+    if (bod.MaPriznak(LOM_USTI))
+        return bod.GetRecipient();
+    if (!bod.MaPriznak(LOM_USTI_PRIPOJKY))
+        return nullptr;
+    const auto* pripojka = dynamic_cast<const CVyxPripojka*>(const_cast<CVyxLomBod&>(bod).GetTrasa());
+    CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
+    if (!napojeni || napojeni == &bod) {
+        vada = true;
+        return nullptr;
+    }
+    if (napojeni->JeDruhu(ccLomBod))
+        return static_cast<const CVyxLomBod*>(napojeni);
+    jinde = napojeni;
+    return nullptr;
+}
+
+} // namespace
+
 double CVyxLomBod::GetNiveleta(bool surova) const
 {
-    if (m_uPriznaky & LOM_USTI) {
-        if (!m_pRecipient) {
-            const_cast<CVyxLomBod*>(this)->ZkontrolujOdbocky();
-            return NEZADANO;
-        }
-        // Follow the chain of recipients to a point that stores its own level.
-        const CVyxLomBod* bod = m_pRecipient;
-        for (int krok = 0; krok < MAX_RETEZ && bod; ++krok) {
-            if (!(bod->m_uPriznaky & LOM_USTI))
-                return bod->GetNiveleta(surova);
-            bod = bod->m_pRecipient;
-        }
+    if ((m_uPriznaky & LOM_USTI) && !m_pRecipient) {
+        const_cast<CVyxLomBod*>(this)->ZkontrolujOdbocky();
         return NEZADANO;
     }
-    if (m_uPriznaky & LOM_USTI_PRIPOJKY) {
-        const CVyxPripojka* pripojka = GetPripojka();
-        CVyxBod* napojeni = pripojka ? pripojka->GetBodNapojeni() : nullptr;
-        if (!napojeni || napojeni == this)
+    // Follow the recipients and joints to a point that stores its own level. One bound over
+    // both kinds of step: a chain that comes back to itself gives no level, not a look-up
+    // without end.
+    const CVyxLomBod* bod = this;
+    for (int krok = 0; krok < MAX_RETEZ; ++krok) {
+        if (!(bod->m_uPriznaky & (LOM_USTI | LOM_USTI_PRIPOJKY)))
+            return bod->VlastniNiveleta(surova);
+        CVyxBod* jinde = nullptr;
+        bool vada = false;
+        const CVyxLomBod* dalsi = DalsiVNivelete(*bod, jinde, vada);
+        if (vada)
             VYX_THROW("Nalezena chyba v integritě odbočení přípojek - spusťte regeneraci!!");
-        return napojeni->GetNiveleta(surova);
+        if (jinde)
+            return jinde->GetNiveleta(surova);
+        if (!dalsi)
+            return NEZADANO;
+        bod = dalsi;
     }
+    return NEZADANO;
+}
+
+double CVyxLomBod::VlastniNiveleta(bool surova) const
+{
     if (surova || m_dNiveleta == NEZADANO)
         return m_dNiveleta;
     const CVyxBaseSit* sit = const_cast<CVyxLomBod*>(this)->GetSit();
@@ -610,6 +644,19 @@ double CVyxLomBod::GetNiveleta(bool surova) const
     if (typ == NIVELETA_OSA)
         return m_dNiveleta + 0.5 * GetVnejsiPrumer();
     return m_dNiveleta;
+}
+
+bool CVyxLomBod::CteNiveletuPres(const CVyxLomBod& cil) const
+{
+    const CVyxLomBod* bod = this;
+    for (int krok = 0; krok < MAX_RETEZ && bod; ++krok) {
+        if (bod == &cil)
+            return true;
+        CVyxBod* jinde = nullptr;
+        bool vada = false;
+        bod = DalsiVNivelete(*bod, jinde, vada);
+    }
+    return false;
 }
 
 bool CVyxLomBod::HasNiveleta() const { return GetNiveleta(true) != NEZADANO; }

@@ -182,6 +182,10 @@ public:
     const std::vector<CVyxLomBod*>& GetOdbocky() const { return CtiVazby().odbocky; }
     void AktualizujVazby();
     bool PridejOdbocku(CVyxLomBod* usti);
+    // Whether the level look-up of this point (along its recipients, and from a connection's
+    // first point to its joint) passes through the point given: a mouth made to flow into
+    // this point would then read its level from itself.
+    bool CteNiveletuPres(const CVyxLomBod& bod) const;
     void ZrusOdbocku(CVyxLomBod* usti);
     void ZrusOdbocky();
     // Every branch mouth registered here moves to the recipient (into its list when absent,
@@ -240,6 +244,8 @@ public:
     cad::Vector2d SmerTextuPopisu();
 
 private:
+    // The level stored here, converted by the network's level kind unless `surova`.
+    double VlastniNiveleta(bool surova) const;
     // The connection of which this is the first point, when the route is one.
     CVyxPripojka* GetPripojka() const;
     // Reads the name field of a record version.

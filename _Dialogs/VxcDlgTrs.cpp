@@ -1139,6 +1139,16 @@ void CVxcDlgTrs::OnCreateBranch()
         recipient = p;
     }
     usti = recipient == p ? q : p;
+    // A recipient that reads its level from the new mouth or one of its branches (a
+    // connection joined there) would have them read theirs from themselves.
+    bool kruh = recipient->CteNiveletuPres(*usti);
+    for (const CVyxLomBod* o : usti->GetOdbocky())
+        kruh = kruh || (o && recipient->CteNiveletuPres(*o));
+    if (kruh) {
+        Varovani(FormatujZpravu(L"Trasa %ls přebírá v lomu %ls niveletu z trasy %ls, nelze vytvořit odbočku.",
+                                recipient->GetTrasa()->GetName(), recipient->GetName(), usti->GetTrasa()->GetName()));
+        return;
+    }
     recipient->PridejOdbocku(usti);
     usti->NastavNiveletu(NEZADANO, false, false, true);
     // The mouths joined at the new mouth now join its recipient, their own levels kept.

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace bodytest;
 
@@ -575,6 +578,38 @@ TEST_F(Niveleta, AutomaticDatumNeedsLevelsTerrainAndAScale)
         EXPECT_EQ(t->GetRez().m_dSR, 7.0);
         EXPECT_EQ(t->GetRez().m_iFormat, 2);
     }
+}
+
+// A route's first point flowing into the first point of a connection joined at that very
+// point reads its level from itself, round and round: the look-up gives no level and ends
+// (the regeneration of an opened project asked it and never came back). The look-up runs in
+// a child under an alarm, so a look-up without end fails instead of holding the suite.
+TEST_F(Niveleta, AChainOfMouthsAndJointsThatComesBackGivesNoLevel)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* r = rovna(s, L"R", {0, 50, 100});
+    urovne(r, {200, 199, 198});
+    CVyxPripojka* k = pripojka(s, L"Přípojka 1");
+    sLomy(k, {{0, 0}, {0, 10}});
+    bod(k, 0)->SetPriznaky(bod(k, 0)->GetPriznaky() | LOM_USTI_PRIPOJKY);
+    bod(r, 0)->PridejPripojku(k);
+    bod(k, 0)->PridejOdbocku(bod(r, 0));
+    ASSERT_EQ(bod(r, 0)->GetRecipient(), bod(k, 0));
+    ASSERT_EQ(k->GetBodNapojeni(), bod(r, 0));
+    // A second route flowing into the loop reads no level either.
+    CVyxTrasa* o = sLomy(trasa(s, L"O"), {{0, 0}, {0, -20}});
+    bod(r, 0)->PridejOdbocku(bod(o, 0));
+
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            const bool bezUrovne = bod(r, 0)->GetNiveleta(true) == N && bod(k, 0)->GetNiveleta(false) == N &&
+                                   bod(o, 0)->GetNiveleta(true) == N && !bod(r, 0)->HasNiveleta();
+            std::_Exit(bezUrovne ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The points after the mouth keep their own levels.
+    EXPECT_EQ(bod(r, 1)->GetNiveleta(true), 199.0);
 }
 
 } // namespace

@@ -415,6 +415,25 @@ private:
             // The main dialog's check of branches stops at it ("... nemá recipient").
             Chyba("[vazby]", kdo + " is flagged a mouth and flows into nothing");
         }
+        // A mouth reads its level along its recipients and, from a connection's first point,
+        // its joint: that chain ends at a point with a level of its own.
+        if (b.MaPriznak(LOM_USTI) || b.MaPriznak(LOM_USTI_PRIPOJKY)) {
+            std::set<const CVyxLomBod*> cestou{&b};
+            for (const CVyxLomBod* c = &b; c;) {
+                const CVyxLomBod* dalsi = nullptr;
+                if (c->MaPriznak(LOM_USTI))
+                    dalsi = c->GetRecipient();
+                else if (c->MaPriznak(LOM_USTI_PRIPOJKY))
+                    if (const auto* p = dynamic_cast<const CVyxPripojka*>(const_cast<CVyxLomBod*>(c)->GetTrasa()))
+                        if (CVyxBod* j = p->GetBodNapojeni(); j && j->JeDruhu(ccLomBod))
+                            dalsi = static_cast<const CVyxLomBod*>(j);
+                if (dalsi && !cestou.insert(dalsi).second) {
+                    Chyba("[vazby]", kdo + " reads its level along mouths and joints that come back to " + J(dalsi));
+                    break;
+                }
+                c = dalsi;
+            }
+        }
         for (CVyxLomBod* o : b.GetOdbocky()) {
             if (!m_Mista.Drzi(o))
                 Chyba("[vazby]", kdo + " lists a branch that is not in the project");

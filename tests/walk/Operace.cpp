@@ -460,13 +460,20 @@ void ObratTrasu(Svet& s)
         if (b->GetIndex() > 0 || (b->GetIndex() == 0 && b != t->GetLomy().front()))
             pevneCislo = true;
     // Automatic names are numbered afresh as well: only the names the user gave must stay.
+    // The numbering from the new start gives an automatic first point the index 0 its
+    // number has (index -1 and 0 both number a point by the count), as a split's does:
+    // the first point's index -1 is taken for 0.
     const std::wstring radekLomu = L"    lom " + KlicTrasy(t) + L"#";
     const auto bezCisel = [&](std::vector<std::wstring> radky) {
         static const std::wregex jmeno(L"(#[0-9]+) .*? index-?[0-9]+ ");
+        static const std::wregex prvni(L"^#0 .*? index(-1|0) ");
         static const std::wregex automaticke(L"(#[0-9]+) .*? (index-1 )");
         for (std::wstring& r : radky) {
-            if (r.rfind(radekLomu, 0) == 0)
+            if (r.rfind(radekLomu, 0) == 0) {
+                const std::size_t mriz = radekLomu.size() - 1;
+                r = r.substr(0, mriz) + std::regex_replace(r.substr(mriz), prvni, L"#0 index0 ");
                 r = pevneCislo ? std::regex_replace(r, jmeno, L"$1 ") : std::regex_replace(r, automaticke, L"$1 $2");
+            }
             r = BezUlozeneNiveletyUsti(ZmenaNaZacatkuVZakladu(r));
         }
         return radky;

@@ -1766,3 +1766,20 @@ TEST(WalkRegression, AnObjectGivenUpNumbersItsEndsPastANameTheUserGave)
         {"objekt", 0x69f2f146f7514d32ull},
     });
 }
+
+// A reversal numbers the route from its new start and gives an automatic first point the
+// index 0 its number has: reversed twice, a first point numbered by the count with index
+// -1 comes back with index 0, the same automatic name.
+TEST(WalkRegression, AnAutomaticFirstPointReversedTwiceKeepsItsNameWithIndexZero)
+{
+    OcekavejBezNalezu({
+        {"import", 0xdcd3d43fc15b150bull},
+        {"trasa s navratem", 0x5a3b6caff25da519ull},
+        {"smaz pripojku", 0x92902e33fef52f0full},
+        {"import", 0x84bd43dbe2a11cddull},
+        {"smaz pripojku s udaji", 0x6788f2f0125868beull},
+        {"smaz pripojku", 0xc4b3f8324c280cd9ull},
+        {"predpony", 0xe28e746ee68b06deull},
+        {"obrat trasu", 0x8d66fe524bda44ccull},
+    });
+}

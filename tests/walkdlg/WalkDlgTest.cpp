@@ -632,3 +632,24 @@ TEST(WalkDlgRegression, AProfileBasePointPickedIsOfferedForSaving)
         {"tlacitko stranky", 0x1d5cb652e975b3acull},
     });
 }
+
+// "Vytvořit odbočku" on a connection's first point where a route starts, the connection
+// being joined at that route's first point, answered "Ano" (the connection the main route):
+// the route's first point flowed into the connection, which reads its level from its joint,
+// that very point. The regeneration of the project opened from its file never came back.
+TEST(WalkDlgRegression, ABranchIsNotMadeIntoAConnectionJoinedAtTheBranchesOwnPoint)
+{
+    OcekavejBezNalezu({
+        {"menu radku", 0x41bdc07583f7aeffull},
+        {"tlacitko stranky", 0x26a60ccbae73eccfull},
+        {"tlacitko dialogu", 0x1fc6b29ec1d291dbull},
+        {"klik ve strome", 0xb5d922320872f5b7ull},
+        {"psani", 0xc5a3308929a77895ull},
+        {"menu stromu", 0x16037a386953c268ull},
+        {"prejmenovani", 0x3cf479aa6a1eda4cull},
+        {"tlacitko stranky", 0x49e065f4210b22daull},
+        {"filtr", 0xb17873e62c7262baull},
+        {"klavesa", 0x4dc05122ad720e43ull},
+        {"menu radku", 0x92383e284a225cb6ull},
+    });
+}
