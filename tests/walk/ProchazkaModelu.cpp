@@ -88,6 +88,7 @@ struct RovinaTrasy {
     std::wstring nazev;
     std::vector<RovinaBodu> body;
     std::size_t zaKoncem = 0;
+    bool nezadana = false;   // no datum given: 0.00 and no change up to the end
 };
 using Roviny = std::map<CVyxTrasa*, RovinaTrasy>;
 
@@ -132,6 +133,8 @@ Roviny ZapisRoviny(Svet& s)
             rt.body.push_back({b, b->GetPoloha(), sr, sr - (zde != rez.m_LomySR.end() ? zde->second : 0.0)});
         }
         rt.zaKoncem = ZmenZaKoncem(*t);
+        rt.nezadana = !t->IsPrazdny() && t->GetRez().m_dSR == 0.0 &&
+                      !t->GetRez().MaZlomySRDo(t->GetKonecneStaniceni());
     }
     return r;
 }
@@ -156,6 +159,10 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
             if (auto kde = std::find(lomy.begin(), lomy.end(), b.bod); kde != lomy.end())
                 poradi.push_back(std::size_t(std::distance(lomy.begin(), kde)));
         const bool obracena = poradi.size() >= 2 && poradi.front() > poradi.back();
+        // On purpose: a profile drawn again by the step gives a route without a datum the
+        // automatic one, and says so; the datum was 0.00 everywhere and is that base now.
+        const bool automaticka =
+            rt.nezadana && s.SlovaKroku().Obsahuje(L"Srovnávací rovina trasy " + rt.nazev + L" nebyla zadána, nastavena automaticky na");
         if (ZmenZaKoncem(*t) > rt.zaKoncem)
             chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " left a datum change of route " + nazev +
                             " outside its stations 0 - " + std::to_string(t->GetKonecneStaniceni()));
@@ -173,7 +180,7 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
             if (dalsi && std::abs(dalsi->GetStaniceni() - b.bod->GetStaniceni()) < 1e-6)
                 continue;
             const double sr = t->GetRez().GetSR(b.bod->GetStaniceni());
-            const double bylo = obracena ? b.srPred : b.sr;
+            const double bylo = automaticka ? t->GetRez().m_dSR : obracena ? b.srPred : b.sr;
             if (std::abs(sr - bylo) > 1e-6)
                 chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " changed the datum at break point " +
                                 os::toUtf8(b.bod->GetJmeno()) + " of route " + nazev + ", which kept its place, from " +

@@ -1783,3 +1783,20 @@ TEST(WalkRegression, AnAutomaticFirstPointReversedTwiceKeepsItsNameWithIndexZero
         {"obrat trasu", 0x8d66fe524bda44ccull},
     });
 }
+
+// A break point inserted at a station on a route whose profile is drawn draws the profile
+// again, and a route without a datum (0.00, no change up to its end) takes the automatic one
+// there, which the command line says: the datum of its points goes from 0 to that base.
+TEST(WalkRegression, AProfileDrawnAgainGivesARouteWithoutADatumTheAutomaticOne)
+{
+    OcekavejBezNalezu({
+        {"nivelety pripojek", 0xb86000d5bf814fd8ull},
+        {"smaz sit", 0xa137b393a79f3351ull},
+        {"obrat trasu", 0x9ae223c6a46670d6ull},
+        {"smaz trasu", 0x2fe91cf76ebac2c2ull},
+        {"srovnavaci rovina", 0xbb216e2838fee426ull},
+        {"rez", 0xb39f0bc5ab72eb1eull},
+        {"srovnavaci rovina", 0xfc02ae72c0af9fbfull},
+        {"vloz lom stanicenim", 0x582a2621a4d67a1aull},
+    });
+}
