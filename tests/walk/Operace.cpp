@@ -470,9 +470,13 @@ void ObratTrasu(Svet& s)
         static const std::wregex automaticke(L"(#[0-9]+) .*? (index-1 )");
         for (std::wstring& r : radky) {
             if (r.rfind(radekLomu, 0) == 0) {
-                const std::size_t mriz = radekLomu.size() - 1;
-                r = r.substr(0, mriz) + std::regex_replace(r.substr(mriz), prvni, L"#0 index0 ");
-                r = pevneCislo ? std::regex_replace(r, jmeno, L"$1 ") : std::regex_replace(r, automaticke, L"$1 $2");
+                if (pevneCislo) {
+                    r = std::regex_replace(r, jmeno, L"$1 ");
+                } else {
+                    const std::size_t mriz = radekLomu.size() - 1;
+                    r = r.substr(0, mriz) + std::regex_replace(r.substr(mriz), prvni, L"#0 index0 ");
+                    r = std::regex_replace(r, automaticke, L"$1 $2");
+                }
             }
             r = BezUlozeneNiveletyUsti(ZmenaNaZacatkuVZakladu(r));
         }
