@@ -6,6 +6,7 @@
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxLomBod.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
@@ -13,6 +14,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
@@ -276,6 +278,28 @@ void CVyxCut::RegenerujData(int volby)
         }
         for (CVyxUsek* usek : kontrolovat)
             usek->ZkontrolujBody();
+        // A casing whose two ends the merge put on one record has no length: it protects
+        // nothing and the profile cannot draw it. It goes, and the user is told, as when its
+        // ends merge into one point.
+        std::vector<CVyxTrasa*> trasy;
+        for (CVyxUsek* usek : kontrolovat)
+            if (auto* trasa = dynamic_cast<CVyxTrasa*>(usek->GetParent());
+                trasa && std::find(trasy.begin(), trasy.end(), trasa) == trasy.end())
+                trasy.push_back(trasa);
+        for (CVyxTrasa* trasa : trasy) {
+            const std::vector<CVyxChranicka*> chranicky = trasa->GetChranicky();
+            for (CVyxChranicka* chranicka : chranicky) {
+                CVyxBod* od = chranicka->GetZacatek();
+                CVyxBod* po = chranicka->GetKonec();
+                if (!od || !po || od == po || !od->GetTer() || od->GetTer() != po->GetTer())
+                    continue;
+                TiskniNaPrikazovyRadek(FormatujZpravu(
+                    L"\nChránička %ls trasy %ls má po sloučení bodů oba konce v terénním bodě ve staničení %.2f, "
+                    L"nemá délku a byla vymazána.",
+                    chranicka->GetName(), trasa->GetName(), od->GetStaniceni()));
+                trasa->SmazChranicku(chranicka);
+            }
+        }
     }
 
     std::vector<CVyxSit*> site;

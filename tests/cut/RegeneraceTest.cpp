@@ -4,11 +4,14 @@
 #include "FakeHlavniDialog.h"
 
 #include "_Base/VyxCutDef.h"
+#include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
+
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,36 @@ TEST_F(Regenerace, ATerrainPointTheMergeBringsOntoItsBreakPointMergesIntoIt)
     ASSERT_EQ(bod(a, 1)->GetPoloha().x, -0.03);
     EXPECT_TRUE(usek->GetBody().empty());
     EXPECT_EQ(bod(a, 1)->GetTer()->GetVyska(0), 203.5);
+}
+
+// A casing a few millimetres long (its ends laid onto a shorter course): the merge puts both
+// ends on one record, and a casing of no length protects nothing and cannot be drawn. It
+// goes, and the user is told; one with length stays.
+TEST_F(Regenerace, ACasingWhoseEndsTheMergeBringsToOnePlaceGoes)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
+    CVyxTerBod* t1 = terBod(bod(a, 0), 5, 0);
+    CVyxTerBod* t2 = terBod(bod(a, 0), 6, 0);
+    CVyxTerBod* t3 = terBod(bod(a, 0), 8, 0);
+    ASSERT_TRUE(t1 && t2 && t3 && t1 != t2);
+    // Its own record within the tolerance of the first's.
+    t2->SetTer(ter(5.004, 0));
+    CVyxChranicka* kratka = a->VytvorChranicku(t1, t2);
+    CVyxChranicka* zustava = a->VytvorChranicku(t3, bod(a, 1));
+    ASSERT_TRUE(kratka && zustava);
+    host.commandLine().clear();
+
+    projekt->RegenerujData(1);
+
+    EXPECT_EQ(a->GetChranicky(), std::vector<CVyxChranicka*>{zustava});
+    for (CVyxChranicka* ch : a->GetChranicky())
+        EXPECT_GT(ch->GetDelka(), 0.0);
+    const std::wstring radek = host.commandLine().text();
+    EXPECT_NE(radek.find(L"trasy A má po sloučení bodů oba konce v terénním bodě ve staničení 5.00, nemá délku a byla "
+                         L"vymazána."),
+              std::wstring::npos)
+        << os::toUtf8(radek);
 }
 
 // The picks of the plan area: either cancel drops the outside check and nothing else.

@@ -1800,3 +1800,35 @@ TEST(WalkRegression, AProfileDrawnAgainGivesARouteWithoutADatumTheAutomaticOne)
         {"vloz lom stanicenim", 0x582a2621a4d67a1aull},
     });
 }
+
+// "vymaz lom" laid the terrain points of a section of a thousand kilometres onto a course of
+// ten metres: a casing between two of them became 4.7 mm long, and the open's merge of
+// coincident records put both its ends on one record, a casing of no length.
+TEST(WalkRegression, ACasingWhoseEndsTheOpensMergeBringsToOnePlaceGoes)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x4c8ebe9fb573958dull},
+        {"import", 0x7ecd7668137b30f0ull},
+        {"nova trasa", 0x91726a45595b72a6ull},
+        {"smaz sit", 0xdd27afdeb8dbd6feull},
+        {"vloz lom", 0xe51e8251c0a9780aull},
+        {"smaz pripojku s udaji", 0x0079630d6f01f08dull},
+        {"rez", 0x1c5dd66a515ba3a6ull},
+        {"smaz sit", 0xba59aa757f3bdd85ull},
+        {"posun bodu", 0x043ccbca2fe91681ull},
+        {"nova trasa", 0x521766da4c3fc705ull},
+        {"import", 0x1613c9e559eb6de1ull},
+        {"pridej body trasy", 0x53cc93fe083fae57ull},
+        {"smaz trasu", 0xcde756dea9ff3354ull},
+        {"vloz lom stanicenim", 0x0d247d3b80389b15ull},
+        {"trasa s navratem", 0x68956f62e96ca3f1ull},
+        {"pridej body trasy", 0x8ca5b23b6b8ef32eull},
+        {"import", 0xb46f64fc4fc7f9deull},
+        {"pridej pripojku", 0x4948b7a105caf474ull},
+        {"popisy a zmena", 0xa2ab3be849e4e23eull},
+        {"pridej chranicku", 0x035ce2f09418da4cull},
+        {"uloz jako", 0xd28e1b825c4f3170ull},
+        {"sluc", 0x9815d9b1dc6c0af1ull},
+        {"vymaz lom", 0x3722b351f93f439aull},
+    });
+}
