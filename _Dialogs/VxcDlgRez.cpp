@@ -874,11 +874,15 @@ void CVxcDlgRez::OnAutoSR()
         ZobrazBalonek(L"S.R. nelze generovat pro všechny trasy / přípojky",
                       L"Musí být definován UT nebo PT a niveleta alespoň v koncových bodech ", control(IDC_SR),
                       BALONEK_CHYBA);
-    } else {
-        if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik); sit && !sit->GetPotomci().empty())
-            if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second))
+    } else if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik)) {
+        // A route marked itself when its datum changed; the network's own level is the
+        // first route's, a change only when it differs.
+        if (!sit->GetPotomci().empty())
+            if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second);
+                prvni && sit->GetRez().m_dSR != prvni->GetRez().m_dSR) {
                 sit->GetRez().m_dSR = prvni->GetRez().m_dSR;
-        vlastnik->SetModified(ZMENA_HODNOTY);
+                sit->SetModified(ZMENA_HODNOTY);
+            }
     }
     NactiOvladace();
 }

@@ -753,6 +753,30 @@ TEST_F(ProfilePageTest, AFailedAutomaticDatumLeavesTheProjectSaved)
     });
 }
 
+// "Auto" a second time finds the datum and the format it set the first time: nothing changes,
+// the project stays saved, for a route as for a network of routes.
+TEST_F(ProfilePageTest, AnAutomaticDatumMadeAgainMarksNothing)
+{
+    vysky(a, 250.0);
+    vysky(b, 246.0);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        for (CVyxObj* o : std::initializer_list<CVyxObj*>{a, kan}) {
+            CVxcDlgRez& s = otevri(d, o);
+            klikni(s, R::IDC_AUTO_SR);
+            const double sr = s.AktualniRez()->m_dSR;
+            const int format = s.AktualniRez()->m_iFormat;
+            ASSERT_LT(sr, 245.0) << std::wstring(o->GetName());
+            projekt().ClearModified(0xFFFFFFFF);
+            klikni(s, R::IDC_AUTO_SR);
+            EXPECT_EQ(s.AktualniRez()->m_dSR, sr);
+            EXPECT_EQ(s.AktualniRez()->m_iFormat, format);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << std::wstring(o->GetName());
+        }
+        zavri(d);
+    });
+}
+
 // The profile drawn from the page; the breaks dialog opened on it: a break picked on the
 // drawn profile (a second pick at the same station refused), its jump and its level typed
 // in the list, the base level changed; Cancel puts everything back, OK keeps it; the
