@@ -938,11 +938,13 @@ void rozmistiRezy()
     g_pProject->BodRezuSite(false);
     if (!g_pSettings || !g_pSettings->JePrepinac(0x400))
         return;
+    // The layout marked the routes it moved; a mark set anew is a change too.
     for (const auto& [nazevSite, sit] : g_pProject->GetPotomci())
         for (const auto& [nazev, potomek] : sit->GetPotomci())
-            if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek); trasa && !trasa->GetRez().m_bAutomatickeUmisteni) {
                 trasa->GetRez().m_bAutomatickeUmisteni = 1;
-    g_pProject->SetModified(ZMENA_HODNOTY);
+                trasa->SetModified(ZMENA_HODNOTY);
+            }
 }
 
 } // namespace

@@ -1224,3 +1224,31 @@ TEST_F(ProfilePageTest, ThePlacementMadeByDrawingOrResettingStaysWhenTheTabIsLef
         zavri(d);
     });
 }
+
+// "Resetuj", and "Generuj umístění.." answered with Enter, a second time lay the profiles out
+// where the first time did: nothing changes and the project stays saved.
+TEST_F(ProfilePageTest, ALayoutMadeAgainMarksNothing)
+{
+    g_pSettings->Glob_prepinace |= 0x400;
+    projekt().SetBodRezu(cad::Point2d(1000, 2000));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        klikni(s, R::IDC_RESETUJ);
+        const cad::Point2d rozmisteny = b->GetRez().m_ZakladniBod;
+        ASSERT_DOUBLE_EQ(rozmisteny.y, 2000.0);
+        ASSERT_EQ(b->GetRez().m_bAutomatickeUmisteni, 1);
+        ASSERT_TRUE(projekt().MaNeulozeneZmeny());
+        for (int id : {int(R::IDC_RESETUJ), int(R::IDC_GENERUJ)}) {
+            projekt().ClearModified(0xFFFFFFFF);
+            if (id == R::IDC_GENERUJ)
+                vstup().enter();
+            klikni(s, id);
+            EXPECT_TRUE(vstup().empty()) << id;
+            EXPECT_EQ(b->GetRez().m_ZakladniBod.x, rozmisteny.x) << id;
+            EXPECT_EQ(b->GetRez().m_ZakladniBod.y, rozmisteny.y) << id;
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << id;
+        }
+        zavri(d);
+    });
+}
