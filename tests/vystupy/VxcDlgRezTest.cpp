@@ -1252,3 +1252,4 @@ TEST_F(ProfilePageTest, ALayoutMadeAgainMarksNothing)
         zavri(d);
     });
 }
+
