@@ -1253,3 +1253,52 @@ TEST_F(ProfilePageTest, ALayoutMadeAgainMarksNothing)
     });
 }
 
+// The drawn profile erased in the drawing between two runs of VC: "Vykreslit řez..." draws it
+// again, one profile at its insertion point, and the breaks dialog's button follows.
+TEST_F(ProfilePageTest, AProfileErasedInTheDrawingIsDrawnAgain)
+{
+    constexpr int ANO = 2;
+    pripravVykres();
+    vysky(b, 250.0);
+    b->GetRez().m_dSR = 240.0;
+    auto reference = [&] {
+        std::vector<cad::ObjectId> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)); r && !r->isErased())
+                v.push_back(id);
+        return v;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        prompter.answer(ANO, false, L"Není definován vkládací bod pro řez Stoka B");
+        klikni(s, R::IDC_VYKRESLI);
+        ASSERT_TRUE(b->IsRezVykreslen());
+        zavri(d);
+    });
+    const std::vector<cad::ObjectId> prvni = reference();
+    ASSERT_EQ(prvni.size(), 1u);
+    const cad::Point2d vlozeni = b->GetRez().m_ZakladniBod;
+    {
+        cad::Database& db = doc().database();
+        cad::BlockReference* r = nullptr;
+        ASSERT_EQ(db.open(prvni[0], cad::OpenMode::Write, r), cad::Status::Success);
+        ASSERT_EQ(r->erase(), cad::Status::Success);
+        r->close();
+    }
+    ASSERT_TRUE(reference().empty());
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(b->IsRezVykreslen());
+        EXPECT_TRUE(povoleno(s, R::IDC_LOMY_SR));
+        zavri(d);
+    });
+    const std::vector<cad::ObjectId> druha = reference();
+    ASSERT_EQ(druha.size(), 1u);
+    const auto* r = dynamic_cast<const cad::BlockReference*>(doc().database().peek(druha[0]));
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->position().x, vlozeni.x);
+    EXPECT_DOUBLE_EQ(r->position().y, vlozeni.y);
+}
