@@ -475,6 +475,8 @@ bool CVyxTrasa::AutoSR()
     if (priznaky & 0x80000)                                 // "Hloubka výkopu"
         okraj += 10.0;
     okraj += 12.0 * double(ZobrazeneVrstvyTerenu().size());
+    const double predchoziSR = m_Rez.m_dSR;
+    const int32_t predchoziFormat = m_Rez.m_iFormat;
     m_Rez.m_dSR = std::trunc(nejnizsi - okraj / 1000.0 * n);
 
     const double sr = m_Rez.GetSR(0.0);
@@ -493,6 +495,8 @@ bool CVyxTrasa::AutoSR()
         }
     }
     m_Rez.m_iFormat = format;
-    SetModified(ZMENA_HODNOTY);
+    // The datum and format it had already are no change to save.
+    if (m_Rez.m_dSR != predchoziSR || m_Rez.m_iFormat != predchoziFormat)
+        SetModified(ZMENA_HODNOTY);
     return true;
 }

@@ -218,18 +218,30 @@ void CVyxTrasa::NastavLozeUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxUlozeni* loz
 {
     if (!loze)
         return;
+    // Sections that have it already are no change to save.
+    bool zmena = false;
     for (CVyxUsek* usek : useky(m_Lomy, od, po))
-        usek->SetLoze(loze);
-    SetModified(ZMENA_HODNOTY);
+        if (usek->GetLoze() != loze) {
+            usek->SetLoze(loze);
+            zmena = true;
+        }
+    if (zmena)
+        SetModified(ZMENA_HODNOTY);
 }
 
 void CVyxTrasa::NastavObsypUseku(CVyxLomBod* od, CVyxLomBod* po, CVyxUlozeni* obsyp)
 {
     if (!obsyp)
         return;
+    // Sections that have it already are no change to save.
+    bool zmena = false;
     for (CVyxUsek* usek : useky(m_Lomy, od, po))
-        usek->SetObsyp(obsyp);
-    SetModified(ZMENA_HODNOTY);
+        if (usek->GetObsyp() != obsyp) {
+            usek->SetObsyp(obsyp);
+            zmena = true;
+        }
+    if (zmena)
+        SetModified(ZMENA_HODNOTY);
 }
 
 // ---------------------------------------------------------------------------------------

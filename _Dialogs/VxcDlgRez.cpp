@@ -874,11 +874,15 @@ void CVxcDlgRez::OnAutoSR()
         ZobrazBalonek(L"S.R. nelze generovat pro všechny trasy / přípojky",
                       L"Musí být definován UT nebo PT a niveleta alespoň v koncových bodech ", control(IDC_SR),
                       BALONEK_CHYBA);
-    } else {
-        if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik); sit && !sit->GetPotomci().empty())
-            if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second))
+    } else if (auto* sit = dynamic_cast<CVyxSit*>(vlastnik)) {
+        // A route marked itself when its datum changed; the network's own level is the
+        // first route's, a change only when it differs.
+        if (!sit->GetPotomci().empty())
+            if (auto* prvni = dynamic_cast<CVyxTrasa*>(sit->GetPotomci().begin()->second);
+                prvni && sit->GetRez().m_dSR != prvni->GetRez().m_dSR) {
                 sit->GetRez().m_dSR = prvni->GetRez().m_dSR;
-        vlastnik->SetModified(ZMENA_HODNOTY);
+                sit->SetModified(ZMENA_HODNOTY);
+            }
     }
     NactiOvladace();
 }
@@ -934,11 +938,13 @@ void rozmistiRezy()
     g_pProject->BodRezuSite(false);
     if (!g_pSettings || !g_pSettings->JePrepinac(0x400))
         return;
+    // The layout marked the routes it moved; a mark set anew is a change too.
     for (const auto& [nazevSite, sit] : g_pProject->GetPotomci())
         for (const auto& [nazev, potomek] : sit->GetPotomci())
-            if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek))
+            if (auto* trasa = dynamic_cast<CVyxTrasa*>(potomek); trasa && !trasa->GetRez().m_bAutomatickeUmisteni) {
                 trasa->GetRez().m_bAutomatickeUmisteni = 1;
-    g_pProject->SetModified(ZMENA_HODNOTY);
+                trasa->SetModified(ZMENA_HODNOTY);
+            }
 }
 
 } // namespace

@@ -478,8 +478,9 @@ void CVxcDlgSit::OnTypPopisu()
         return;
     auto* tlakove = control<QAbstractButton>(IDC_TLAKOVE);
     const int typ = tlakove && tlakove->isChecked() ? 1 : 0;
+    // The type a container has, clicked again, is no change to save.
+    bool zmena = k->GetTypPopisu() != typ;
     k->SetTypPopisu(static_cast<int8_t>(typ));
-    k->SetModified(ZMENA_HODNOTY);
     NastavTypPopisu(typ);
     if (auto* sit = dynamic_cast<CVyxSit*>(k)) {
         if (ui::messageBox(this,
@@ -487,8 +488,13 @@ void CVxcDlgSit::OnTypPopisu()
                            L"vliv)",
                            TITULEK_VYXCUT, ui::Buttons::YesNo, ui::Icon::Warning) == ui::IdYes)
             for (const auto& [nazev, potomek] : sit->GetPotomci())
-                potomek->SetTypPopisu(static_cast<int8_t>(typ));
+                if (potomek->GetTypPopisu() != typ) {
+                    potomek->SetTypPopisu(static_cast<int8_t>(typ));
+                    zmena = true;
+                }
     }
+    if (zmena)
+        k->SetModified(ZMENA_HODNOTY);
 }
 
 // ---------------------------------------------------------------------------------------

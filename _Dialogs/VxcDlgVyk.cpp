@@ -289,11 +289,14 @@ void CVxcDlgVyk::OnUlozeni(bool loze)
     if (!usek || c->currentIndex() < 0)
         return;
     auto* zaznam = reinterpret_cast<CVyxUlozeni*>(c->currentData().value<quintptr>());
-    if (loze)
-        usek->SetLoze(zaznam);
-    else
-        usek->SetObsyp(zaznam);
-    usek->SetModified(ZMENA_HODNOTY);
+    // The record the section has, chosen again, is no change to save.
+    if ((loze ? usek->GetLoze() : usek->GetObsyp()) != zaznam) {
+        if (loze)
+            usek->SetLoze(zaznam);
+        else
+            usek->SetObsyp(zaznam);
+        usek->SetModified(ZMENA_HODNOTY);
+    }
     ZobrazUsek();
 }
 

@@ -753,6 +753,30 @@ TEST_F(ProfilePageTest, AFailedAutomaticDatumLeavesTheProjectSaved)
     });
 }
 
+// "Auto" a second time finds the datum and the format it set the first time: nothing changes,
+// the project stays saved, for a route as for a network of routes.
+TEST_F(ProfilePageTest, AnAutomaticDatumMadeAgainMarksNothing)
+{
+    vysky(a, 250.0);
+    vysky(b, 246.0);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        for (CVyxObj* o : std::initializer_list<CVyxObj*>{a, kan}) {
+            CVxcDlgRez& s = otevri(d, o);
+            klikni(s, R::IDC_AUTO_SR);
+            const double sr = s.AktualniRez()->m_dSR;
+            const int format = s.AktualniRez()->m_iFormat;
+            ASSERT_LT(sr, 245.0) << std::wstring(o->GetName());
+            projekt().ClearModified(0xFFFFFFFF);
+            klikni(s, R::IDC_AUTO_SR);
+            EXPECT_EQ(s.AktualniRez()->m_dSR, sr);
+            EXPECT_EQ(s.AktualniRez()->m_iFormat, format);
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << std::wstring(o->GetName());
+        }
+        zavri(d);
+    });
+}
+
 // The profile drawn from the page; the breaks dialog opened on it: a break picked on the
 // drawn profile (a second pick at the same station refused), its jump and its level typed
 // in the list, the base level changed; Cancel puts everything back, OK keeps it; the
@@ -1199,4 +1223,82 @@ TEST_F(ProfilePageTest, ThePlacementMadeByDrawingOrResettingStaysWhenTheTabIsLef
         EXPECT_EQ(rez.m_bAutomatickeUmisteni, 1);
         zavri(d);
     });
+}
+
+// "Resetuj", and "Generuj umístění.." answered with Enter, a second time lay the profiles out
+// where the first time did: nothing changes and the project stays saved.
+TEST_F(ProfilePageTest, ALayoutMadeAgainMarksNothing)
+{
+    g_pSettings->Glob_prepinace |= 0x400;
+    projekt().SetBodRezu(cad::Point2d(1000, 2000));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        klikni(s, R::IDC_RESETUJ);
+        const cad::Point2d rozmisteny = b->GetRez().m_ZakladniBod;
+        ASSERT_DOUBLE_EQ(rozmisteny.y, 2000.0);
+        ASSERT_EQ(b->GetRez().m_bAutomatickeUmisteni, 1);
+        ASSERT_TRUE(projekt().MaNeulozeneZmeny());
+        for (int id : {int(R::IDC_RESETUJ), int(R::IDC_GENERUJ)}) {
+            projekt().ClearModified(0xFFFFFFFF);
+            if (id == R::IDC_GENERUJ)
+                vstup().enter();
+            klikni(s, id);
+            EXPECT_TRUE(vstup().empty()) << id;
+            EXPECT_EQ(b->GetRez().m_ZakladniBod.x, rozmisteny.x) << id;
+            EXPECT_EQ(b->GetRez().m_ZakladniBod.y, rozmisteny.y) << id;
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << id;
+        }
+        zavri(d);
+    });
+}
+
+// The drawn profile erased in the drawing between two runs of VC: "Vykreslit řez..." draws it
+// again, one profile at its insertion point, and the breaks dialog's button follows.
+TEST_F(ProfilePageTest, AProfileErasedInTheDrawingIsDrawnAgain)
+{
+    constexpr int ANO = 2;
+    pripravVykres();
+    vysky(b, 250.0);
+    b->GetRez().m_dSR = 240.0;
+    auto reference = [&] {
+        std::vector<cad::ObjectId> v;
+        cad::Database& db = doc().database();
+        for (cad::ObjectId id : dynamic_cast<const cad::BlockTableRecord*>(db.peek(db.modelSpace()))->entities())
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(id)); r && !r->isErased())
+                v.push_back(id);
+        return v;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        prompter.answer(ANO, false, L"Není definován vkládací bod pro řez Stoka B");
+        klikni(s, R::IDC_VYKRESLI);
+        ASSERT_TRUE(b->IsRezVykreslen());
+        zavri(d);
+    });
+    const std::vector<cad::ObjectId> prvni = reference();
+    ASSERT_EQ(prvni.size(), 1u);
+    const cad::Point2d vlozeni = b->GetRez().m_ZakladniBod;
+    {
+        cad::Database& db = doc().database();
+        cad::BlockReference* r = nullptr;
+        ASSERT_EQ(db.open(prvni[0], cad::OpenMode::Write, r), cad::Status::Success);
+        ASSERT_EQ(r->erase(), cad::Status::Success);
+        r->close();
+    }
+    ASSERT_TRUE(reference().empty());
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, b);
+        klikni(s, R::IDC_VYKRESLI);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_TRUE(b->IsRezVykreslen());
+        EXPECT_TRUE(povoleno(s, R::IDC_LOMY_SR));
+        zavri(d);
+    });
+    const std::vector<cad::ObjectId> druha = reference();
+    ASSERT_EQ(druha.size(), 1u);
+    const auto* r = dynamic_cast<const cad::BlockReference*>(doc().database().peek(druha[0]));
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->position().x, vlozeni.x);
+    EXPECT_DOUBLE_EQ(r->position().y, vlozeni.y);
 }

@@ -736,6 +736,47 @@ TEST_F(PlanPageTest, EraseButtonsAndLabelTypesOnAConnectionsRow)
     });
 }
 
+// The label type's radio that is already checked, clicked again on a route's row or on a
+// network's row with its question answered "Ne" (or "Ano", its routes having that type
+// already), changes nothing: the project stays saved. Another type is a change.
+TEST_F(PlanPageTest, TheLabelTypeClickedAgainLeavesTheProjectSaved)
+{
+    const wchar_t* otazka = L"Přenastavit i všechny trasy?\n(nastaví se pouze typ popisů, na druh trasy/sítě to nemá vliv)";
+    struct Pripad {
+        const char* co;
+        bool sitRadek;
+        int odpoved;
+    };
+    const Pripad pripady[] = {
+        {"route row", false, 0},
+        {"network row, Ne", true, ui::IdNo},
+        {"network row, Ano", true, ui::IdYes},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgSit& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            klikniNaRadek(s, p.sitRadek ? static_cast<CVyxObj*>(kan) : a);
+            ASSERT_EQ(p.sitRadek ? kan->GetTypPopisu() : a->GetTypPopisu(), 0) << p.co;
+            ASSERT_TRUE(zaskrtnuto(s, S::IDC_GRAVITACNI)) << p.co;
+            projekt().ClearModified(0xFFFFFFFF);
+            if (p.sitRadek)
+                prompter.answer(p.odpoved, false, otazka);
+            klikni(s, S::IDC_GRAVITACNI);
+            EXPECT_EQ(prompter.pendingAnswers(), 0u) << p.co;
+            EXPECT_EQ(kan->GetTypPopisu(), 0) << p.co;
+            EXPECT_EQ(a->GetTypPopisu(), 0) << p.co;
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny()) << p.co;
+        }
+        // Pressure labels for the network alone are a change.
+        prompter.answer(ui::IdNo, false, otazka);
+        klikni(s, S::IDC_TLAKOVE);
+        EXPECT_EQ(kan->GetTypPopisu(), 1);
+        EXPECT_EQ(a->GetTypPopisu(), 0);
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        zavri(d);
+    });
+}
+
 // "K trasám" prepares the drawing before it draws: the route label takes the text style
 // of this drawing, not the one the settings held from the drawing prepared last.
 TEST_F(PlanPageTest, RouteLabelsTakeTheTextStyleOfTheirOwnDrawing)

@@ -965,6 +965,49 @@ TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
     });
 }
 
+// Edits of every kind, then Esc on the dialog's list: the dialog ends and nothing of them
+// reaches the project, which stays saved; the page offers the texts it offered before.
+TEST_F(TablesPageTest, TextsDialogEscAfterEditsWritesNothing)
+{
+    CVyxTabulkyPopisu& tabulky = projekt().GetTabulkyPopisu();
+    auto* parcela = dynamic_cast<STblPozItem*>(tabulky[1].Najdi(L"1234/6"));
+    ASSERT_NE(parcela, nullptr);
+    const int32_t vymera = parcela->GetVymera();
+    const int32_t druh = parcela->GetDruhPozemku();
+    const std::vector<std::vector<std::wstring>> pred = {texty(tabulky[0]), texty(tabulky[1]), texty(tabulky[2])};
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        bool zavreno = false;
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"asfalt")), 0, QStringLiteral("beton"));
+            klikniNaBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0);
+            klikni(dlg, P::IDC_VYMAZ);
+            klikni(dlg, P::IDC_PRIDEJ + 2);
+            napisDoBunky(dlg.Seznam(2), dlg.Radek(2, dlg.Kopie(2).Najdi(L"")), 0, QStringLiteral("Bochoř"));
+            const unsigned r6 = dlg.Radek(1, dlg.Kopie(1).Najdi(L"1234/6"));
+            napisDoBunky(dlg.Seznam(1), r6, 2, QStringLiteral("77"));
+            ASSERT_EQ(dlg.TextBunky(1, r6, 2), L"77");
+            ASSERT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"beton", L"dlažba"}));
+            klikniNaBunku(dlg.Seznam(1), r6, 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            zavreno = !dlg.isVisible();
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(zavreno);
+        EXPECT_EQ(texty(tabulky[0]), pred[0]);
+        EXPECT_EQ(texty(tabulky[1]), pred[1]);
+        EXPECT_EQ(texty(tabulky[2]), pred[2]);
+        EXPECT_EQ(parcela->GetVymera(), vymera);
+        EXPECT_EQ(parcela->GetDruhPozemku(), druh);
+        EXPECT_EQ(s.Nabidka(0), pred[0]);
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        zavri(d);
+    });
+}
+
 // Typed texts at their limits, taken as a part added in the drawing takes its text: as
 // typed, blanks too (blanks only and blanks around a text are texts of their own); an
 // empty text chooses nothing; a text longer than the 255 characters a part's text may

@@ -185,11 +185,57 @@ TEST_F(ReportsPageTest, BeddingAndSurroundAlongTheSewer)
         klikniNaRadek(s, lom(a, 2));
         vyber(o, QStringLiteral("Obetonování"));
         klikni(s, V::IDC_OBSYP_ZPET);
-        for (CVyxLomBod* b : a->GetLomy()) {
+        int useku = 0;
+        for (CVyxLomBod* b : a->GetLomy())
             if (CVyxUsek* u = b->GetVlastniUsek()) {
+                ++useku;
                 EXPECT_EQ(u->GetObsyp()->GetJmeno(), L"Obetonování");
             }
+        EXPECT_EQ(useku, 3);
+        zavri(d);
+    });
+}
+
+// A record chosen again for a section, or carried along the sewer over sections that already
+// have it, changes nothing: the project stays saved.
+TEST_F(ReportsPageTest, BeddingAndSurroundAlreadySetMarkNothing)
+{
+    struct Pripad {
+        const char* co;
+        int bod;   // the break point row clicked
+        int combo; // 0 none, else the combo whose record is chosen again
+        int tlacitko;
+    };
+    const Pripad pripady[] = {
+        {"the same bedding chosen", 1, V::IDC_LOZE, 0},
+        {"the same surround chosen", 3, V::IDC_OBSYP, 0},
+        {"bedding << on the first section", 0, 0, V::IDC_LOZE_ZPET},
+        {"bedding >> on the last section", 2, 0, V::IDC_LOZE_VPRED},
+        {"surround << over sections that have it", 2, 0, V::IDC_OBSYP_ZPET},
+        {"surround >> over sections that have it", 0, 0, V::IDC_OBSYP_VPRED},
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgVyk& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            projekt().ClearModified(0xFFFFFFFF);
+            klikniNaRadek(s, lom(a, p.bod));
+            ASSERT_NE(s.GetVybranyUsek(), nullptr) << p.co;
+            if (p.combo != 0) {
+                auto* c = s.control<QComboBox>(p.combo);
+                vyber(c, c->currentText());
+            } else {
+                klikni(s, p.tlacitko);
+            }
+            EXPECT_EQ(loze(), (std::vector<std::wstring>(3, L"Pískové lože"))) << p.co;
+            EXPECT_FALSE(projekt().IsModified()) << p.co;
         }
+        // A record that differs is a change.
+        klikniNaRadek(s, lom(a, 2));
+        vyber(s.control<QComboBox>(V::IDC_OBSYP), QStringLiteral("Obetonování"));
+        EXPECT_TRUE(projekt().IsModified());
+        projekt().ClearModified(0xFFFFFFFF);
+        klikni(s, V::IDC_OBSYP_ZPET);
+        EXPECT_TRUE(projekt().IsModified());
         zavri(d);
     });
 }
