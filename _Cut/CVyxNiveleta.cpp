@@ -83,6 +83,19 @@ void nastavBezSpadiste(CVyxLomBod* bod, double niveleta)
     bod->ZrusSpadiste();
 }
 
+// A level laid back from the end of a section onto its start point. A mouth whose main
+// point was not to be moved ("Ne") starts the section from a drop at that level, as its
+// question promises: with the main point's level the first section had another slope.
+void nastavStartUseku(CVyxLomBod* bod, double niveleta)
+{
+    if (bod->NastavNiveletu(niveleta, false, true, true) || !JeNapojenaUsti(*bod) ||
+        std::fabs(niveleta - bod->GetNiveleta(true)) < 0.00001) {
+        bod->ZrusSpadiste();
+        return;
+    }
+    bod->NastavSpadiste(niveleta, false, true, true);
+}
+
 } // namespace
 
 void ZahajGenerovaniNivelety()
@@ -162,7 +175,10 @@ void CVyxTrasa::NastavSklonNivelety(double sklon, bool vpred, double vyska, CVyx
         const double delta = VzdalenostBodu(bod, soused) * sklon / 1000.0;
         // Forwards the section starts at the neighbour's outgoing level; backwards it ends at
         // the neighbour's grade level.
-        nastavBezSpadiste(bod, vpred ? soused->GetNiveletaOdtoku(true) + delta : soused->GetNiveleta(true) - delta);
+        if (vpred)
+            nastavBezSpadiste(bod, soused->GetNiveletaOdtoku(true) + delta);
+        else
+            nastavStartUseku(bod, soused->GetNiveleta(true) - delta);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "_Dialogs/VxcDlgNivAuto.h"
 #include "_Dialogs/VxcDlgVyska.h"
 #include "_Dialogs/VxcDlgZmenaMat.h"
+#include "_Dialogs/VxcNivPravidla.h"
 #include "_Dialogs/VxcNivVybava.h"
 #include "_Spolecny/CVyxXRecord.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -1566,6 +1567,54 @@ TEST_F(NivVybavaTest, AutomaticGradeLineTerrainAndWhatItWorksOn)
             EXPECT_EQ(c<QWidget>(d, 1590)->isVisible(), pr.trasa);
             klik(d, ui::ResultCancel);
         });
+    }
+}
+
+// A constant slope laid from the end of a branch route reaches its mouth last. The mouth's
+// level is its main route's: "Ne" to moving the main route leaves the main route where it
+// is and the branch starts from a drop at the level the slope gives (as the question
+// promises), so every section keeps the slope asked; "Ano" moves the main route's point.
+TEST_F(NivVybavaTest, AutomaticSlopeFromTheEndKeepsTheSlopeAtABranchsMouth)
+{
+    struct Pripad {
+        const char* nazev;
+        int odpoved;
+        double hlavni;      // the main route's point afterwards
+        double spadiste;    // the mouth's drop level afterwards (-1000: none)
+    };
+    const Pripad pripady[] = {
+        {"Ne", ui::IdNo, 238.0, 239.2},
+        {"Ano", ui::IdYes, 239.2, NEZADANO},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        CVyxSit* s = sit(std::wstring(L"Kanalizace ") + (p.odpoved == ui::IdNo ? L"N" : L"A"), SIT_KAN_SPL);
+        CVyxTrasa* hlavni = trasa(s, L"Stoka A", {0, 50, 100});
+        CVyxTrasa* vetev = new CVyxTrasa(s, L"Stoka B", L"Š");
+        s->PridejTrasu(vetev);
+        for (double y : {0.0, -40.0, -80.0})
+            vetev->PridejLom(cad::Point2d(50, y));
+        vetev->PrepocitejStaniceni();
+        vetev->PrecislujAutomaticky();
+        ASSERT_TRUE(lom(hlavni, 1)->PridejOdbocku(lom(vetev, 0)));
+        for (CVyxLomBod* l : hlavni->GetLomy())
+            l->NastavNiveletu(238.0, false, false, true);
+        lom(vetev, 2)->NastavNiveletu(240.0, false, false, true);
+        ASSERT_EQ(lom(vetev, 0)->GetNiveleta(true), 238.0);
+        prompter.answer(p.odpoved, false, L"Upravit výšku mateřské trasy?");
+        const int v = spust([&] { return vybava::AutoNiveleta(nullptr, vetev); }, [&](ui::Dialog& d) {
+            klik(d, 1593);
+            prepis(d, 1106, QStringLiteral("10"));
+            klik(d, 1597);
+            klik(d, ui::ResultOk);
+        });
+        EXPECT_EQ(v, ui::ResultOk);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "the question was not asked";
+        EXPECT_NEAR(lom(vetev, 1)->GetNiveleta(true), 239.6, 1e-9);
+        EXPECT_NEAR(lom(hlavni, 1)->GetNiveleta(true), p.hlavni, 1e-9);
+        EXPECT_NEAR(lom(vetev, 0)->GetNiveleta(true), p.hlavni, 1e-9);
+        EXPECT_NEAR(lom(vetev, 0)->GetSpadiste(true), p.spadiste, 1e-9);
+        EXPECT_NEAR(niv::SpadUseku(*lom(vetev, 0)), 10.0, 1e-6) << "the first section's slope";
     }
 }
 
