@@ -1618,6 +1618,47 @@ TEST_F(NivVybavaTest, AutomaticSlopeFromTheEndKeepsTheSlopeAtABranchsMouth)
     }
 }
 
+// The same slope laid from the end of a connection joined inside a section of the main route:
+// the joint's level is the section's and cannot be edited (the refusal says so); the
+// connection rises from it with a drop at the level the slope gives, not from the joint
+// with the drop it had taken away.
+TEST_F(NivVybavaTest, AutomaticSlopeFromTheEndOfAConnectionJoinedInASection)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* hlavni = trasa(s, L"Stoka A", {0, 50, 100});
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(hlavni, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(25, 0), ter, TYP_BODU_UZIVATEL, true));
+    auto* p = new CVyxPripojka(s, L"Přípojka 1", L"p");
+    s->PridejTrasu(p);
+    ter->PridejPripojku(p);
+    for (double y : {0.0, -40.0, -80.0})
+        p->PridejLom(cad::Point2d(25, y));
+    p->PrepocitejStaniceni();
+    p->PrecislujAutomaticky();
+    for (CVyxLomBod* l : p->GetLomy())
+        l->AktualizujVazby();
+    for (CVyxLomBod* l : hlavni->GetLomy())
+        l->NastavNiveletu(238.0, false, false, true);
+    lom(p, 0)->NastavSpadiste(238.5, false, true, true);
+    lom(p, 2)->NastavNiveletu(240.0, false, false, true);
+    ASSERT_TRUE(lom(p, 0)->MaPriznak(LOM_USTI_PRIPOJKY));
+    ASSERT_NEAR(lom(p, 0)->GetNiveleta(true), 238.0, 1e-9);
+    prompter.answer(ui::IdOk, false, L"Nelze editovat výšku napojení přípojky v trase !!!");
+    spust([&] { return vybava::AutoNiveleta(nullptr, p); }, [&](ui::Dialog& d) {
+        klik(d, 1593);
+        prepis(d, 1106, QStringLiteral("10"));
+        klik(d, 1597);
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u) << "the refusal was not shown";
+    EXPECT_NEAR(ter->GetNiveleta(true), 238.0, 1e-9);
+    EXPECT_NEAR(lom(p, 1)->GetNiveleta(true), 239.6, 1e-9);
+    EXPECT_NEAR(lom(p, 0)->GetNiveleta(true), 238.0, 1e-9);
+    EXPECT_TRUE(lom(p, 0)->MaPriznak(LOM_SPADISTE));
+    EXPECT_NEAR(lom(p, 0)->GetSpadiste(true), 239.2, 1e-9);
+    EXPECT_NEAR(niv::SpadUseku(*lom(p, 0)), 10.0, 1e-6) << "the first section's slope";
+}
+
 // ---------------------------------------------------------------------------------------
 // Script lines of a headless run
 
