@@ -83,6 +83,29 @@ void nastavBezSpadiste(CVyxLomBod* bod, double niveleta)
     bod->ZrusSpadiste();
 }
 
+// A connection's first point joined anywhere, inside a section too: its level is the joint's.
+bool JeUstiPripojky(const CVyxLomBod& bod)
+{
+    if (!bod.MaPriznak(LOM_USTI_PRIPOJKY))
+        return false;
+    const auto* pripojka = dynamic_cast<const CVyxPripojka*>(bod.GetTrasa());
+    return pripojka && pripojka->GetBodNapojeni();
+}
+
+// A level laid back from the end of a section onto its start point. A mouth whose main
+// point was not to be moved ("Ne", or a joint inside a section, which refuses) starts the
+// section from a drop at that level, as the question promises: with the main point's level
+// the first section had another slope, and the drop it had was gone.
+void nastavStartUseku(CVyxLomBod* bod, double niveleta)
+{
+    if (bod->NastavNiveletu(niveleta, false, true, true) || !(JeNapojenaUsti(*bod) || JeUstiPripojky(*bod)) ||
+        std::fabs(niveleta - bod->GetNiveleta(true)) < 0.00001) {
+        bod->ZrusSpadiste();
+        return;
+    }
+    bod->NastavSpadiste(niveleta, false, true, true);
+}
+
 } // namespace
 
 void ZahajGenerovaniNivelety()
@@ -162,7 +185,10 @@ void CVyxTrasa::NastavSklonNivelety(double sklon, bool vpred, double vyska, CVyx
         const double delta = VzdalenostBodu(bod, soused) * sklon / 1000.0;
         // Forwards the section starts at the neighbour's outgoing level; backwards it ends at
         // the neighbour's grade level.
-        nastavBezSpadiste(bod, vpred ? soused->GetNiveletaOdtoku(true) + delta : soused->GetNiveleta(true) - delta);
+        if (vpred)
+            nastavBezSpadiste(bod, soused->GetNiveletaOdtoku(true) + delta);
+        else
+            nastavStartUseku(bod, soused->GetNiveleta(true) - delta);
     }
 }
 

@@ -665,6 +665,7 @@ bool CVxcDlgNiv::Zaskrtnuto(int id) const
 void CVxcDlgNiv::ObnovSkupiny()
 {
     CVyxObj* objekt = m_pLom1 ? static_cast<CVyxObj*>(m_pLom1) : m_pTerBod;
+    PojmenujSkupiny();
     NaplnHodnoty(objekt ? objekt : VybranyObjekt());
     PrekresliStrom();
 }
@@ -1239,10 +1240,10 @@ void CVxcDlgNiv::NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt)
             if (predchozi != 0 && lomPred) {
                 m_hParovyRadek = predchozi;
                 m_bPrvniVybrany = false;
+                m_bParSPredchozim = true;
                 m_pLom1 = lomPred;
                 m_pLom2 = lom;
-                m_pSkupina1->setTitle(QString::fromStdWString(FormatujZpravu(L"Předchozí lom: %ls", m_pLom1->GetName())));
-                m_pSkupina2->setTitle(QString::fromStdWString(FormatujZpravu(L"Vybraný lom: %ls", m_pLom2->GetName())));
+                PojmenujSkupiny();
             } else {
                 const unsigned dalsi = s.GetNextSiblingItem(polozka);
                 auto* lomDalsi = dynamic_cast<CVyxLomBod*>(ObjektPolozky(dalsi));
@@ -1254,10 +1255,10 @@ void CVxcDlgNiv::NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt)
                     return;
                 }
                 m_hParovyRadek = dalsi;
+                m_bParSPredchozim = false;
                 m_pLom1 = lom;
                 m_pLom2 = lomDalsi;
-                m_pSkupina2->setTitle(
-                    QString::fromStdWString(FormatujZpravu(L"Následující lom: %ls", m_pLom2->GetName())));
+                PojmenujSkupiny();
             }
         } else {
             m_pSkupina1->setTitle(QString());
@@ -1270,6 +1271,20 @@ void CVxcDlgNiv::NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt)
                       static_cast<LParam>(Colour(o.r) | (Colour(o.g) << 8) | (Colour(o.b) << 16)));
     }
     ObarviSkupiny();
+}
+
+void CVxcDlgNiv::PojmenujSkupiny()
+{
+    if (!m_pLom1 || !m_pLom2)
+        return;
+    // The captions name the points as they are now: an object renames its end points.
+    if (m_bParSPredchozim) {
+        m_pSkupina1->setTitle(QString::fromStdWString(FormatujZpravu(L"Předchozí lom: %ls", m_pLom1->GetName())));
+        m_pSkupina2->setTitle(QString::fromStdWString(FormatujZpravu(L"Vybraný lom: %ls", m_pLom2->GetName())));
+    } else {
+        m_pSkupina1->setTitle(QString::fromStdWString(FormatujZpravu(L"Vybraný lom: %ls", m_pLom1->GetName())));
+        m_pSkupina2->setTitle(QString::fromStdWString(FormatujZpravu(L"Následující lom: %ls", m_pLom2->GetName())));
+    }
 }
 
 void CVxcDlgNiv::ObarviSkupiny()

@@ -145,6 +145,8 @@ private:
     void OnOverEditace(const treelist::NmTvDispInfo& zaznam);
     void NastavSkupiny(unsigned polozka, bool prepnout, CVyxObj* objekt);
     void ObarviSkupiny();
+    // The captions of the two groups from the names of the pair.
+    void PojmenujSkupiny();
     // The text colour of a point's cell as the model stands now (column 0: the row's own).
     void ObarviBunku(unsigned polozka, CVyxBod& bod, int sloupec) const;
     void NastavOvladace(CVyxObj* objekt);
@@ -214,6 +216,8 @@ private:
     CVyxLomBod* m_pLom2 = nullptr;
     unsigned m_hParovyRadek = 0;
     bool m_bPrvniVybrany = true;
+    // The pair was made with the row before the selected one ("Předchozí lom").
+    bool m_bParSPredchozim = false;
     int m_nReference = -1;
     int m_nSloupecMenu = 0;
     // Set while a group edit refreshes the values: the combos stay as they are.

@@ -319,6 +319,67 @@ TEST_F(GradeLinePageTest, CellColoursFollowTheModel)
     });
 }
 
+// The groups name the points of the pair as their rows do: a section made an object renames
+// its end points "O1" and "O2" and renumbers the route after it, and deleting the object
+// numbers them again; the captions follow at once, while the pair stays.
+TEST_F(GradeLinePageTest, TheGroupCaptionsFollowTheNamesAnObjectGivesThePair)
+{
+    int vysledek = ui::ResultOk;
+    dialogy[CVxcDlgDefinujObjekt::IDD] = [&](ui::Dialog& dd) {
+        if (vysledek == ui::ResultOk)
+            klikni(dd, ui::ResultOk);
+        else
+            klikni(dd, CVxcDlgDefinujObjekt::IDC_VYMAZ);
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniNaRadek(s, lom(a, 2));
+        ASSERT_EQ(s.Lom1(), lom(a, 1));
+        ASSERT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
+        klikni(s, DlgNiv::IDC_OBJEKT);
+        ASSERT_NE(lom(a, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
+        ASSERT_EQ(std::wstring(lom(a, 2)->GetName()), L"O2");
+        EXPECT_EQ(s.Lom1(), lom(a, 1));
+        EXPECT_EQ(s.Lom2(), lom(a, 2));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA1), L"Předchozí lom: O1");
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"Vybraný lom: O2");
+
+        vysledek = CVxcDlgDefinujObjekt::VYMAZAT;
+        klikni(s, DlgNiv::IDC_OBJEKT);
+        ASSERT_EQ(lom(a, 1)->GetVlastniUsek()->GetObjekt(), nullptr);
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA1), L"Předchozí lom: " + std::wstring(lom(a, 1)->GetName()));
+        EXPECT_EQ(titulek(s, DlgNiv::IDC_SKUPINA2), L"Vybraný lom: " + std::wstring(lom(a, 2)->GetName()));
+        EXPECT_NE(std::wstring(lom(a, 2)->GetName()), L"O2");
+        zavri(d);
+    });
+}
+
+// The route shown reversed from the main dialog while a pair is shown: the page shows a pair
+// of the new order with its levels and slope, no pair of the old order (whose second point
+// now comes before the first).
+TEST_F(GradeLinePageTest, AReversedRouteShowsAPairOfItsNewOrder)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgNiv& s = otevri(d, kan);
+        klikniVeStromu(d, a);
+        klikniNaRadek(s, lom(a, 1));
+        ASSERT_EQ(s.Lom2(), lom(a, 1));
+        CVyxLomBod* stary0 = lom(a, 0);
+        klikni(d, CVxcDlgMain::IDC_OBRAT);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(lom(a, 3), stary0) << "the route was not reversed";
+        // The row selected again pairs in the new order: the second point follows the first.
+        ASSERT_NE(s.Lom1(), nullptr);
+        ASSERT_NE(s.Lom2(), nullptr);
+        EXPECT_EQ(s.Lom1()->GetDalsi(), s.Lom2());
+        EXPECT_TRUE(s.VybranyObjekt() == s.Lom1() || s.VybranyObjekt() == s.Lom2());
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA1), formatuj(L"%.2f", s.Lom1()->GetNiveleta(true)));
+        EXPECT_EQ(pole(s, DlgNiv::IDC_NIVELETA2), formatuj(L"%.2f", s.Lom2()->GetNiveleta(true)));
+        EXPECT_EQ(pole(s, DlgNiv::IDC_SPAD), formatuj(L"%.1f", niv::SpadUseku(*s.Lom1())));
+        zavri(d);
+    });
+}
+
 // Before any grade line exists the section's slope is unset: its edit stays empty, as its
 // cell in the tree does, for a pair of break points and for the whole route.
 TEST_F(GradeLinePageTest, AnUnsetSlopeIsAnEmptyEdit)

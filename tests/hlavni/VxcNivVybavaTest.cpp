@@ -22,6 +22,7 @@
 #include "_Dialogs/VxcDlgNivAuto.h"
 #include "_Dialogs/VxcDlgVyska.h"
 #include "_Dialogs/VxcDlgZmenaMat.h"
+#include "_Dialogs/VxcNivPravidla.h"
 #include "_Dialogs/VxcNivVybava.h"
 #include "_Spolecny/CVyxXRecord.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
@@ -1567,6 +1568,95 @@ TEST_F(NivVybavaTest, AutomaticGradeLineTerrainAndWhatItWorksOn)
             klik(d, ui::ResultCancel);
         });
     }
+}
+
+// A constant slope laid from the end of a branch route reaches its mouth last. The mouth's
+// level is its main route's: "Ne" to moving the main route leaves the main route where it
+// is and the branch starts from a drop at the level the slope gives (as the question
+// promises), so every section keeps the slope asked; "Ano" moves the main route's point.
+TEST_F(NivVybavaTest, AutomaticSlopeFromTheEndKeepsTheSlopeAtABranchsMouth)
+{
+    struct Pripad {
+        const char* nazev;
+        int odpoved;
+        double hlavni;      // the main route's point afterwards
+        double spadiste;    // the mouth's drop level afterwards (-1000: none)
+    };
+    const Pripad pripady[] = {
+        {"Ne", ui::IdNo, 238.0, 239.2},
+        {"Ano", ui::IdYes, 239.2, NEZADANO},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        CVyxSit* s = sit(std::wstring(L"Kanalizace ") + (p.odpoved == ui::IdNo ? L"N" : L"A"), SIT_KAN_SPL);
+        CVyxTrasa* hlavni = trasa(s, L"Stoka A", {0, 50, 100});
+        CVyxTrasa* vetev = new CVyxTrasa(s, L"Stoka B", L"Š");
+        s->PridejTrasu(vetev);
+        for (double y : {0.0, -40.0, -80.0})
+            vetev->PridejLom(cad::Point2d(50, y));
+        vetev->PrepocitejStaniceni();
+        vetev->PrecislujAutomaticky();
+        ASSERT_TRUE(lom(hlavni, 1)->PridejOdbocku(lom(vetev, 0)));
+        for (CVyxLomBod* l : hlavni->GetLomy())
+            l->NastavNiveletu(238.0, false, false, true);
+        lom(vetev, 2)->NastavNiveletu(240.0, false, false, true);
+        ASSERT_EQ(lom(vetev, 0)->GetNiveleta(true), 238.0);
+        prompter.answer(p.odpoved, false, L"Upravit výšku mateřské trasy?");
+        const int v = spust([&] { return vybava::AutoNiveleta(nullptr, vetev); }, [&](ui::Dialog& d) {
+            klik(d, 1593);
+            prepis(d, 1106, QStringLiteral("10"));
+            klik(d, 1597);
+            klik(d, ui::ResultOk);
+        });
+        EXPECT_EQ(v, ui::ResultOk);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u) << "the question was not asked";
+        EXPECT_NEAR(lom(vetev, 1)->GetNiveleta(true), 239.6, 1e-9);
+        EXPECT_NEAR(lom(hlavni, 1)->GetNiveleta(true), p.hlavni, 1e-9);
+        EXPECT_NEAR(lom(vetev, 0)->GetNiveleta(true), p.hlavni, 1e-9);
+        EXPECT_NEAR(lom(vetev, 0)->GetSpadiste(true), p.spadiste, 1e-9);
+        EXPECT_NEAR(niv::SpadUseku(*lom(vetev, 0)), 10.0, 1e-6) << "the first section's slope";
+    }
+}
+
+// The same slope laid from the end of a connection joined inside a section of the main route:
+// the joint's level is the section's and cannot be edited (the refusal says so); the
+// connection rises from it with a drop at the level the slope gives, not from the joint
+// with the drop it had taken away.
+TEST_F(NivVybavaTest, AutomaticSlopeFromTheEndOfAConnectionJoinedInASection)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* hlavni = trasa(s, L"Stoka A", {0, 50, 100});
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(hlavni, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(25, 0), ter, TYP_BODU_UZIVATEL, true));
+    auto* p = new CVyxPripojka(s, L"Přípojka 1", L"p");
+    s->PridejTrasu(p);
+    ter->PridejPripojku(p);
+    for (double y : {0.0, -40.0, -80.0})
+        p->PridejLom(cad::Point2d(25, y));
+    p->PrepocitejStaniceni();
+    p->PrecislujAutomaticky();
+    for (CVyxLomBod* l : p->GetLomy())
+        l->AktualizujVazby();
+    for (CVyxLomBod* l : hlavni->GetLomy())
+        l->NastavNiveletu(238.0, false, false, true);
+    lom(p, 0)->NastavSpadiste(238.5, false, true, true);
+    lom(p, 2)->NastavNiveletu(240.0, false, false, true);
+    ASSERT_TRUE(lom(p, 0)->MaPriznak(LOM_USTI_PRIPOJKY));
+    ASSERT_NEAR(lom(p, 0)->GetNiveleta(true), 238.0, 1e-9);
+    prompter.answer(ui::IdOk, false, L"Nelze editovat výšku napojení přípojky v trase !!!");
+    spust([&] { return vybava::AutoNiveleta(nullptr, p); }, [&](ui::Dialog& d) {
+        klik(d, 1593);
+        prepis(d, 1106, QStringLiteral("10"));
+        klik(d, 1597);
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u) << "the refusal was not shown";
+    EXPECT_NEAR(ter->GetNiveleta(true), 238.0, 1e-9);
+    EXPECT_NEAR(lom(p, 1)->GetNiveleta(true), 239.6, 1e-9);
+    EXPECT_NEAR(lom(p, 0)->GetNiveleta(true), 238.0, 1e-9);
+    EXPECT_TRUE(lom(p, 0)->MaPriznak(LOM_SPADISTE));
+    EXPECT_NEAR(lom(p, 0)->GetSpadiste(true), 239.2, 1e-9);
+    EXPECT_NEAR(niv::SpadUseku(*lom(p, 0)), 10.0, 1e-6) << "the first section's slope";
 }
 
 // ---------------------------------------------------------------------------------------
