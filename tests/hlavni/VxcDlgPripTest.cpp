@@ -947,6 +947,58 @@ TEST_F(ConnectionsPageTest, RelativeHeightOfALevelIsInTheNetworksReference)
     CVxcDlgPrip::DejDialogVysky() = vlastni;
 }
 
+// "Relativní výška" on the level of a point that keeps none of its own, in a network whose
+// levels are the pipe's top: a terrain point of a connection and the mouth of a connection
+// joined at a terrain point of the main route offer their level in that reference too, as
+// a break point does. Offered as the invert under the caption "(vrch)", the dialog showed
+// a level the pipe's top does not have, and the relative height from it.
+TEST_F(ConnectionsPageTest, RelativeHeightOfALevelKeptByNoPointIsInTheNetworksReferenceToo)
+{
+    spl->SetTypNivelety(NIVELETA_VRCH);
+    CVyxTerBod* j = terBod(lom(a, 0), 20, 0);
+    CVyxPripojka* c = napoj(L"Přípojka 1", j, {{20, 0}, {20, -10}}, 249.70, 252.0);
+    CVyxTerBod* t = terBod(lom(c, 0), 20, -5);
+    ASSERT_NEAR(j->GetNiveleta(true), 249.90, 1e-9);
+    ASSERT_NEAR(t->GetNiveleta(true), 249.80, 1e-9);
+    ASSERT_GT(j->GetVnejsiPrumer(), 0.1);
+    ASSERT_GT(t->GetVnejsiPrumer(), 0.1);
+    ASSERT_NE(j->GetVnejsiPrumer(), t->GetVnejsiPrumer());
+    struct Pripad {
+        const char* radek;
+        const CVyxBod* bod;
+        double nabidnuto;   // top of the pipe
+    };
+    const Pripad pripady[] = {
+        {"terrain point", t, 249.80 + t->GetVnejsiPrumer()},
+        {"mouth at a terrain point", lom(c, 0), 249.90 + j->GetVnejsiPrumer()},
+    };
+    std::wstring titulek;
+    double nabidnuto = 0;
+    bool upravitelna = true;
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double&, const std::wstring& tt, bool u) {
+        titulek = tt;
+        nabidnuto = hodnota;
+        upravitelna = u;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.radek);
+            titulek.clear();
+            klikniNaRadek(s, p.bod);
+            ASSERT_NO_FATAL_FAILURE(menuBunky(s, p.bod, 4, P::ID_RELATIVNI_VYSKA));
+            EXPECT_EQ(titulek, L"Výška nivelety (vrch):");
+            EXPECT_NEAR(nabidnuto, p.nabidnuto, 1e-6);
+            EXPECT_FALSE(upravitelna);
+        }
+        EXPECT_NEAR(t->GetNiveleta(true), 249.80, 1e-9);
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
 // The height dialog itself, left with OK and no change on a terrain height or on a level of
 // a connection's point: nothing is written, the project is not marked.
 TEST_F(ConnectionsPageTest, TheHeightDialogLeftAloneWritesNothing)
