@@ -466,6 +466,37 @@ TEST_F(ConnectionsPageTest, RenumberingFollowsTheJointsAlongEachRoute)
     });
 }
 
+// A connection deleted on the page, then the renumbering and the table: the ones left are
+// numbered along the route from 1 with no gap where the deleted one was, the counter ends
+// at the last number, and the table lists them under their new names.
+TEST_F(ConnectionsPageTest, AfterADeletionTheRenumberingAndTheTableHoldWhatIsLeft)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 7", lom(a, 2), {{80, 0}, {80, -9}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 8", terBod(lom(a, 0), 20, 0), {{20, 0}, {20, -5}});
+    CVyxPripojka* c3 = napoj(L"Přípojka 9", lom(a, 0), {{0, 0}, {0, -4}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c2);
+        klikni(s, P::IDC_VYMAZ);
+        ASSERT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka 7", L"Přípojka 9"}));
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, a);
+        klikni(s, P::IDC_PRECISLUJ);
+        EXPECT_EQ(c3->GetNazev(), L"Přípojka 1");
+        EXPECT_EQ(c1->GetNazev(), L"Přípojka 2");
+        EXPECT_EQ(spl->GetCitacPripojek(), 2);
+        EXPECT_TRUE(projekt().IsModified());
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        const std::string profil = os::toUtf8(dn150->GetPopis());
+        EXPECT_EQ(bajty(souborCsv()),
+                  std::string("N\xE1zev p\xF8\xEDpojky;Materi\xE1l;Dimenze;Popis;D\xE9lka;UT;Dno;Hloubka\r\n") +
+                      "P\xF8\xEDpojka 1;PVC KG;" + profil + ";;4;;;\r\n" + "P\xF8\xEDpojka 2;PVC KG;" + profil +
+                      ";;9;;;\r\n");
+        zavri(d);
+    });
+}
+
 // A route of the network holds the name the count gives the second connection ("přípojka
 // s2" is the same key as "Přípojka S2"): that connection keeps the name it had, not the
 // temporary one the renumbering gave it on the way.
@@ -533,7 +564,7 @@ TEST_F(ConnectionsPageTest, RenamingInBulkTakesWhatTheUserEntered)
                     klikni(dlg, DlgPrejmenuj::IDC_PRO_SKUPINU);
                     auto* typ = dlg.control<QComboBox>(DlgPrejmenuj::IDC_TYP);
                     EXPECT_EQ(typ->count(), 2);
-                    typ->setCurrentIndex(typ->findText(QStringLiteral("Splašková")));
+                    vxtest::chooseWithArrows(typ, QStringLiteral("Splašková"));
                 } else {
                     klikni(dlg, DlgPrejmenuj::IDC_PRO_VSECHNY);
                     EXPECT_FALSE(dlg.control(DlgPrejmenuj::IDC_TYP)->isEnabled());
