@@ -2,13 +2,16 @@
 
 #include "_Base/CVyxNastav.h"
 #include "_Base/VyxGlobals.h"
+#include "_Cut/CVyxBaseClass.h"
 #include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxModel.h"
+#include "_Cut/CVyxPripojka.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/VyxCutObecne.h"
 #include "_Dialogs/KonstantyDialogu.h"
+#include "_Dialogs/VxcNivPravidla.h"
 #include "_Dialogs/VxcDlgMain.h"
 #include "_Dialogs/VxcZpravy.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -107,6 +110,21 @@ std::wstring TextVyskyBunky(double hodnota)
 {
     // Every digit, however many: a text cut at a buffer would differ from the value.
     return hodnota == NEZADANO ? std::wstring() : os::formatFixed(hodnota, 2);
+}
+
+double NiveletaVReferenci(CVyxBod& bod)
+{
+    CVyxBod* zdroj = &bod;
+    if (auto* lom = dynamic_cast<CVyxLomBod*>(zdroj); lom && lom->MaPriznak(LOM_USTI_PRIPOJKY)) {
+        const auto* pripojka = dynamic_cast<const CVyxPripojka*>(lom->GetTrasa());
+        if (pripojka && pripojka->GetBodNapojeni())
+            zdroj = pripojka->GetBodNapojeni();
+    }
+    if (auto* lom = dynamic_cast<CVyxLomBod*>(zdroj))
+        return lom->GetNiveleta(false);
+    const CVyxBaseSit* sit = zdroj->GetSit();
+    return niv::NaReferenci(zdroj->GetNiveleta(true), sit ? sit->GetTypNivelety() : NIVELETA_DNO,
+                            zdroj->GetVnejsiPrumer());
 }
 
 bool JeBod(const CVyxObj* o) { return o && (o->GetDruh() & 0xFF) > 31; }

@@ -53,6 +53,11 @@ int MezTextu(bool ukladani, const std::wstring& ulozeny, const std::wstring& vPo
 std::wstring formatuj(const wchar_t* format, double hodnota);
 // A height as "%.2f", empty when it is not set.
 std::wstring TextVyskyBunky(double hodnota);
+// The grade level at a point in its network's level reference (top, axis or invert): a
+// break point's own, a connection's mouth its joint's, a terrain point the one interpolated
+// along its section; -1000 when not set. A terrain point's own query answers the invert
+// whatever reference is asked for.
+double NiveletaVReferenci(CVyxBod& bod);
 
 // A point's row: any object whose kind byte is above 31.
 bool JeBod(const CVyxObj* o);

@@ -11,6 +11,7 @@
 #include "ui/Resources.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,7 +101,14 @@ CVxCDlgSachty::CVxCDlgSachty(CVyxSachta& sachta, QWidget* rodic)
     PridejTlacitkaOkZrusit(sloupec, QStringLiteral("Cancel"));
 
     if (auto* prumer = control<CDoubleEdit>(IDC_PRUMER))
-        connect(prumer, &CDoubleEdit::ztrataFokusu, this, [this] { HlidejPrumer(); });
+        connect(prumer, &CDoubleEdit::ztrataFokusu, this, [this] {
+            // Judged when the focus goes on within the dialog: a value given up (Esc,
+            // Cancel, the close box) is not, the message came for a diameter being thrown
+            // away. OK judges it anyway.
+            QWidget* kam = QApplication::focusWidget();
+            if (kam && kam != control(ui::ResultCancel) && isAncestorOf(kam))
+                HlidejPrumer();
+        });
     // Room for the longer of the two headers.
     const QFontMetrics mira(ui::toQFont(FontNormalni()));
     sloupec->addStrut(std::max(mira.horizontalAdvance(QString::fromStdWString(Zahlavi())),

@@ -38,24 +38,6 @@ CVyxUsek* usekBodu(CVyxBod* bod)
     return bod->GetUsek(true);
 }
 
-// The grade level at a point in the network's level reference (top, axis or invert).
-double niveletaBodu(CVyxBod* bod)
-{
-    if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))
-        return lom->GetNiveleta(false);
-    const double dno = bod->GetNiveleta(true);
-    CVyxUsek* usek = usekBodu(bod);
-    if (dno == NEZADANO || !usek)
-        return dno;
-    const CVyxBaseSit* sit = usek->GetSit();
-    const int32_t typ = sit ? sit->GetTypNivelety() : NIVELETA_DNO;
-    if (typ == NIVELETA_VRCH)
-        return dno + usek->GetVnejsiPrumer();
-    if (typ == NIVELETA_OSA)
-        return dno + 0.5 * usek->GetVnejsiPrumer();
-    return dno;
-}
-
 // A section of no length has no slope (its own query would warn at every repaint).
 double sklonUseku(const CVyxUsek& usek)
 {
@@ -171,7 +153,7 @@ std::wstring CVxcDlgCalc::TextBunky(CVyxObj* objekt, int sloupec)
     case TEREN_UT:
         return TextVyskyBunky(bod->GetVyskaTerenu(1));
     case NIVELETA:
-        return TextVyskyBunky(niveletaBodu(bod));
+        return TextVyskyBunky(NiveletaVReferenci(*bod));
     case SKLON:
         if (usek)
             if (const double sklon = sklonUseku(*usek); sklon != NEZADANO)

@@ -1443,8 +1443,8 @@ void CVxcDlgPrip::OnRelativniVyska()
         titulek = FormatujZpravu(L"Výška nivelety (%ls):", textReference);
         upravitelna = lom && !lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
         // In the reference the caption names, as the answer is taken: a mouth's level is
-        // the main route's at the joint.
-        hodnota = bod->GetNiveleta(false);
+        // the main route's at the joint, a terrain point's the one along its section.
+        hodnota = NiveletaVReferenci(*bod);
     } else if (sloupec == 5 && lom) {
         titulek = FormatujZpravu(L"Výška spadiště (%ls):", textReference);
         hodnota = lom->GetSpadiste(false);

@@ -6,6 +6,7 @@
 
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Dialogs/StrankyObecne.h"
 #include "_Dialogs/VxcDlgCalc.h"
 #include "_Dialogs/VxcDlgTrs.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
@@ -201,6 +202,26 @@ TEST_F(CalculationsPageTest, ListsRoutesPointsAndTheTerrainPointsWhereConnection
         // Networks and routes show their names.
         EXPECT_EQ(radek(s, a)[0], L"Stoka A");
         EXPECT_EQ(radek(s, a)[C::STANICENI], L"");
+        zavri(d);
+    });
+}
+
+// In a network whose levels are the pipe's top, the mouth of a connection joined at a
+// terrain point shows the level it takes from the joint as the joint's row shows it, in
+// that reference, as a mouth joined at a break point does: it showed the invert, a pipe's
+// outer diameter below the level of the row above it.
+TEST_F(CalculationsPageTest, AMouthAtATerrainPointShowsItsLevelInTheNetworksReference)
+{
+    kan->SetTypNivelety(NIVELETA_VRCH);
+    CVyxPripojka* naLomu = pripojka(kan, L"Přípojka 2", lom(a, 1), {{40, 0}, {52, 0}});
+    const double D = napojeni->GetVnejsiPrumer();
+    ASSERT_GT(D, 0.3);
+    ASSERT_NEAR(napojeni->GetNiveleta(true), 249.75, 1e-9);
+    spustVC([&](CVxcDlgMain& d) {
+        C& s = otevri(d, kan);
+        EXPECT_EQ(radek(s, napojeni)[C::NIVELETA], formatuj(L"%.2f", 249.75 + D));
+        EXPECT_EQ(radek(s, lom(pr, 0))[C::NIVELETA], formatuj(L"%.2f", 249.75 + D));
+        EXPECT_EQ(radek(s, lom(naLomu, 0))[C::NIVELETA], formatuj(L"%.2f", 249.60 + lom(a, 1)->GetVnejsiPrumer()));
         zavri(d);
     });
 }

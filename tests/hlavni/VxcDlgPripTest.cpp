@@ -466,6 +466,37 @@ TEST_F(ConnectionsPageTest, RenumberingFollowsTheJointsAlongEachRoute)
     });
 }
 
+// A connection deleted on the page, then the renumbering and the table: the ones left are
+// numbered along the route from 1 with no gap where the deleted one was, the counter ends
+// at the last number, and the table lists them under their new names.
+TEST_F(ConnectionsPageTest, AfterADeletionTheRenumberingAndTheTableHoldWhatIsLeft)
+{
+    CVyxPripojka* c1 = napoj(L"Přípojka 7", lom(a, 2), {{80, 0}, {80, -9}});
+    CVyxPripojka* c2 = napoj(L"Přípojka 8", terBod(lom(a, 0), 20, 0), {{20, 0}, {20, -5}});
+    CVyxPripojka* c3 = napoj(L"Přípojka 9", lom(a, 0), {{0, 0}, {0, -4}});
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        klikniNaRadek(s, c2);
+        klikni(s, P::IDC_VYMAZ);
+        ASSERT_EQ(nazvy(spl), (std::vector<std::wstring>{L"Přípojka 7", L"Přípojka 9"}));
+        projekt().ClearModified(0xFFFFFFFF);
+        klikniNaRadek(s, a);
+        klikni(s, P::IDC_PRECISLUJ);
+        EXPECT_EQ(c3->GetNazev(), L"Přípojka 1");
+        EXPECT_EQ(c1->GetNazev(), L"Přípojka 2");
+        EXPECT_EQ(spl->GetCitacPripojek(), 2);
+        EXPECT_TRUE(projekt().IsModified());
+        klikniNaRadek(s, c1);
+        klikni(s, P::IDC_EXPORT);
+        const std::string profil = os::toUtf8(dn150->GetPopis());
+        EXPECT_EQ(bajty(souborCsv()),
+                  std::string("N\xE1zev p\xF8\xEDpojky;Materi\xE1l;Dimenze;Popis;D\xE9lka;UT;Dno;Hloubka\r\n") +
+                      "P\xF8\xEDpojka 1;PVC KG;" + profil + ";;4;;;\r\n" + "P\xF8\xEDpojka 2;PVC KG;" + profil +
+                      ";;9;;;\r\n");
+        zavri(d);
+    });
+}
+
 // A route of the network holds the name the count gives the second connection ("přípojka
 // s2" is the same key as "Přípojka S2"): that connection keeps the name it had, not the
 // temporary one the renumbering gave it on the way.
@@ -533,7 +564,7 @@ TEST_F(ConnectionsPageTest, RenamingInBulkTakesWhatTheUserEntered)
                     klikni(dlg, DlgPrejmenuj::IDC_PRO_SKUPINU);
                     auto* typ = dlg.control<QComboBox>(DlgPrejmenuj::IDC_TYP);
                     EXPECT_EQ(typ->count(), 2);
-                    typ->setCurrentIndex(typ->findText(QStringLiteral("Splašková")));
+                    vxtest::chooseWithArrows(typ, QStringLiteral("Splašková"));
                 } else {
                     klikni(dlg, DlgPrejmenuj::IDC_PRO_VSECHNY);
                     EXPECT_FALSE(dlg.control(DlgPrejmenuj::IDC_TYP)->isEnabled());
@@ -942,6 +973,58 @@ TEST_F(ConnectionsPageTest, RelativeHeightOfALevelIsInTheNetworksReference)
             EXPECT_NEAR(p.sloupec == 4 ? stredni->GetUlozenaNiveleta() : stredni->GetSpadiste(true), p.dno, 1e-6);
         }
         EXPECT_TRUE(projekt().IsModified());
+        zavri(d);
+    });
+    CVxcDlgPrip::DejDialogVysky() = vlastni;
+}
+
+// "Relativní výška" on the level of a point that keeps none of its own, in a network whose
+// levels are the pipe's top: a terrain point of a connection and the mouth of a connection
+// joined at a terrain point of the main route offer their level in that reference too, as
+// a break point does. Offered as the invert under the caption "(vrch)", the dialog showed
+// a level the pipe's top does not have, and the relative height from it.
+TEST_F(ConnectionsPageTest, RelativeHeightOfALevelKeptByNoPointIsInTheNetworksReferenceToo)
+{
+    spl->SetTypNivelety(NIVELETA_VRCH);
+    CVyxTerBod* j = terBod(lom(a, 0), 20, 0);
+    CVyxPripojka* c = napoj(L"Přípojka 1", j, {{20, 0}, {20, -10}}, 249.70, 252.0);
+    CVyxTerBod* t = terBod(lom(c, 0), 20, -5);
+    ASSERT_NEAR(j->GetNiveleta(true), 249.90, 1e-9);
+    ASSERT_NEAR(t->GetNiveleta(true), 249.80, 1e-9);
+    ASSERT_GT(j->GetVnejsiPrumer(), 0.1);
+    ASSERT_GT(t->GetVnejsiPrumer(), 0.1);
+    ASSERT_NE(j->GetVnejsiPrumer(), t->GetVnejsiPrumer());
+    struct Pripad {
+        const char* radek;
+        const CVyxBod* bod;
+        double nabidnuto;   // top of the pipe
+    };
+    const Pripad pripady[] = {
+        {"terrain point", t, 249.80 + t->GetVnejsiPrumer()},
+        {"mouth at a terrain point", lom(c, 0), 249.90 + j->GetVnejsiPrumer()},
+    };
+    std::wstring titulek;
+    double nabidnuto = 0;
+    bool upravitelna = true;
+    const CVxcDlgPrip::DialogVysky vlastni = CVxcDlgPrip::DejDialogVysky();
+    CVxcDlgPrip::DejDialogVysky() = [&](QWidget*, double& hodnota, double&, const std::wstring& tt, bool u) {
+        titulek = tt;
+        nabidnuto = hodnota;
+        upravitelna = u;
+        return true;
+    };
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgPrip& s = otevri(d, spl);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.radek);
+            titulek.clear();
+            klikniNaRadek(s, p.bod);
+            ASSERT_NO_FATAL_FAILURE(menuBunky(s, p.bod, 4, P::ID_RELATIVNI_VYSKA));
+            EXPECT_EQ(titulek, L"Výška nivelety (vrch):");
+            EXPECT_NEAR(nabidnuto, p.nabidnuto, 1e-6);
+            EXPECT_FALSE(upravitelna);
+        }
+        EXPECT_NEAR(t->GetNiveleta(true), 249.80, 1e-9);
         zavri(d);
     });
     CVxcDlgPrip::DejDialogVysky() = vlastni;

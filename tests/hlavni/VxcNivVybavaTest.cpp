@@ -634,6 +634,65 @@ TEST_F(NivVybavaTest, ManholeValuesBeyondTheRecordAreRefused)
     EXPECT_TRUE(zmeneno());
 }
 
+// A diameter below the minimum typed and then given up (Esc, Cancel clicked): the dialog
+// closes without the message and the record keeps its values.
+TEST_F(NivVybavaTest, ASmallManholeDiameterGivenUpClosesWithoutAWord)
+{
+    CVyxSit* s = sit(L"Vodovod", SIT_VODA);
+    CVyxLomBod* b = lom(trasa(s, L"Řad 1", {0, 40, 80}), 1);
+    ASSERT_TRUE(vybava::Sachta(b, true));
+    projekt->ClearModified(0xFFFFFFFF);
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "Cancel");
+        const std::size_t otazek = prompter.asked().size();
+        const int vysledek = spust([&] { return vybava::SachtaDialog(nullptr, b); }, [&](ui::Dialog& d) {
+            prepis(d, 1976, QStringLiteral("350"));
+            ASSERT_TRUE(c<QWidget>(d, 1976)->hasFocus());
+            if (esc)
+                QTest::keyClick(c<QWidget>(d, 1976), Qt::Key_Escape);
+            else
+                klik(d, ui::ResultCancel);
+            QCoreApplication::processEvents();
+            if (otevreny(d) && d.isVisible())
+                QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        EXPECT_EQ(vysledek, ui::ResultCancel);
+        EXPECT_EQ(prompter.asked().size(), otazek) << "no message for a value given up";
+        EXPECT_EQ(b->GetSachta()->m_nVnitrniPrumer, 1000);
+        EXPECT_FALSE(zmeneno());
+    }
+}
+
+// Two routes joined end to start, the manhole at the second one's start only: the joint
+// takes it, and the dialog on it names the joint and writes into the record it carries.
+TEST_F(NivVybavaTest, TheManholeOfAJointMadeByAJoinIsTheJointsOwn)
+{
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* a = trasa(s, L"Stoka A", {0, 40});
+    CVyxTrasa* b = trasa(s, L"Stoka B", {40, 80});
+    // A's end without one, B's start with its own.
+    vybava::Sachta(lom(a, 1), false);
+    ASSERT_FALSE(lom(a, 1)->MaSachtu());
+    ASSERT_NE(lom(b, 0)->VytvorSachtu(), nullptr);
+    lom(b, 0)->GetSachta()->m_nVnitrniPrumer = 1500;
+    CVyxTrasa* zbyla = nullptr;
+    ASSERT_TRUE(SpojTrasy(a, b, &zbyla));
+    ASSERT_NE(zbyla, nullptr);
+    CVyxLomBod* spoj = lom(zbyla, 1);
+    ASSERT_TRUE(spoj->MaSachtu());
+    EXPECT_EQ(spoj->GetSachta()->m_pBod, spoj->GetNositelSachty());
+    projekt->ClearModified(0xFFFFFFFF);
+    spust([&] { return vybava::SachtaDialog(nullptr, spoj); }, [&](ui::Dialog& d) {
+        EXPECT_EQ(static_cast<CVxCDlgSachty&>(d).Zahlavi(),
+                  L"Nastavení šachty pro lomový bod " + std::wstring(spoj->GetNositelSachty()->GetName()));
+        EXPECT_EQ(text(d, 1976), QStringLiteral("1500"));
+        prepis(d, 1975, QStringLiteral("200"));
+        klik(d, ui::ResultOk);
+    });
+    EXPECT_EQ(spoj->GetSachta()->m_nTloustkaSteny, 200);
+    EXPECT_TRUE(zmeneno());
+}
+
 // ---------------------------------------------------------------------------------------
 // Fittings
 
