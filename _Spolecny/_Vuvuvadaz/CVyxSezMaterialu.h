@@ -114,8 +114,15 @@ public:
     // fails; the file is then still remembered.
     std::filesystem::path UschovejPoskozenySoubor();
 
+    // The user file as this catalogue last read or wrote it (defined with the saves).
+    struct VidenySoubor;
+
 private:
-    bool nactiSoubor(const std::filesystem::path& soubor);
+    bool nactiSoubor(const std::filesystem::path& soubor, bool uzivatelsky);
+    // Before a save: takes in what another program saved into the user file since this
+    // catalogue last read or wrote it (materials and sizes it added), not what this
+    // catalogue deleted since.
+    void prevezmiZmenyJinych(const std::filesystem::path& soubor);
     // Writes the catalogue into the save's temporary file and puts it in the file's place.
     void zapisPres(os::SaveTemporary& docasny, const std::filesystem::path& soubor);
     // Inserts or merges an incoming material; the catalogue's material of its name.
@@ -127,4 +134,7 @@ private:
     bool m_bZmenenoProjektem = false;
     // A user file that could not be read; kept aside before it is first overwritten.
     std::filesystem::path m_PoskozenySoubor;
+    // The user file as last read or written, carried by copies of the catalogue (the
+    // editor saves from one); null when none was.
+    std::shared_ptr<const VidenySoubor> m_pVideny;
 };
