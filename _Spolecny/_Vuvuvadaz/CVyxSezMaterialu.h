@@ -35,7 +35,8 @@ public:
     CVyxSezMaterialu() = default;
     CVyxSezMaterialu(const CVyxSezMaterialu&) = delete;
     // Empties this catalogue (keeping used materials alive for their users) and takes deep
-    // copies of the other's materials with their users lists and its saved flag.
+    // copies of the other's materials with their users lists, its saved flag and what it
+    // saw of the user file.
     CVyxSezMaterialu& operator=(const CVyxSezMaterialu& other);
     virtual ~CVyxSezMaterialu();
 
@@ -43,7 +44,8 @@ public:
     // merging. Errors are reported to the user; false when nothing could be loaded. A file
     // that cannot be read completely changes nothing.
     bool NactiKatalog(bool standardni);
-    // Writes the whole catalogue to the user catalogue file. Errors are reported; false
+    // Writes the whole catalogue to the user catalogue file, after taking in what another
+    // program saved there since this catalogue read or wrote it. Errors are reported; false
     // on failure, and the file on disk is then as it was.
     bool UlozKatalog();
     // The list record. Loading merges into the catalogue and is all or nothing: a record
