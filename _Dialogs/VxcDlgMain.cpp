@@ -1173,6 +1173,11 @@ void CVxcDlgMain::OnNastaveni()
     if (g_pSettings)
         g_pSettings->SpustDialog(this);
     NastavCasovac(prepinac(PREP_AUTOMATICKE_UKLADANI));
+    // The catalogue editor behind the settings hands the project new material and profile
+    // objects and frees the old ones: the current page reads its object again, so that its
+    // lists no longer offer (and give) the freed ones.
+    if (g_pProject)
+        OnFromTab(0, POZADAVEK_ZMENA_VYBERU);
 }
 
 void CVxcDlgMain::OnRegenerate()

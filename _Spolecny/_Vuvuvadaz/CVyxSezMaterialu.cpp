@@ -5,6 +5,7 @@
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/_Vuvuvadaz/KatalogKonstanty.h"
+#include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
 #include "os/Archive.h"
@@ -14,8 +15,10 @@
 #include "os/Text.h"
 
 #include <bit>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -113,6 +116,7 @@ CVyxSezMaterialu& CVyxSezMaterialu::operator=(const CVyxSezMaterialu& other)
         m_Materialy.emplace(kopie->GetName(), kopie);
     }
     m_bUlozeno = other.m_bUlozeno;
+    m_pVideny = other.m_pVideny;
     return *this;
 }
 
@@ -447,6 +451,24 @@ std::filesystem::path CVyxSezMaterialu::DejSouborUzivatelskyStarsi()
     return souborVeSlozce(CESTA_COMMON_DATA, SOUBOR_UZIVATELSKY_STARSI);
 }
 
+struct CVyxSezMaterialu::VidenySoubor {
+    std::filesystem::path soubor;
+    os::FileVersion verze;
+    // The names it held, each with a bit per DN index of its profiles.
+    std::map<std::wstring, uint32_t, std::less<>> obsah;
+
+    template <class Materialy>
+    void pridej(const Materialy& materialy)
+    {
+        for (const auto& m : materialy) {
+            uint32_t dn = 0;
+            for (const auto& [i, profil] : m->GetProfily())
+                dn |= 1u << i;
+            obsah[m->GetName()] |= dn;
+        }
+    }
+};
+
 void CVyxSezMaterialu::CtiSoubor(const std::filesystem::path& soubor)
 {
     os::Archive ar(soubor, os::Archive::Mode::Load);
@@ -479,12 +501,30 @@ void CVyxSezMaterialu::zapisPres(os::SaveTemporary& docasny, const std::filesyst
     docasny.placed();
 }
 
-// Reads one file; reports a failure and answers false.
-bool CVyxSezMaterialu::nactiSoubor(const std::filesystem::path& soubor)
+// Reads one file; reports a failure and answers false. The user file is noted as read.
+bool CVyxSezMaterialu::nactiSoubor(const std::filesystem::path& soubor, bool uzivatelsky)
 {
     const std::wstring chyba = L"Chyba při čtení ze souboru " + os::wideFromPath(soubor) + L"\nDůvod: ";
     try {
-        CtiSoubor(soubor);
+        // Taken before the read: a save of another program during it only makes the next
+        // save look at the file again.
+        const std::optional<os::FileVersion> verze = uzivatelsky ? os::fileVersion(soubor) : std::nullopt;
+        os::Archive ar(soubor, os::Archive::Mode::Load);
+        NacteneMaterialy nactene = NactiSeznam(ar, false);
+        ar.close();
+        std::shared_ptr<VidenySoubor> videny;
+        if (verze) {
+            videny = std::make_shared<VidenySoubor>();
+            videny->soubor = os::linkTarget(soubor);
+            videny->verze = *verze;
+            std::vector<const CVyxMaterial*> materialy;
+            for (const auto& m : nactene.materialy)
+                materialy.push_back(m.get());
+            videny->pridej(materialy);
+        }
+        SlucSeznam(std::move(nactene), false);
+        if (videny)
+            m_pVideny = std::move(videny);
         return true;
     } catch (const os::FileError& e) {
         ZobrazHlaseniKatalogu(chyba + os::fromUtf8(os::failureReason(e.code())), L"Neočekávaná výjimka",
@@ -515,6 +555,7 @@ bool lzeOtevrit(const std::filesystem::path& soubor)
 bool CVyxSezMaterialu::NactiKatalog(bool standardni)
 {
     std::filesystem::path soubor;
+    bool uzivatelsky = false;
     try {
         if (standardni) {
             soubor = DejSouborStandardni();
@@ -534,6 +575,8 @@ bool CVyxSezMaterialu::NactiKatalog(bool standardni)
                     return nacteno;
                 }
                 soubor = starsi;
+            } else {
+                uzivatelsky = true;
             }
         }
     } catch (const std::exception& e) {
@@ -541,7 +584,7 @@ bool CVyxSezMaterialu::NactiKatalog(bool standardni)
         return false;
     }
 
-    if (!nactiSoubor(soubor)) {
+    if (!nactiSoubor(soubor, uzivatelsky)) {
         if (!standardni)
             m_PoskozenySoubor = soubor;
         return false;
@@ -550,6 +593,51 @@ bool CVyxSezMaterialu::NactiKatalog(bool standardni)
     NastavUlozeno(!standardni);
     ResetujId();
     return true;
+}
+
+void CVyxSezMaterialu::prevezmiZmenyJinych(const std::filesystem::path& soubor)
+{
+    if (!m_pVideny || m_pVideny->soubor != soubor)
+        return;
+    const std::optional<os::FileVersion> ted = os::fileVersion(soubor);
+    if (!ted || *ted == m_pVideny->verze)
+        return;
+    NacteneMaterialy jinych;
+    try {
+        os::Archive ar(soubor, os::Archive::Mode::Load);
+        jinych = NactiSeznam(ar, false);
+    } catch (const std::exception&) {
+        // A file that cannot be read now holds nothing to take.
+        return;
+    }
+    const VidenySoubor& videny = *m_pVideny;
+    for (std::unique_ptr<CVyxMaterial>& prichozi : jinych.materialy) {
+        const auto stary = videny.obsah.find(prichozi->GetName());
+        CVyxMaterial* nas = NajdiMaterial(prichozi->GetName());
+        if (!nas) {
+            // Added by the other program; one deleted or renamed here since stays so.
+            if (stary == videny.obsah.end()) {
+                prichozi->m_pSeznam = this;
+                CVyxMaterial* novy = prichozi.release();
+                m_Materialy.emplace(novy->GetName(), novy);
+                NastavUlozeno(false);
+            }
+            continue;
+        }
+        // The sizes the other program added: not in the file as seen, not here now.
+        const uint32_t videneDN = stary == videny.obsah.end() ? 0 : stary->second;
+        for (int32_t dn = 0; dn < POCET_DN; ++dn)
+            if (((videneDN >> dn) & 1u) || nas->m_Profily.count(dn))
+                prichozi->m_Profily.extract(dn);
+        if (prichozi->m_Profily.empty())
+            continue;
+        try {
+            nas->OverSlouceni(*prichozi);
+            nas->SlucProfily(*prichozi, false);
+        } catch (const CVyxException&) {
+            // Sizes whose labels do not fit this material's settings stay out.
+        }
+    }
 }
 
 std::filesystem::path CVyxSezMaterialu::UschovejPoskozenySoubor()
@@ -605,8 +693,19 @@ bool CVyxSezMaterialu::UlozKatalog()
                                      os::fromUtf8(os::folderFailureReason(docasny.error(), cil.parent_path())));
             return false;
         }
+        prevezmiZmenyJinych(cil);
         zapisPres(docasny, cil);
         NastavUlozeno(true);
+        if (const std::optional<os::FileVersion> verze = os::fileVersion(cil)) {
+            auto videny = std::make_shared<VidenySoubor>();
+            videny->soubor = cil;
+            videny->verze = *verze;
+            std::vector<const CVyxMaterial*> materialy;
+            for (const auto& [nazev, m] : m_Materialy)
+                materialy.push_back(m);
+            videny->pridej(materialy);
+            m_pVideny = std::move(videny);
+        }
         return true;
     } catch (const os::FileError& e) {
         ZobrazHlaseniKatalogu(L"Chyba při zápisu do souboru " + os::wideFromPath(soubor) + L"\nDůvod: " +

@@ -35,7 +35,8 @@ public:
     CVyxSezMaterialu() = default;
     CVyxSezMaterialu(const CVyxSezMaterialu&) = delete;
     // Empties this catalogue (keeping used materials alive for their users) and takes deep
-    // copies of the other's materials with their users lists and its saved flag.
+    // copies of the other's materials with their users lists, its saved flag and what it
+    // saw of the user file.
     CVyxSezMaterialu& operator=(const CVyxSezMaterialu& other);
     virtual ~CVyxSezMaterialu();
 
@@ -43,7 +44,8 @@ public:
     // merging. Errors are reported to the user; false when nothing could be loaded. A file
     // that cannot be read completely changes nothing.
     bool NactiKatalog(bool standardni);
-    // Writes the whole catalogue to the user catalogue file. Errors are reported; false
+    // Writes the whole catalogue to the user catalogue file, after taking in what another
+    // program saved there since this catalogue read or wrote it. Errors are reported; false
     // on failure, and the file on disk is then as it was.
     bool UlozKatalog();
     // The list record. Loading merges into the catalogue and is all or nothing: a record
@@ -114,8 +116,15 @@ public:
     // fails; the file is then still remembered.
     std::filesystem::path UschovejPoskozenySoubor();
 
+    // The user file as this catalogue last read or wrote it (defined with the saves).
+    struct VidenySoubor;
+
 private:
-    bool nactiSoubor(const std::filesystem::path& soubor);
+    bool nactiSoubor(const std::filesystem::path& soubor, bool uzivatelsky);
+    // Before a save: takes in what another program saved into the user file since this
+    // catalogue last read or wrote it (materials and sizes it added), not what this
+    // catalogue deleted since.
+    void prevezmiZmenyJinych(const std::filesystem::path& soubor);
     // Writes the catalogue into the save's temporary file and puts it in the file's place.
     void zapisPres(os::SaveTemporary& docasny, const std::filesystem::path& soubor);
     // Inserts or merges an incoming material; the catalogue's material of its name.
@@ -127,4 +136,7 @@ private:
     bool m_bZmenenoProjektem = false;
     // A user file that could not be read; kept aside before it is first overwritten.
     std::filesystem::path m_PoskozenySoubor;
+    // The user file as last read or written, carried by copies of the catalogue (the
+    // editor saves from one); null when none was.
+    std::shared_ptr<const VidenySoubor> m_pVideny;
 };

@@ -7,6 +7,8 @@
 
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxXSite.h"
+#include "_Dialogs/VxcDlgMain.h"
+#include "_Dialogs/VxcDlgNastaveni.h"
 #include "_Dialogs/VxcDlgNovaXSit.h"
 #include "_Dialogs/VxcDlgPopisXis.h"
 #include "_Dialogs/VxcDlgXisEx.h"
@@ -16,6 +18,7 @@
 #include "_Spolecny/Dialogs/VyxHlavicky.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "_Spolecny/_Vuvuvadaz/VxDlgMatVyber.h"
 #include "SnimekDialogu.h"
 
 #include "cad/SymbolTables.h"
@@ -1006,6 +1009,59 @@ TEST_F(ExistingNetworksPageTest, DefaultSizeAndMaterialGoToTheSegments)
         EXPECT_EQ(a->GetProfil()->GetMaterial(), m1);
         EXPECT_EQ(b->GetMaterial(), m2);
         EXPECT_EQ(s.control<QComboBox>(E::IDC_DIMENZE_USEKU)->currentText().toStdWString(), a->GetProfil()->GetPopis());
+        zavri(d);
+    });
+}
+
+// The catalogue edited from "Nastavení..." while the page shows a network: OK of the editor
+// puts new material objects in the project's catalogue, and what the page then offers and
+// gives to the network are those, not the ones the editor let go.
+TEST_F(ExistingNetworksPageTest, MaterialsEditedFromTheSettingsAreTheOnesThePageThenGives)
+{
+    CVyxMaterial* m1 = nullptr;
+    CVyxMaterial* m2 = nullptr;
+    dvaMaterialy(m1, m2);
+    ASSERT_NE(m2, nullptr);
+    const std::wstring nazev1 = m1->GetName();
+    const std::wstring nazev2 = m2->GetName();
+    plyn->PriradMaterial(m1);
+    plyn->PriradProfil(profilMaterialu(m1, 0));
+    a->PriradMaterial(m1);
+    a->PriradProfil(profilMaterialu(m1, 0));
+    // Used, so that the editor's hand-over frees them only after their copies are made.
+    b->PriradMaterial(m2);
+    b->PriradProfil(profilMaterialu(m2, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        int editor = 0;
+        dialogy[CVxDlgMatVyber::IDD_EDITOR] = [&](ui::Dialog& dlg) {
+            ++editor;
+            klikni(dlg, ui::IdOk);
+        };
+        dialogy[CVxcDlgNastaveni::IDD] = [&](ui::Dialog& dlg) {
+            klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
+            QCoreApplication::processEvents();
+            klikni(dlg, ui::IdOk);
+        };
+        klikni(d, CVxcDlgMain::IDC_NASTAVENI);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor, 1);
+        const CVyxMaterial* novy2 = projekt().GetMaterialy().NajdiMaterial(nazev2);
+        ASSERT_NE(novy2, nullptr);
+        // The network and its segment were handed to the new objects.
+        EXPECT_EQ(plyn->GetMaterial(), projekt().GetMaterialy().NajdiMaterial(nazev1));
+
+        auto* materialSite = s.control<QComboBox>(E::IDC_MATERIAL_SITE);
+        const int index = materialSite->findText(QString::fromStdWString(nazev2));
+        ASSERT_GE(index, 0);
+        prompter.answer(ui::IdYes, false, L"Nastavit tento materiál i pro všechny úseky stávající sítě?");
+        vyber(materialSite, index);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(plyn->GetMaterial(), novy2);
+        EXPECT_EQ(a->GetMaterial(), novy2);
+        ASSERT_NE(a->GetProfil(), nullptr);
+        EXPECT_EQ(a->GetProfil()->GetMaterial(), novy2);
         zavri(d);
     });
 }

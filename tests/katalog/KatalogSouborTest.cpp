@@ -350,6 +350,67 @@ TEST_F(KatalogSoubory, SaveCreatesTheFolderOnceAndSkipsAnEmptyCatalogue)
     EXPECT_TRUE(fs::exists(uzivatelsky()));
 }
 
+// The plug-in and the editor program each hold the user catalogue from their own load; a
+// save of one must not take away what the other saved meanwhile (a new material, a new
+// size), nor bring back what the saving one deleted since its load.
+TEST_F(KatalogSoubory, ASaveKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    fs::create_directories(data / "Vuvuvadaz");
+    {
+        CVyxSezMaterialu s;
+        for (const wchar_t* nazev : {L"Beton", L"Kamenina", L"Litina"}) {
+            CVyxMaterial* m = nullptr;
+            ASSERT_TRUE(s.PridejMaterial(nazev, m));
+            ASSERT_TRUE(m->PridejProfil(13));
+            ASSERT_TRUE(m->PridejProfil(17));
+        }
+        ASSERT_TRUE(s.UlozKatalog());
+    }
+    CVyxSezMaterialu plugin;
+    ASSERT_TRUE(plugin.NactiKatalog(false));
+    CVyxSezMaterialu editor;
+    ASSERT_TRUE(editor.NactiKatalog(false));
+
+    // The editor program adds a material and a size and saves.
+    CVyxMaterial* pe = nullptr;
+    ASSERT_TRUE(editor.PridejMaterial(L"PE 100", pe));
+    ASSERT_TRUE(pe->PridejProfil(11));
+    ASSERT_TRUE(editor.NajdiMaterial(L"Beton")->PridejProfil(19));
+    ASSERT_TRUE(editor.UlozKatalog());
+
+    // The plug-in deletes a material and a size, adds its own and saves through a working
+    // copy, as its editor does.
+    ASSERT_TRUE(plugin.VymazMaterial(L"Kamenina"));
+    ASSERT_TRUE(plugin.NajdiMaterial(L"Litina")->VymazProfil(plugin.NajdiMaterial(L"Litina")->NajdiProfil(17)));
+    CVyxMaterial* pvc = nullptr;
+    ASSERT_TRUE(plugin.PridejMaterial(L"PVC", pvc));
+    ASSERT_TRUE(pvc->PridejProfil(13));
+    CVyxSezMaterialu kopie;
+    kopie = plugin;
+    ASSERT_TRUE(kopie.UlozKatalog());
+    plugin = kopie;
+
+    CVyxSezMaterialu soubor;
+    ASSERT_TRUE(soubor.NactiKatalog(false));
+    std::vector<std::wstring> nazvy;
+    for (const auto& [nazev, m] : soubor.GetMaterialy())
+        nazvy.emplace_back(nazev);
+    EXPECT_EQ(nazvy, (std::vector<std::wstring>{L"Beton", L"Litina", L"PE 100", L"PVC"}));
+    ASSERT_NE(soubor.NajdiMaterial(L"Beton"), nullptr);
+    EXPECT_NE(soubor.NajdiMaterial(L"Beton")->NajdiProfil(19), nullptr);
+    ASSERT_NE(soubor.NajdiMaterial(L"Litina"), nullptr);
+    EXPECT_EQ(soubor.NajdiMaterial(L"Litina")->GetProfily().size(), 1u);
+    // What the plug-in holds is what it wrote, so its next save adds nothing of its own.
+    EXPECT_EQ(kattest::uloz(plugin), readFile(uzivatelsky()));
+    EXPECT_TRUE(plugin.JeUlozeno());
+
+    // Nobody else saved: the next save is the catalogue as it is.
+    ASSERT_TRUE(plugin.NajdiMaterial(L"PVC")->PridejProfil(14));
+    ASSERT_TRUE(plugin.UlozKatalog());
+    EXPECT_EQ(readFile(uzivatelsky()), kattest::uloz(plugin));
+    EXPECT_TRUE(uzivatel.zpravy.empty());
+}
+
 TEST_F(KatalogSoubory, CatalogueFileAddsMissingProfilesWithoutAsking)
 {
     fs::create_directories(data / "Vuvuvadaz");

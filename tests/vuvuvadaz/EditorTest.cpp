@@ -136,6 +136,26 @@ TEST_F(ProgramSEditorem, NewMachineThenAnEditSavedByOkIsInTheUserFile)
     EXPECT_EQ(uzivatel.asked().size(), 1u);
 }
 
+// The plug-in saves the user catalogue (a project brought a material) while the program's
+// editor is open: the editor's save afterwards keeps that material.
+TEST_F(ProgramSEditorem, AnEditSavedAfterThePluginSavedKeepsThePluginsMaterial)
+{
+    EXPECT_EQ(spustEditor([&](CVxDlgMatEdituj& e) {
+                  CVyxSezMaterialu plugin;
+                  ASSERT_TRUE(plugin.NactiKatalog(false));
+                  CVyxMaterial* m = nullptr;
+                  ASSERT_TRUE(plugin.PridejMaterial(L"Kamenina z projektu", m));
+                  ASSERT_TRUE(m->PridejProfil(13));
+                  ASSERT_TRUE(plugin.UlozKatalog());
+                  zmenVyrobce(e, "Firemní PP", QStringLiteral("Pipelife"));
+                  klikni(e, 1);
+              }),
+              ui::ResultOk);
+    EXPECT_EQ(obsah(uzivatelsky()),
+              (Obsah{{L"Firemní PE", L""}, {L"Firemní PP", L"Pipelife"}, {L"Kamenina z projektu", L""}}));
+    EXPECT_TRUE(uzivatel.asked().empty());
+}
+
 TEST_F(ProgramSEditorem, OkWithoutAChangeWritesNothing)
 {
     const auto stare = fs::file_time_type::clock::now() - std::chrono::hours(48);

@@ -26,6 +26,9 @@
 #include "_Dialogs/VxcDlgTbl.h"
 #include "_Dialogs/VxcDlgXisEx.h"
 #include "_Spolecny/CVyxRegistry.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
+#include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
+#include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 
@@ -292,6 +295,31 @@ private:
             }
         for (CVyxTrasa* t : KrizeneTrasyRezu())
             drzi(t, "the set of routes crossing the drawn profiles");
+        // The page shown offers materials and sizes of the project's catalogue, not ones it let
+        // go (the catalogue editor replaces them all); a page not shown fills its lists again
+        // when it is, a list not open to the user when it is opened.
+        if (CVyxTabCtrl* z = d.Zalozky(); z && z->JsouVytvorene())
+            if (CVyxTabsDialog* s = z->GetCurrentPage()) {
+                std::set<const void*> katalog;
+                for (const auto& [nazev, m] : p.GetMaterialy().GetMaterialy()) {
+                    katalog.insert(m);
+                    for (const auto& [dn, profil] : m->GetProfily())
+                        katalog.insert(profil.get());
+                }
+                const std::string kdo = std::string("the page shown (") + s->metaObject()->className() + ")";
+                // A list the user cannot open offers nothing.
+                auto nabizi = [s](QWidget* c) { return c->isEnabled() && c->isVisibleTo(s); };
+                for (CVyxMatCombo* c : s->findChildren<CVyxMatCombo*>())
+                    for (int i = 0; nabizi(c) && i < c->count(); ++i)
+                        if (const CVyxMaterial* m = c->Material(i); m && !katalog.count(m))
+                            chyby.push_back("[vazby] material list " + std::to_string(ui::controlId(c)) + " of " + kdo +
+                                            " offers a material the project's catalogue does not hold");
+                for (CVyxProfCombo* c : s->findChildren<CVyxProfCombo*>())
+                    for (int i = 0; nabizi(c) && i < c->count(); ++i)
+                        if (const CVyxProfil* pr = c->Profil(i); pr && !katalog.count(pr))
+                            chyby.push_back("[vazby] size list " + std::to_string(ui::controlId(c)) + " of " + kdo +
+                                            " offers a size the project's catalogue does not hold");
+            }
         if (!chyby.empty())
             return;
 

@@ -653,3 +653,14 @@ TEST(WalkDlgRegression, ABranchIsNotMadeIntoAConnectionJoinedAtTheBranchesOwnPoi
         {"menu radku", 0x92383e284a225cb6ull},
     });
 }
+
+// "Nastavení..." from the project tree's menu on the connections page, "Edituj materiály...",
+// a material deleted and OK: the project's catalogue held new material objects, and the
+// page's material and size lists still offered the freed ones.
+TEST(WalkDlgRegression, MaterialsEditedFromTheSettingsLeaveNoFreedOnesOnThePage)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x516759486a7da870ull},
+        {"menu stromu", 0xfd2bf441ec561360ull},
+    });
+}
