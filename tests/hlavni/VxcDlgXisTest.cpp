@@ -521,6 +521,32 @@ TEST_F(CrossingsPageTest, RegeneratingWithACrossingRowSelected)
     });
 }
 
+// A level typed into a break point's cell and "Generuj křížení..." clicked before Enter: the
+// point takes the level before the rows go, and the crossing point after it lies on the new
+// grade line.
+TEST_F(CrossingsPageTest, ALevelTypedThenRegeneratingKeepsTheLevel)
+{
+    projekt().GenerujKrizeni(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        QLineEdit* edit = otevriBunku(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "98.7");
+        klikni(s, X::IDC_GENERUJ);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(lom(stoka, 1)->GetNiveleta(true), 98.7);
+        EXPECT_TRUE(projekt().IsModified());
+        CVyxTerBod* v30 = bodKrizeni(stoka, 30);
+        ASSERT_NE(v30, nullptr);
+        EXPECT_NEAR(v30->GetNiveleta(true), (250.00 + 98.7) / 2, 1e-9);
+        EXPECT_EQ(textBunky(s, radek(s, v30), X::SL_NIVELETA), L"174.35");
+        EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA), L"98.70");
+        zavri(d);
+    });
+}
+
 TEST_F(CrossingsPageTest, DoubleClickOnADesignedCrossingSelectsItsRoute)
 {
     projekt().GenerujKrizeni(true);
