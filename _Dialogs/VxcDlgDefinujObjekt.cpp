@@ -434,6 +434,10 @@ ui::Result CVxcDlgDefinujObjekt::onMessage(unsigned message, ui::WParam wParam, 
     const int id = ui::controlId(odesilatel);
     auto* edit = qobject_cast<CDoubleEdit*>(odesilatel);
     const double zadano = *reinterpret_cast<const double*>(lParam);
+    // An edit left as the dialog wrote it commits its rounded text: the value it shows keeps
+    // every decimal it has, and nothing is marked.
+    if (edit && m_Nepotvrzene.JakoZapsano(*this, id))
+        return 1;
     // What was typed or ticked elsewhere stays: the reload below shows the members.
     updateData(true);
     // A value that is not set is neither shown as a number nor used in a sum: an empty text

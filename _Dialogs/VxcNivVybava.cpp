@@ -104,11 +104,13 @@ bool Objekt(QWidget* rodic, CVyxLomBod* lom1, CVyxBod* terBod)
     CVyxUsek* usek = lom1 ? lom1->GetVlastniUsek() : UsekVyberu(nullptr, terBod);
     if (!usek)
         return false;
-    if (const wchar_t* proc = ProcNelzeObjekt(*usek)) {
-        varuj(rodic, proc);
-        return usek->GetObjekt() != nullptr;
-    }
+    // The places refused are for a new object: one already there (left on an end section by a
+    // split or a deletion) opens its dialog, the only way to change or delete it.
     const bool novy = usek->GetObjekt() == nullptr;
+    if (const wchar_t* proc = novy ? ProcNelzeObjekt(*usek) : nullptr) {
+        varuj(rodic, proc);
+        return false;
+    }
     if (novy) {
         if (DoKrajuUsekuUstiTrasa(*usek)) {
             varuj(rodic, L"Do krajních bodů úseku, který je objektem, nemůže ústit jiná trasa nebo přípojka\n"

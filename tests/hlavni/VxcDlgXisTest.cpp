@@ -466,6 +466,87 @@ TEST_F(CrossingsPageTest, ASegmentDeletedOnTheExistingNetworksPageLeavesNoRow)
     });
 }
 
+// A crossing row selected (a designed route's, an existing segment's) and "Generuj
+// křížení..." clicked: the records of designed points go and come back, the segment's stays.
+// No box comes up, the page lists the crossings again with a row selected that is alive, and
+// the gas line's row, its segment's levels gone meanwhile (no node heights, no depth), shows
+// an empty level.
+TEST_F(CrossingsPageTest, RegeneratingWithACrossingRowSelected)
+{
+    projekt().GenerujKrizeni(true);
+    struct Pripad {
+        const char* co;
+        double x;       // the crossing point
+    } pripady[] = {{"the water main's crossing", 30}, {"the gas line's crossing", 45}};
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.co);
+            CVyxTerBod* bod = bodKrizeni(stoka, p.x);
+            ASSERT_NE(bod, nullptr);
+            const unsigned r = radek(s, bod);
+            ASSERT_NE(r, 0u);
+            s.StromCtrl().Expand(r, TVE_EXPAND);
+            QCoreApplication::processEvents();
+            const unsigned k = s.StromCtrl().GetChildItem(r);
+            ASSERT_NE(k, 0u);
+            CVyxObj* krizeni = s.ObjektPolozky(k);
+            ASSERT_NE(krizeni, nullptr);
+            klikniNaRadek(s, krizeni);
+            EXPECT_EQ(projekt().GetVybranyObjekt(), krizeni);
+            klikni(s, X::IDC_GENERUJ);
+            QCoreApplication::processEvents();
+            CVyxTerBod* znovu = bodKrizeni(stoka, p.x);
+            ASSERT_NE(znovu, nullptr);
+            EXPECT_NE(radek(s, znovu), 0u);
+            const CVyxObj* vybrany = s.VybranyObjekt();
+            ASSERT_NE(vybrany, nullptr);
+            EXPECT_NE(radek(s, vybrany), 0u);
+            EXPECT_TRUE(vybrany == projekt().GetVybranyObjekt());
+        }
+        // The gas line's segment without node heights and depth: regenerated, its crossing
+        // shows no level.
+        xusek->GetZacatek()->SetVyska(NEZADANO);
+        xusek->GetKonec()->SetVyska(NEZADANO);
+        xusek->SetHloubka(NEZADANO);
+        klikni(s, X::IDC_GENERUJ);
+        CVyxTerBod* v45 = bodKrizeni(stoka, 45);
+        ASSERT_NE(v45, nullptr);
+        s.StromCtrl().Expand(radek(s, v45), TVE_EXPAND);
+        const unsigned k45 = s.StromCtrl().GetChildItem(radek(s, v45));
+        ASSERT_NE(k45, 0u);
+        EXPECT_EQ(textBunky(s, k45, X::SL_KRIZENI), L"Plynovod STL");
+        EXPECT_EQ(textBunky(s, k45, X::SL_NIVELETA), L"");
+        zavri(d);
+    });
+}
+
+// A level typed into a break point's cell and "Generuj křížení..." clicked before Enter: the
+// point takes the level before the rows go, and the crossing point after it lies on the new
+// grade line.
+TEST_F(CrossingsPageTest, ALevelTypedThenRegeneratingKeepsTheLevel)
+{
+    projekt().GenerujKrizeni(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        X& s = otevri(d, kan);
+        QLineEdit* edit = otevriBunku(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "98.7");
+        klikni(s, X::IDC_GENERUJ);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(lom(stoka, 1)->GetNiveleta(true), 98.7);
+        EXPECT_TRUE(projekt().IsModified());
+        CVyxTerBod* v30 = bodKrizeni(stoka, 30);
+        ASSERT_NE(v30, nullptr);
+        EXPECT_NEAR(v30->GetNiveleta(true), (250.00 + 98.7) / 2, 1e-9);
+        EXPECT_EQ(textBunky(s, radek(s, v30), X::SL_NIVELETA), L"174.35");
+        EXPECT_EQ(textBunky(s, radek(s, lom(stoka, 1)), X::SL_NIVELETA), L"98.70");
+        zavri(d);
+    });
+}
+
 TEST_F(CrossingsPageTest, DoubleClickOnADesignedCrossingSelectsItsRoute)
 {
     projekt().GenerujKrizeni(true);

@@ -1235,6 +1235,153 @@ TEST_F(NivVybavaTest, ObjectLevelsNotSetAreShownEmptyAndNotAdded)
     EXPECT_NEAR(lom(t, 1)->GetNiveleta(true), 239.7, 1e-9);
 }
 
+// An object opened and left with OK without a change: nothing is marked to save, neither the
+// object nor its end points (levels of more decimals than shown, a drop at its start).
+TEST_F(NivVybavaTest, ObjectLeftWithOkUntouchedChangesNothing)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.01234 - b->GetStaniceni() / 100.0, false, false, true);
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+    CVyxObjekt* o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
+    ASSERT_NE(o, nullptr);
+    struct Pripad {
+        const char* co;
+        bool spadiste;
+    } pripady[] = {{"plain ends", false}, {"a drop at the start", true}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        if (p.spadiste)
+            lom(t, 1)->NastavSpadiste(240.23456, false, true, true);
+        ASSERT_EQ(lom(t, 1)->MaPriznak(LOM_SPADISTE), p.spadiste);
+        const CVyxObjekt pred = *o;
+        const double odtok = lom(t, 1)->GetNiveletaOdtoku(true), pritok = lom(t, 2)->GetNiveleta(true);
+        projekt->ClearModified(0xFFFFFFFF);
+        ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                          [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+        EXPECT_FALSE(projekt->IsModified());
+        EXPECT_EQ(lom(t, 1)->GetNiveletaOdtoku(true), odtok);
+        EXPECT_EQ(lom(t, 2)->GetNiveleta(true), pritok);
+        EXPECT_EQ(o->m_dVrch, pred.m_dVrch);
+        EXPECT_EQ(o->m_dDno, pred.m_dDno);
+        EXPECT_EQ(o->m_nPevne, pred.m_nPevne);
+    }
+}
+
+// The number edits show levels and sizes rounded. Clicked into and left as they show
+// (another edit clicked, Tab, Enter), they give the object and its end points nothing: the
+// levels keep every decimal, nothing is marked, and OK writes what was there.
+TEST_F(NivVybavaTest, ObjectEditsLeftUntouchedKeepTheValuesTheyRound)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
+    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
+    for (CVyxLomBod* b : t->GetLomy())
+        b->NastavNiveletu(240.01234 - b->GetStaniceni() / 100.0, false, false, true);
+    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+    CVyxObjekt* o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
+    ASSERT_NE(o, nullptr);
+    o->m_dSirka = 1.23456;
+    // Every box ticked, so that every edit is open.
+    o->m_nPevne = CVyxObjekt::PEVNY_PRITOK | CVyxObjekt::PEVNA_VYSKA | CVyxObjekt::PEVNE_DNO | CVyxObjekt::PEVNY_VRCH;
+    lom(t, 1)->SetFixNiveleta(true);
+    lom(t, 2)->SetFixNiveleta(true);
+    lom(t, 1)->GetVlastniUsek()->SetDrzetSpad(true);
+    const CVyxObjekt pred = *o;
+    const double odtok = lom(t, 1)->GetNiveleta(true), pritok = lom(t, 2)->GetNiveleta(true);
+    const int edity[] = {1796, 1795, 1794, 1797, 1792, 1793, 1521, 1813};
+    const Qt::Key konce[] = {Qt::Key_unknown, Qt::Key_Tab, Qt::Key_Return};
+    for (Qt::Key konec : konce) {
+        SCOPED_TRACE(konec);
+        projekt->ClearModified(0xFFFFFFFF);
+        ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); }, [&](ui::Dialog& d) {
+            auto& dlg = static_cast<CVxcDlgDefinujObjekt&>(d);
+            for (int id : edity) {
+                SCOPED_TRACE(id);
+                ASSERT_TRUE(c<QWidget>(d, id)->isEnabled());
+                auto* e = c<QLineEdit>(d, id);
+                QTest::mouseClick(e, Qt::LeftButton);
+                if (konec == Qt::Key_unknown)
+                    QTest::mouseClick(c<QWidget>(d, 1767), Qt::LeftButton);
+                else
+                    QTest::keyClick(e, konec);
+                QApplication::processEvents();
+                EXPECT_EQ(dlg.m_dPritok, pritok);
+                EXPECT_EQ(dlg.m_dOdtok, odtok);
+                EXPECT_EQ(dlg.m_Kopie.m_dVrch, pred.m_dVrch);
+                EXPECT_EQ(dlg.m_Kopie.m_dDno, pred.m_dDno);
+                EXPECT_EQ(dlg.m_Kopie.m_dSirka, pred.m_dSirka);
+            }
+            klik(d, ui::ResultOk);
+        }));
+        EXPECT_EQ(lom(t, 1)->GetNiveleta(true), odtok);
+        EXPECT_EQ(lom(t, 2)->GetNiveleta(true), pritok);
+        EXPECT_EQ(o->m_dVrch, pred.m_dVrch);
+        EXPECT_EQ(o->m_dDno, pred.m_dDno);
+        EXPECT_EQ(o->m_dSirka, pred.m_dSirka);
+        EXPECT_FALSE(projekt->IsModified());
+    }
+}
+
+// A split at one end of an object, or a deletion of its end point, leaves the object on
+// the first or the last section of a route, where no object may be placed. "Objekt..." still
+// opens the dialog of the object that is there, so the user can change or delete it: refused
+// like a new one, it could never be removed again.
+TEST_F(NivVybavaTest, AnObjectLeftOnAnEndSectionCanStillBeDeleted)
+{
+    nastaveni.TypJednotek = 1;   // " m"
+    enum class Zmena { RozdelitNaKonci, RozdelitNaZacatku, SmazatKonec };
+    struct Pripad {
+        const char* co;
+        Zmena zmena;
+    } pripady[] = {{"split at the object's end", Zmena::RozdelitNaKonci},
+                   {"split at the object's start", Zmena::RozdelitNaZacatku},
+                   {"the object's end point deleted", Zmena::SmazatKonec}};
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxSit* s = sit(std::wstring(L"Kanalizace ") + os::fromUtf8(p.co), SIT_KAN_SPL);
+        CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90});
+        for (CVyxLomBod* b : t->GetLomy())
+            b->NastavNiveletu(240.0 - b->GetStaniceni() / 100.0, false, false, true);
+        ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                          [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+        CVyxLomBod* start = lom(t, 1);
+        CVyxUsek* usek = start->GetVlastniUsek();
+        ASSERT_NE(usek->GetObjekt(), nullptr);
+        switch (p.zmena) {
+        case Zmena::RozdelitNaKonci:
+            ASSERT_NE(t->RozdelTrasu(lom(t, 2), true), nullptr);
+            break;
+        case Zmena::RozdelitNaZacatku: {
+            CVyxTrasa* nova = t->RozdelTrasu(start, true);
+            ASSERT_NE(nova, nullptr);
+            start = lom(nova, 0);
+            usek = start->GetVlastniUsek();
+            break;
+        }
+        case Zmena::SmazatKonec:
+            ASSERT_TRUE(t->OdstranLom(lom(t, 2)));
+            break;
+        }
+        ASSERT_NE(usek, nullptr);
+        ASSERT_EQ(start->GetVlastniUsek(), usek);
+        ASSERT_NE(usek->GetObjekt(), nullptr);
+        ASSERT_NE(ProcNelzeObjekt(*usek), nullptr) << "the object now lies where none may be placed";
+        int otevreno = 0;
+        EXPECT_FALSE(spust([&] { return vybava::Objekt(nullptr, start, nullptr); }, [&](ui::Dialog& d) {
+            ++otevreno;
+            klik(d, CVxcDlgDefinujObjekt::IDC_VYMAZ);
+        }));
+        EXPECT_EQ(otevreno, 1);
+        EXPECT_EQ(usek->GetObjekt(), nullptr);
+        EXPECT_TRUE(prompter.asked().empty() || prompter.asked().back().text.find(L"Objekt nelze") == std::wstring::npos);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Height dialog
 
