@@ -274,9 +274,10 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
     const double Ls = rez.m_iMeritkoX;
     const double staniceni = GetStaniceni();
     double t = m_pTer ? m_pTer->GetMaxVyska() : NEZADANO;
+    const double sr = srBodu(rez, *this);
     if (t == NEZADANO)
-        t = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : rez.GetSR(staniceni);
-    cad::Point2d P(X(rez, staniceni), Y(rez, t, staniceni));
+        t = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : sr;
+    cad::Point2d P(X(rez, staniceni), YProSR(rez, t, sr));
 
     // 1. Names and connections.
     if (!GetPopis().empty())

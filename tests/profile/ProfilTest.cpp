@@ -1963,6 +1963,7 @@ TEST_F(ProfilTest, ACasingComesBackIntoTheProfileAfterASplitAndAJoin)
 TEST_F(ProfilTest, ADatumChangeLeftAtAnEndBySplitAndReversalMovesNothingOffItsPlace)
 {
     vysky(bod(a, 2), 247.3, NEZADANO, 249.5, 250.0);
+    bod(a, 2)->NastavPopis(L"konec");
     CVyxRez& rez = a->GetRez();
     rez.m_uPriznaky = 0x8 | 0x10;   // the band table's base line at y = 30
     rez.m_dSR = 245.5;
@@ -1990,7 +1991,9 @@ TEST_F(ProfilTest, ADatumChangeLeftAtAnEndBySplitAndReversalMovesNothingOffItsPl
         EXPECT_NEAR(y, Y(247.3), 1e-6) << "the last manhole on the pipe's end";
     ASSERT_TRUE(konciNa(v, L"VC_teren_UT", 185, Y(250.0)));
     EXPECT_TRUE(konciNa(v, L"VC_čáry", 185, Y(250.0))) << "the band's line up to the terrain at the end";
-    EXPECT_FALSE(konciNa(v, L"VC_čáry", 185, Y(250.0) - 10.0));
+    EXPECT_FALSE(konciNa(v, L"VC_čáry", 185, Y(250.0) - 10.0)) << "nothing hangs from the datum right of it";
+    // The note and the name of the route split off spread over the terrain there.
+    EXPECT_TRUE(textNa(v, L"konec", 186.65, Y(250.0) + 3.3 + 2.0)) << "the note hangs from the terrain";
     EXPECT_TRUE(textNa(v, L"0.00", 65, 24));
 
     a->ObratStoku();

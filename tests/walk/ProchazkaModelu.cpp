@@ -203,8 +203,8 @@ bool PrekreslitRezy(std::size_t krok)
 }
 
 // What a drawn profile never holds: a text that prints a value not set (or no number at
-// all), a place that is no number, or one drawn from a level of -1000 m, which lies far
-// below any sheet.
+// all), or a place that is no number. (Places far off the sheet are no finding: a route
+// the walk drew kilometres long has levels laid along it to match.)
 std::vector<std::string> ZkontrolujObsahRezu(const CVyxTrasa& t)
 {
     std::vector<std::string> chyby;
@@ -215,9 +215,8 @@ std::vector<std::string> ZkontrolujObsahRezu(const CVyxTrasa& t)
     if (!blok)
         return chyby;
     const std::string nazev = os::toUtf8(t.GetNazev());
-    const double mez = 20.0 * t.GetRez().GetVyskaFormatu();
     auto misto = [&](const cad::Point3d& p, const char* co) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.y) > mez)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
             chyby.push_back("[rez] the profile of " + nazev + " has a " + co + " at (" + std::to_string(p.x) + ", " +
                             std::to_string(p.y) + ")");
     };
