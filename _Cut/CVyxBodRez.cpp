@@ -70,10 +70,14 @@ void vlozBlok(cad::BlockTableRecord* blok, cad::ObjectId definice, const cad::Po
 }
 
 // The datum level just left of a change at the station.
-double srVlevo(const CVyxRez& rez, double staniceni)
+double srVlevo(const CVyxRez& rez, double staniceni) { return rez.GetSRVlevo(staniceni); }
+
+// The datum a point is drawn in: a route's last break point lies at the end of the stretch
+// that reaches it, and a change at its station changes nothing right of it.
+double srBodu(const CVyxRez& rez, const CVyxBod& bod)
 {
-    auto it = rez.m_LomySR.find(staniceni);
-    return rez.GetSR(staniceni) - (it != rez.m_LomySR.end() ? it->second : 0.0);
+    const auto* lom = dynamic_cast<const CVyxLomBod*>(&bod);
+    return lom && !lom->GetVlastniUsek() ? rez.GetSRVlevo(bod.GetStaniceni()) : rez.GetSR(bod.GetStaniceni());
 }
 
 double smer(const CVyxUsek& usek)
@@ -136,8 +140,9 @@ void CVyxLomBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurz
 
 void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, KurzoryPasu& kurzory)
 {
-    const double Hs = rez.m_iMeritkoY;
-    const double Y0 = 5.0 * (1 + PasyPod(rez)) + 15.0 + (rez.m_dSR - rez.GetSR(0.0)) * 1000.0 / Hs;
+    // The table stands on the datum line under the picture, also where a change lies at
+    // station 0.
+    const double Y0 = 5.0 * (1 + PasyPod(rez)) + 15.0;
     const double staniceni = GetStaniceni();
 
     double d = NEZADANO;
@@ -250,7 +255,7 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
             Cara(blok, A.x, A.y + 1.2, c, A.y + 6.0, CARY);
             A = {c, A.y + 6.0};
         }
-        Cara(blok, A.x, A.y, c, Y(rez, t, staniceni), CARY);
+        Cara(blok, A.x, A.y, c, YProSR(rez, t, srBodu(rez, *this)), CARY);
     }
     if (siroky)
         kurzory.x1 += 2.2;
@@ -269,9 +274,10 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
     const double Ls = rez.m_iMeritkoX;
     const double staniceni = GetStaniceni();
     double t = m_pTer ? m_pTer->GetMaxVyska() : NEZADANO;
+    const double sr = srBodu(rez, *this);
     if (t == NEZADANO)
-        t = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : rez.GetSR(staniceni);
-    cad::Point2d P(X(rez, staniceni), Y(rez, t, staniceni));
+        t = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : sr;
+    cad::Point2d P(X(rez, staniceni), YProSR(rez, t, sr));
 
     // 1. Names and connections.
     if (!GetPopis().empty())
@@ -544,11 +550,12 @@ void CVyxBod::VykresliKrizeniVRezu(cad::BlockTableRecord* blok, CVyxRez& rez)
         if (!(def & 0x100) || !(D > 0.0) || g == NEZADANO)
             continue;
         const int hladina = navrzena ? KRIZENI : KRIZENI_EX;
+        const double sr = srBodu(rez, *this);
         cad::ObjectId id;
-        VytvorElipsu(id, nullptr, {X(rez, staniceni), Y(rez, g + D / 2.0, staniceni), 0.0},
+        VytvorElipsu(id, nullptr, {X(rez, staniceni), YProSR(rez, g + D / 2.0, sr), 0.0},
                      D * 1000.0 / rez.m_iMeritkoX, D * 1000.0 / rez.m_iMeritkoY, blok, IdHladiny(hladina));
         if (def & 0x1)
-            VlozKacenu({X(rez, staniceni), Y(rez, g, staniceni)}, fmtSloupce(L"%.2f", g), blok, 6.0);
+            VlozKacenu({X(rez, staniceni), YProSR(rez, g, sr)}, fmtSloupce(L"%.2f", g), blok, 6.0);
     }
 }
 
@@ -625,11 +632,12 @@ void CVyxLomBod::VykresliLomVRezu(cad::Point3d& dalsi, cad::BlockTableRecord* bl
 void CVyxLomBod::VykresliPrurezyVRezu(cad::BlockTableRecord* blok, CVyxRez& rez)
 {
     const double P = GetStaniceni();
+    const double sr = srBodu(rez, *this);
     auto prurez = [&](double D, double vyska) {
         if (!(D > 0.0) || vyska == NEZADANO)
             return;
         cad::ObjectId id;
-        VytvorElipsu(id, nullptr, {X(rez, P), Y(rez, vyska + D / 2.0, P), 0.0}, D * 1000.0 / rez.m_iMeritkoX,
+        VytvorElipsu(id, nullptr, {X(rez, P), YProSR(rez, vyska + D / 2.0, sr), 0.0}, D * 1000.0 / rez.m_iMeritkoX,
                      D * 1000.0 / rez.m_iMeritkoY, blok, IdHladiny(ODBOCKY));
     };
     if (MaPriznak(LOM_USTI))
@@ -640,7 +648,7 @@ void CVyxLomBod::VykresliPrurezyVRezu(cad::BlockTableRecord* blok, CVyxRez& rez)
         }
     for (CVyxLomBod* usti : GetOdbocky())
         if (usti && usti->HasNiveleta())
-            prurez(usti->GetVnejsiPrumer(), usti->GetNiveletaOdtoku(true));
+            prurez(usti->GetVnejsiPrumer(), odtok(usti));
     if (MaPriznak(LOM_USTI_PRIPOJKY))
         if (auto* pripojka = dynamic_cast<CVyxPripojka*>(GetTrasa()))
             if (CVyxBod* napojeni = pripojka->GetBodNapojeni())
@@ -774,7 +782,9 @@ void CVyxLomBod::VykresliSachtoveHodiny(cad::BlockTableRecord* blok, const cad::
     const CVyxUsek* prichozi = GetPredchozi() ? GetPredchozi()->GetVlastniUsek() : nullptr;
     const CVyxUsek* vlastni = GetVlastniUsek();
     if (prvni) {
-        potrubi(0.0, true, popisPotrubi(vlastni, nazevTrasy), GetNiveleta(true));
+        // The pipe leaves a start with a drop at the drop level; the start's own level
+        // above it is no pipe's invert.
+        potrubi(0.0, true, popisPotrubi(vlastni, nazevTrasy), odtok(this));
     } else {
         potrubi(cad::kPi, false, popisPotrubi(prichozi, nazevTrasy), GetNiveleta(true));
         if (vlastni)

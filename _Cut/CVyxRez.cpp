@@ -78,6 +78,12 @@ double CVyxRez::GetSR(double staniceni) const
     return sr;
 }
 
+double CVyxRez::GetSRVlevo(double staniceni) const
+{
+    auto it = m_LomySR.find(staniceni);
+    return GetSR(staniceni) - (it != m_LomySR.end() ? it->second : 0.0);
+}
+
 bool CVyxRez::MaZlomySRDo(double konec) const
 {
     return !m_LomySR.empty() && m_LomySR.begin()->first <= konec;

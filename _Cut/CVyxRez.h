@@ -50,6 +50,8 @@ public:
     // --- datum plane
     // The datum base plus every change at or before the station.
     double GetSR(double staniceni) const;
+    // The datum just left of the station: without a change at exactly this station, GetSR.
+    double GetSRVlevo(double staniceni) const;
     // Whether a change lies at or before the route's end station (one left beyond the end
     // changes nothing the profile shows).
     bool MaZlomySRDo(double konec) const;

@@ -619,7 +619,9 @@ void CVyxTrasa::VykresliVyskovePasy(cad::BlockTableRecord* blok)
 {
     CVyxRez& rez = m_Rez;
     const int n = PasyPod(rez);
-    const double y0 = 20.0 + 5.0 * n + (rez.m_dSR - rez.GetSR(0.0)) * 1000.0 / rez.m_iMeritkoY;
+    // On the datum line under the picture, as the points' values, also where a change lies
+    // at station 0.
+    const double y0 = 20.0 + 5.0 * n;
     // A change left beyond the end (the route shortened) changes no datum the profile shows.
     if (rez.MaZlomySRDo(GetKonecneStaniceni())) {
         Text(blok, 0.0, y0, L"SROVNÁVACÍ ROVINA [m n.m.]", POPISY_MALE, false, 2.4, VLEVO, SVISLE_STRED);
@@ -1080,7 +1082,8 @@ void CVyxTrasa::VykresliObrazRezu(cad::BlockTableRecord* blok)
         double dno = posledni->GetNiveleta(true);
         if (posledni->MaPriznak(LOM_SPADISTE) && posledni->GetSpadiste(true) != NEZADANO)
             dno = std::min(dno, posledni->GetSpadiste(true));
-        posledni->VykresliSachtuVRezu(blok, rez, {X(rez, L), Y(rez, dno, L), 0.0});
+        // In the datum the pipe arrives in: nothing lies right of a change at the end.
+        posledni->VykresliSachtuVRezu(blok, rez, {X(rez, L), YProSR(rez, dno, rez.GetSRVlevo(L)), 0.0});
     }
     posledni->VykresliPrurezyVRezu(blok, rez);
 }

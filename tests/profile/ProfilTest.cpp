@@ -1701,6 +1701,29 @@ TEST_F(ProfilTest, ADropMarkWithoutItsLevelSlopesFromTheInvert)
     EXPECT_TRUE(caraMezi(v, L"VC_tabulky", 65, 10, 265, 10)) << "the top line over every cell";
 }
 
+// A branch's mouth marked with a drop that has no level leaves at the level it reads, as
+// the branch's own pipe is drawn: the main route's profile shows that pipe in section at the
+// point it joins, once with the mark and once without.
+TEST_F(ProfilTest, ABranchMouthsDropMarkWithoutItsLevelStillShowsItsPipe)
+{
+    CVyxLomBod* usti = bod(b, 0);
+    ASSERT_TRUE(usti->MaPriznak(LOM_USTI));
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;   // level h at y = 30 + (h - 245.5) x 10
+    rez.m_dSR = 245.5;
+    const double D = usti->GetVnejsiPrumer();
+    ASSERT_GT(D, 0.0);
+    for (bool znacka : {false, true}) {
+        usti->SetPriznaky(znacka ? usti->GetPriznaky() | LOM_SPADISTE : usti->GetPriznaky() & ~LOM_SPADISTE);
+        ASSERT_EQ(usti->GetSpadiste(true), NEZADANO);
+        nakresli(a);
+        const auto elipsy = naHladine(kusyRezu(a), L"VC_odbočky", L"ELLIPSE");
+        ASSERT_EQ(elipsy.size(), 1u) << "drop mark " << znacka;
+        EXPECT_TRUE(blizko(elipsy[0].a.x, 125.0)) << "drop mark " << znacka;
+        EXPECT_TRUE(blizko(elipsy[0].a.y, 30.0 + (247.85 + D / 2.0 - 245.5) * 10.0)) << "drop mark " << znacka;
+    }
+}
+
 // A straight route of 300 m in seven equal sections sums its stationing a hair short of
 // 300: its end still gets the hectometre mark, as a route measured exactly 300 m does.
 TEST_F(ProfilTest, TheHectometreMarkOnTheEndOfARouteSummedAHairShort)
@@ -1930,4 +1953,55 @@ TEST_F(ProfilTest, ACasingComesBackIntoTheProfileAfterASplitAndAJoin)
     for (const Kus& k : naHladine(v, L"VC_niveleta_vrch", L"LINE"))
         cary += (blizko(k.a.x, 265) && blizko(k.b.x, 185)) || (blizko(k.a.x, 185) && blizko(k.b.x, 265));
     EXPECT_EQ(cary, 2) << "the casing's bottom and top";
+}
+
+// A split at a point with a datum change leaves the change at the old route's end, and a
+// reversal then brings it to the start. At the end nothing lies right of the change: the
+// last manhole stands on the pipe that reaches it and the band's line climbs to the terrain
+// drawn there, both in the datum the route arrives in. At the start the band table stays on
+// the datum line under the picture, its titles and values together.
+TEST_F(ProfilTest, ADatumChangeLeftAtAnEndBySplitAndReversalMovesNothingOffItsPlace)
+{
+    vysky(bod(a, 2), 247.3, NEZADANO, 249.5, 250.0);
+    bod(a, 2)->NastavPopis(L"konec");
+    CVyxRez& rez = a->GetRez();
+    rez.m_uPriznaky = 0x8 | 0x10;   // the band table's base line at y = 30
+    rez.m_dSR = 245.5;
+    rez.m_LomySR = {{60.0, 1.0}};
+    ASSERT_NE(a->RozdelTrasu(bod(a, 2), true), nullptr);
+    ASSERT_DOUBLE_EQ(a->GetKonecneStaniceni(), 60.0);
+    ASSERT_EQ(rez.m_LomySR, (std::map<double, double>{{60.0, 1.0}}));
+    auto Y = [](double h) { return 30.0 + (h - 245.5) * 10.0; };   // the datum the pipe arrives in
+    auto konciNa = [](const std::vector<Kus>& v, const std::wstring& hladina, double x, double y) {
+        for (const Kus& k : naHladine(v, hladina, L"LINE"))
+            if ((blizko(k.a.x, x) && blizko(k.a.y, y)) || (blizko(k.b.x, x) && blizko(k.b.y, y)))
+                return true;
+        return false;
+    };
+
+    nakresli(a);
+    auto v = kusyRezu(a);
+    ASSERT_TRUE(konciNa(v, L"VC_niveleta_dno", 185, Y(247.3))) << "the pipe reaches the end";
+    std::vector<double> pata;
+    for (const Kus& k : naHladine(v, L"VC_šachty", L"INSERT"))
+        if (blizko(k.a.x, 185))
+            pata.push_back(k.a.y);
+    EXPECT_EQ(pata.size(), 1u);
+    for (double y : pata)
+        EXPECT_NEAR(y, Y(247.3), 1e-6) << "the last manhole on the pipe's end";
+    ASSERT_TRUE(konciNa(v, L"VC_teren_UT", 185, Y(250.0)));
+    EXPECT_TRUE(konciNa(v, L"VC_čáry", 185, Y(250.0))) << "the band's line up to the terrain at the end";
+    EXPECT_FALSE(konciNa(v, L"VC_čáry", 185, Y(250.0) - 10.0)) << "nothing hangs from the datum right of it";
+    // The note and the name of the route split off spread over the terrain there.
+    EXPECT_TRUE(textNa(v, L"konec", 186.65, Y(250.0) + 3.3 + 2.0)) << "the note hangs from the terrain";
+    EXPECT_TRUE(textNa(v, L"0.00", 65, 24));
+
+    a->ObratStoku();
+    ASSERT_EQ(rez.m_LomySR.count(0.0), 1u) << "the change came to the start";
+    nakresli(a);
+    v = kusyRezu(a);
+    EXPECT_TRUE(textNa(v, L"STANIČENÍ [m]", 0, 22));
+    EXPECT_TRUE(textNa(v, L"0.00", 65, 24));
+    EXPECT_TRUE(textNa(v, L"60.00", 185, 24));
+    EXPECT_TRUE(textNa(v, L"247.30", 65, 42)) << "the invert row of the first point";
 }

@@ -112,6 +112,21 @@ TEST_F(SachtoveHodinyTest, EveryPipeOfTheManholesIsLabelledWithItsInvert)
     EXPECT_EQ(pocet(v, L"VC_popisy_malé", L"TEXT"), 2 * 7);
 }
 
+// A route's first point with a drop sends its pipe out from the drop level (the profile
+// draws it so and its slope is counted from there): the diagram writes that level at the
+// pipe, not the point's own level, which no pipe reads.
+TEST_F(SachtoveHodinyTest, TheFirstPipeOfAStartWithADropLeavesAtTheDrop)
+{
+    vysky(bod(a, 0), 248.0, 247.9, 250.5, 251.0);
+    ASSERT_TRUE(bod(a, 0)->MaPriznak(LOM_SPADISTE));
+    ASSERT_TRUE(bod(a, 0)->MaSachtu());
+    const auto v = rada(a);
+    const std::wstring material = kamenina->GetName() + L", " + kamenina->NajdiProfil(17)->GetPopis();
+    // 247.90 -> 247.85 over 30 m: -1.7 per mille, printed without decimals.
+    ocekavejPotrubi(v, {100, 50}, 0.0, L" A - " + material + L" - -2\u2030", L"247.900", "first point, outgoing");
+    EXPECT_TRUE(texty(v, L"248.000").empty()) << "the start's own level is no pipe's invert";
+}
+
 // A pipe whose slope needs a missing level is labelled without it (not "-1000‰"), and a
 // missing invert leaves its text out.
 TEST_F(SachtoveHodinyTest, AMissingLevelLeavesTheSlopeAndInvertOut)
@@ -136,12 +151,14 @@ TEST_F(SachtoveHodinyTest, MouthsPointsWithoutManholeAndOtherNetworksDrawNothing
 {
     bod(b, 0)->SetName(L"ŠB1");
     bod(b, 1)->SetName(L"ŠB2");
+    ASSERT_TRUE(bod(b, 0)->MaSachtu()) << "the mouth shows its recipient's manhole";
+    ASSERT_TRUE(bod(b, 1)->MaSachtu());
     auto v = rada(b);
     EXPECT_TRUE(texty(v, bod(b, 0)->GetName()).empty()) << "the mouth of B";
     EXPECT_FALSE(texty(v, bod(b, 1)->GetName()).empty());
-    EXPECT_EQ(pocet(v, L"VC_niveleta_vrch", L"CIRCLE"), bod(b, 1)->MaSachtu() ? 1 : 0);
-    for (const Kus& k : naHladine(v, L"VC_niveleta_vrch", L"CIRCLE"))
-        EXPECT_TRUE(blizko(k.a.x, 120.0)) << "the second place of the row";
+    const auto kruhy = naHladine(v, L"VC_niveleta_vrch", L"CIRCLE");
+    ASSERT_EQ(kruhy.size(), 1u);
+    EXPECT_TRUE(blizko(kruhy[0].a.x, 120.0)) << "the second place of the row";
 
     cad::Point3d po;
     v = rada(r, &po);

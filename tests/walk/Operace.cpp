@@ -2611,6 +2611,23 @@ std::vector<std::string> PrekresliPopisy(Svet& s)
             chyby.push_back("[rez] the plan labels of " + nazev + " drawn again threw: " + os::toUtf8(e.GetText()));
         }
     }
+    // No label prints a value that is not set: "-1000.00" on a plan reads as a level.
+    host::Document* dokument = s.Host().documents().current();
+    if (chyby.empty() && dokument && dokument->hasDatabase()) {
+        cad::Database& db = dokument->database();
+        for (const PopisVeVykresu& p : PopisyVeVykresu(s)) {
+            std::vector<std::wstring> texty;
+            if (const auto* m = dynamic_cast<const cad::Multileader*>(db.peek(p.id)))
+                texty.push_back(m->contents());
+            if (const auto* r = dynamic_cast<const cad::BlockReference*>(db.peek(p.id)))
+                for (const wchar_t* tag : {L"OZNS", L"POKLOP", L"DNO", L"CUT_POPIS_TR"})
+                    if (const auto* a = dynamic_cast<const cad::Attribute*>(db.peek(r->attributeByTag(tag))))
+                        texty.push_back(a->textString());
+            for (const std::wstring& text : texty)
+                if (text.find(L"-1000") != std::wstring::npos)
+                    chyby.push_back("[rez] a plan label prints \"" + os::toUtf8(text) + "\"");
+        }
+    }
     return chyby;
 }
 

@@ -7,12 +7,19 @@
 
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/CVyxFunkce.h"
+#include "_Spolecny/CVyxSet.h"
+
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/SymbolTables.h"
 
 #include "os/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +209,59 @@ bool PrekreslitRezy(std::size_t krok)
     return kazdy > 0 && (krok + 1) % kazdy == 0;
 }
 
+// What a drawn profile never holds: a text that prints a value not set (or no number at
+// all), or a place that is no number. (Places far off the sheet are no finding: a route
+// the walk drew kilometres long has levels laid along it to match.)
+std::vector<std::string> ZkontrolujObsahRezu(const CVyxTrasa& t)
+{
+    std::vector<std::string> chyby;
+    cad::Database& db = PracovniDatabaze();
+    const auto* tabulka = dynamic_cast<const cad::SymbolTable*>(db.peek(db.blockTable()));
+    const auto* blok =
+        tabulka ? dynamic_cast<const cad::BlockTableRecord*>(db.peek(tabulka->find(NazevBlokuRezu(t)))) : nullptr;
+    if (!blok)
+        return chyby;
+    const std::string nazev = os::toUtf8(t.GetNazev());
+    auto misto = [&](const cad::Point3d& p, const char* co) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            chyby.push_back("[rez] the profile of " + nazev + " has a " + co + " at (" + std::to_string(p.x) + ", " +
+                            std::to_string(p.y) + ")");
+    };
+    for (cad::ObjectId id : blok->entities()) {
+        const auto* e = dynamic_cast<const cad::Entity*>(db.peek(id));
+        if (const auto* text = dynamic_cast<const cad::Text*>(e)) {
+            const std::string s = os::toUtf8(text->textString());
+            // A number printed from no number reads "nan" or "inf" as a word of its own.
+            bool zadneCislo = false;
+            std::string slovo;
+            for (std::size_t i = 0; i <= s.size(); ++i) {
+                const unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : ' ';
+                if (std::isalpha(c)) {
+                    slovo += char(std::tolower(c));
+                    continue;
+                }
+                zadneCislo = zadneCislo || slovo == "nan" || slovo == "inf";
+                slovo.clear();
+            }
+            if (s.find("-1000") != std::string::npos || zadneCislo)
+                chyby.push_back("[rez] the profile of " + nazev + " prints \"" + s + "\"");
+            misto(text->anchorPoint(), "text");
+        } else if (const auto* l = dynamic_cast<const cad::Line*>(e)) {
+            misto(l->startPoint(), "line");
+            misto(l->endPoint(), "line");
+        } else if (const auto* c = dynamic_cast<const cad::Circle*>(e)) {
+            misto(c->center(), "circle");
+        } else if (const auto* el = dynamic_cast<const cad::Ellipse*>(e)) {
+            misto(el->center(), "ellipse");
+        } else if (const auto* r = dynamic_cast<const cad::BlockReference*>(e)) {
+            misto(r->position(), "block");
+        }
+        if (chyby.size() > 3)
+            break;
+    }
+    return chyby;
+}
+
 std::vector<std::string> PrekresliRezy(Svet& s)
 {
     std::vector<std::string> chyby;
@@ -211,6 +271,8 @@ std::vector<std::string> PrekresliRezy(Svet& s)
         const std::string nazev = os::toUtf8(t->GetNazev());
         try {
             t->VykresliRez(1, 1);
+            for (std::string& c : ZkontrolujObsahRezu(*t))
+                chyby.push_back(std::move(c));
         } catch (const CVyxException& e) {
             chyby.push_back("[rez] the profile of " + nazev + " drawn again threw: " + e.what());
         } catch (const CVyxEasyExcept& e) {
