@@ -264,6 +264,10 @@ public:
     // (fixed points, and the first break point while its height is an interpolated one) is
     // none: the anchor it came from went.
     void PrepocitejTereny(int vrstva) override;
+    // The same for the stretches through one point of the route only (between the fixed
+    // heights nearest on either side): a split's and a join's parts, whose other stretches
+    // stay as they were.
+    void PrepocitejTerenyKolem(CVyxBod* bod, int vrstva);
     // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.
     void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod) override;  // slot 34
     void VymazPridaneBody(int32_t puvod) override;                        // slot 36

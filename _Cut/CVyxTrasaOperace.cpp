@@ -728,6 +728,14 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
             predejSeznam(*m_Seznamy[std::size_t(pas)], nova->GetSeznamUseku(pas), delka);
     predejZlomySR(m_Rez, nova->GetRez(), delka);
     nova->PrichytZlomySR();
+    // Heights derived across the split point from a fixed height on the other part have
+    // an anchor on one side only now: the stretch through the split point follows on both
+    // parts, the rest stays as it was (a fixed height there bounded the stretches already).
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        if (!(bod->GetPriznakTerenu(vrstva) & TER_PEVNA)) {
+            PrepocitejTerenyKolem(bod, vrstva);
+            nova->PrepocitejTerenyKolem(novyPrvni, vrstva);
+        }
     SetModified(ZMENA_STRUKTURA);
     return nova;
 }
@@ -912,9 +920,12 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         delete b;
     if (CVyxSit* sitA = a->GetSitTrasy())
         sitA->PrepocitejRozsah();
+    // The stretches through the joint run between the fixed heights of both routes now: a
+    // height Q brought anchors both, and one through a joint without a fixed height runs
+    // from A's last to B's first (a split left A's part of it without heights).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        if (vrstvy & (1 << vrstva))
-            p->InterpolateTerrainAround(vrstva);
+        if ((vrstvy & (1 << vrstva)) || !(p->GetPriznakTerenu(vrstva) & TER_PEVNA))
+            a->PrepocitejTerenyKolem(p, vrstva);
     a->SetModified(ZMENA_STRUKTURA);
     if (zbyla)
         *zbyla = a;

@@ -1766,3 +1766,29 @@ TEST(WalkRegression, AnObjectGivenUpNumbersItsEndsPastANameTheUserGave)
         {"objekt", 0x69f2f146f7514d32ull},
     });
 }
+
+// A split leaves the old route's heights after its last typed one derived from a typed
+// height that went to the new route: past a route's last typed height nothing is derived.
+TEST(WalkRegression, ASplitDropsTheOldRoutesHeightsDerivedFromATypedHeightThatWentToTheNewRoute)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0xdc1772cc4cb29167ull},
+        {"rozdel trasu", 0xb76bec4b30434ef1ull},
+        {"teren", 0xea021c0d578dcd09ull},
+    });
+}
+
+// The regeneration asks for a new place of a point and the point takes its typed heights
+// onto the record there, which other routes' points share (a route's inner point, the
+// starts of the routes flowing into it): those routes kept the heights derived from the
+// height the record held before.
+TEST(WalkRegression, APointPlacedAnewOnAnotherRoutesPointRederivesThatRoute)
+{
+    OcekavejBezNalezu({
+        {"regenerace", 0xea937039a8420052ull},
+        {"import", 0x574fc3edb586eb81ull},
+        {"prejmenuj sit", 0x19fb4d437ce5d066ull},
+        {"rozdel trasu", 0xa1cfa2c246eec17full},
+        {"teren", 0xb9f5d41dbaf590b8ull},
+    });
+}
