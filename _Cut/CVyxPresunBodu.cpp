@@ -414,20 +414,17 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
                 if (priznaky[std::size_t(i)] == TER_INTERPOLACE)
                     trasa->InterpolujTereny(i);
-        // Heights the point brought to the record anchor its own route (moved before they
-        // were written) and the other routes standing on it (a mouth, a connection's joint,
-        // a crossing, another route's end): each derives the layers whose height changed
-        // there again.
+        // Heights the point brought to a record other routes stand on (a mouth, a
+        // connection's joint, a crossing, another route's end) anchor those routes too:
+        // each derives the layers whose height changed there again.
         std::vector<CVyxTrasa*> jine;
-        if (trasa)
-            jine.push_back(trasa);
         if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
             CVyxCut::MapaOdkazuTer odkazy;
             CVyxCut::PridejOdkazyKTer pridej(odkazy);
             projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
             if (auto it = odkazy.find(ter); it != odkazy.end())
                 for (CVyxBod* b : it->second)
-                    if (CVyxTrasa* t = b && b->GetTer() == ter ? b->GetTrasa() : nullptr; t &&
+                    if (CVyxTrasa* t = b && b->GetTer() == ter ? b->GetTrasa() : nullptr; t && t != trasa &&
                                                                                      std::find(jine.begin(), jine.end(), t) == jine.end())
                         jine.push_back(t);
         }

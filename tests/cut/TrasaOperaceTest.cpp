@@ -703,10 +703,10 @@ TEST_F(TrasaOperaceTest, SplittingAndJoiningBackDeriveTheTerrainAcrossTheSplitPo
         {NEZADANO, {250.0, NEZADANO, 254.0, 254.0, 256.0}, {250.0, 252.0, 254.0, 256.0}},
         {253.0, {250.0, 251.5, 253.0, 253.0, 255.5}, {250.0, 251.5, 253.0, 255.5}},
     };
+    CVyxSit* s = stoky();
     int cislo = 0;
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.typovana);
-        CVyxSit* s = stoky();
         CVyxTrasa* t = sLomy(trasa(s, L"Stoka " + std::to_wstring(++cislo)), {{0, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}});
         bod(t, 0)->NastavTeren(0, 250.0, TER_UZIVATEL);
         bod(t, 4)->NastavTeren(0, 258.0, TER_UZIVATEL);
