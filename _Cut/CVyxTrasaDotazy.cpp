@@ -353,7 +353,7 @@ bool KotviTrasu(CVyxTrasa& trasa, const CVyxTer* zaznam, int vrstva)
 
 void CVyxTrasa::PrepocitejTereny(int vrstva) { PrepocitejTerenyOd(*this, vrstva, {}); }
 
-void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva)
+void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
 {
     if (!bod || m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
@@ -402,6 +402,7 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva)
             projekt->ProjdiBody(hledani, ccLomBod | ccTerBod | ccDruhyTerBod);
     }
     for (const auto& [od, po] : useky) {
+        const std::ptrdiff_t mez = jenPred ? std::min(po, i) : po;
         CVyxBod* kotva = od >= 0 ? body[std::size_t(od)] : (prvniKotvi ? prvni : nullptr);
         if (kotva && po < n) {
             // The interpolation of the route's own pass, by station between the anchors; a
@@ -411,7 +412,7 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva)
             const double hA = kotva->GetVyskaTerenu(vrstva);
             const double delka = b->GetStaniceni() - stA;
             const double sklon = delka != 0.0 ? (b->GetVyskaTerenu(vrstva) - hA) / delka : 0.0;
-            for (std::ptrdiff_t k = od + 1; k < po; ++k) {
+            for (std::ptrdiff_t k = od + 1; k < mez; ++k) {
                 CVyxBod* x = body[std::size_t(k)];
                 CVyxTer* ter = x->GetTer();
                 if (!ter || pevny(k) || ter == kotva->GetTer() || ter == b->GetTer() || cizi.count(ter))
@@ -426,7 +427,7 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva)
         }
         // An anchor on one side only: the heights derived between go.
         std::vector<CVyxBod*> osirele;
-        for (std::ptrdiff_t k = od + 1; k < po; ++k) {
+        for (std::ptrdiff_t k = od + 1; k < mez; ++k) {
             CVyxBod* b = body[std::size_t(k)];
             if (prvniKotvi && b->GetTer() == prvni->GetTer())
                 continue;

@@ -728,14 +728,13 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
             predejSeznam(*m_Seznamy[std::size_t(pas)], nova->GetSeznamUseku(pas), delka);
     predejZlomySR(m_Rez, nova->GetRez(), delka);
     nova->PrichytZlomySR();
-    // Heights derived across the split point from a fixed height on the other part have
-    // an anchor on one side only now: the stretch through the split point follows on both
-    // parts, the rest stays as it was (a fixed height there bounded the stretches already).
+    // Heights the old part derived across the split point from a fixed height that went to
+    // the new part have no anchor after them now: they go (the new part's first point
+    // anchors its stretch with the height it has; a fixed height at the split point bounded
+    // the stretches already).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        if (!(bod->GetPriznakTerenu(vrstva) & TER_PEVNA)) {
-            PrepocitejTerenyKolem(bod, vrstva);
-            nova->PrepocitejTerenyKolem(novyPrvni, vrstva);
-        }
+        if (!(bod->GetPriznakTerenu(vrstva) & TER_PEVNA))
+            PrepocitejTerenyKolem(bod, vrstva, true);
     SetModified(ZMENA_STRUKTURA);
     return nova;
 }
@@ -920,12 +919,14 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         delete b;
     if (CVyxSit* sitA = a->GetSitTrasy())
         sitA->PrepocitejRozsah();
-    // The stretches through the joint run between the fixed heights of both routes now: a
-    // height Q brought anchors both, and one through a joint without a fixed height runs
-    // from A's last to B's first (a split left A's part of it without heights).
+    // A height Q brought anchors the stretches on both sides of the joint. Through a joint
+    // without a fixed height A's heights after its last fixed one run up to B's first fixed
+    // one now (a split left them without heights); B's were derived from Q already.
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        if ((vrstvy & (1 << vrstva)) || !(p->GetPriznakTerenu(vrstva) & TER_PEVNA))
+        if (vrstvy & (1 << vrstva))
             a->PrepocitejTerenyKolem(p, vrstva);
+        else if (!(p->GetPriznakTerenu(vrstva) & TER_PEVNA))
+            a->PrepocitejTerenyKolem(p, vrstva, true);
     a->SetModified(ZMENA_STRUKTURA);
     if (zbyla)
         *zbyla = a;
