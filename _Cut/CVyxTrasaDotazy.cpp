@@ -353,6 +353,14 @@ bool KotviTrasu(CVyxTrasa& trasa, const CVyxTer* zaznam, int vrstva)
 
 void CVyxTrasa::PrepocitejTereny(int vrstva) { PrepocitejTerenyOd(*this, vrstva, {}); }
 
+bool CVyxTrasa::MaPevnyTeren(int vrstva)
+{
+    SberBoduTrasy sber;
+    ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    return std::any_of(sber.body.begin(), sber.body.end(),
+                       [vrstva](const CVyxBod* b) { return (b->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; });
+}
+
 void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
 {
     if (!bod || m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
@@ -381,22 +389,20 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
     // fixed one, and its record stays where the route comes back to it.
     CVyxLomBod* prvni = m_Lomy.front();
     const bool prvniKotvi = body.front() == prvni && !pevny(0) && (prvni->GetPriznakTerenu(vrstva) & TER_INTERPOLACE);
-    // Records a point of another route stands on: that route may derive them from anchors
-    // of its own (a crossing, copies a merge brought), and its heights stay its own.
-    std::unordered_set<const CVyxTer*> cizi;
+    // Records another point stands on (another route's, or this route's own second visit):
+    // it may derive them from anchors of its own, and their heights stay as they are.
+    std::unordered_map<const CVyxTer*, int> pocty;
     {
         struct Cizi : CVyxBaseUsek::fceBaseBod {
-            CVyxTrasa* trasa = nullptr;
-            std::unordered_set<const CVyxTer*>* zaznamy = nullptr;
+            std::unordered_map<const CVyxTer*, int>* zaznamy = nullptr;
             bool operator()(CVyxBod* b) override
             {
-                if (b->GetTer() && b->GetTrasa() != trasa)
-                    zaznamy->insert(b->GetTer());
+                if (b->GetTer())
+                    ++(*zaznamy)[b->GetTer()];
                 return true;
             }
         } hledani;
-        hledani.trasa = this;
-        hledani.zaznamy = &cizi;
+        hledani.zaznamy = &pocty;
         const CVyxTer* ter = prvni->GetTer();
         if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject)
             projekt->ProjdiBody(hledani, ccLomBod | ccTerBod | ccDruhyTerBod);
@@ -415,7 +421,7 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
             for (std::ptrdiff_t k = od + 1; k < mez; ++k) {
                 CVyxBod* x = body[std::size_t(k)];
                 CVyxTer* ter = x->GetTer();
-                if (!ter || pevny(k) || ter == kotva->GetTer() || ter == b->GetTer() || cizi.count(ter))
+                if (!ter || pevny(k) || ter == kotva->GetTer() || ter == b->GetTer() || pocty[ter] > 1)
                     continue;
                 const double vyska = (x->GetStaniceni() - stA) * sklon + hA;
                 const double stara = ter->GetVyska(vrstva);

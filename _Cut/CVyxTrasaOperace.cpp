@@ -25,6 +25,7 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -731,9 +732,9 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
     // Heights the old part derived across the split point from a fixed height that went to
     // the new part have no anchor after them now: they go (the new part's first point
     // anchors its stretch with the height it has; a fixed height at the split point bounded
-    // the stretches already).
+    // the stretches already; without a fixed height on the new part they had none either).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        if (!(bod->GetPriznakTerenu(vrstva) & TER_PEVNA))
+        if (!(bod->GetPriznakTerenu(vrstva) & TER_PEVNA) && nova->MaPevnyTeren(vrstva))
             PrepocitejTerenyKolem(bod, vrstva, true);
     SetModified(ZMENA_STRUKTURA);
     return nova;
@@ -804,6 +805,9 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
     // Changes a rounding off the ends' stations belong to the ends.
     a->PrichytZlomySR();
     b->PrichytZlomySR();
+    std::array<bool, POCET_VRSTEV_TERENU> pevnyVB{};
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        pevnyVB[std::size_t(vrstva)] = b->MaPevnyTeren(vrstva);
     auto& lomyA = a->GetLomy();
     auto& lomyB = b->GetLomy();
     CVyxLomBod* p = lomyA.back();
@@ -920,12 +924,13 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
     if (CVyxSit* sitA = a->GetSitTrasy())
         sitA->PrepocitejRozsah();
     // A height Q brought anchors the stretches on both sides of the joint. Through a joint
-    // without a fixed height A's heights after its last fixed one run up to B's first fixed
-    // one now (a split left them without heights); B's were derived from Q already.
+    // with an interpolated height A's heights after its last fixed one run up to B's first
+    // fixed one now (a split left them without heights); B's were derived from Q already.
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
         if (vrstvy & (1 << vrstva))
             a->PrepocitejTerenyKolem(p, vrstva);
-        else if (!(p->GetPriznakTerenu(vrstva) & TER_PEVNA))
+        else if (pevnyVB[std::size_t(vrstva)] && p->GetPriznakTerenu(vrstva) == TER_INTERPOLACE &&
+                 p->GetVyskaTerenu(vrstva) != NEZADANO)
             a->PrepocitejTerenyKolem(p, vrstva, true);
     a->SetModified(ZMENA_STRUKTURA);
     if (zbyla)
