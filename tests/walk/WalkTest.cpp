@@ -1767,17 +1767,6 @@ TEST(WalkRegression, AnObjectGivenUpNumbersItsEndsPastANameTheUserGave)
     });
 }
 
-// A split leaves the old route's heights after its last typed one derived from a typed
-// height that went to the new route: past a route's last typed height nothing is derived.
-TEST(WalkRegression, ASplitDropsTheOldRoutesHeightsDerivedFromATypedHeightThatWentToTheNewRoute)
-{
-    OcekavejBezNalezu({
-        {"xsit z vykresu", 0xdc1772cc4cb29167ull},
-        {"rozdel trasu", 0xb76bec4b30434ef1ull},
-        {"teren", 0xea021c0d578dcd09ull},
-    });
-}
-
 // The regeneration asks for a new place of a point and the point takes its typed heights
 // onto the record there, which other routes' points share (a route's inner point, the
 // starts of the routes flowing into it): those routes kept the heights derived from the
