@@ -383,6 +383,12 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
         // stood, -1000 included, they cleared typed heights without a word.
         static constexpr std::array<const wchar_t*, POCET_VRSTEV_TERENU> vrstvy = {L"PT", L"UT", L"HTU", L"4.Ter"};
         CVyxTer* ter = m_pTer;
+        std::array<double, POCET_VRSTEV_TERENU> naMiste{};
+        std::array<int32_t, POCET_VRSTEV_TERENU> puvodNaMiste{};
+        for (int i = 0; i < POCET_VRSTEV_TERENU && ter; ++i) {
+            naMiste[std::size_t(i)] = ter->GetVyska(i);
+            puvodNaMiste[std::size_t(i)] = ter->GetPriznak(i);
+        }
         std::wstring zahozene;
         for (int i = 0; i < POCET_VRSTEV_TERENU && ter; ++i) {
             const double vyska = vysky[std::size_t(i)];
@@ -408,6 +414,24 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
                 if (priznaky[std::size_t(i)] == TER_INTERPOLACE)
                     trasa->InterpolujTereny(i);
+        // Heights the point brought to a record other routes stand on (a mouth, a
+        // connection's joint, a crossing, another route's end) anchor those routes too:
+        // each derives the layers whose height changed there again.
+        std::vector<CVyxTrasa*> jine;
+        if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
+            CVyxCut::MapaOdkazuTer odkazy;
+            CVyxCut::PridejOdkazyKTer pridej(odkazy);
+            projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+            if (auto it = odkazy.find(ter); it != odkazy.end())
+                for (CVyxBod* b : it->second)
+                    if (CVyxTrasa* t = b && b->GetTer() == ter ? b->GetTrasa() : nullptr; t && t != trasa &&
+                                                                                     std::find(jine.begin(), jine.end(), t) == jine.end())
+                        jine.push_back(t);
+        }
+        for (int i = 0; i < POCET_VRSTEV_TERENU && ter; ++i)
+            if (ter->GetVyska(i) != naMiste[std::size_t(i)] || ter->GetPriznak(i) != puvodNaMiste[std::size_t(i)])
+                for (CVyxTrasa* t : jine)
+                    t->PrepocitejTereny(i);
         if (!zahozene.empty())
             TiskniNaPrikazovyRadek(FormatujZpravu(L"\nLomový bod %ls trasy %ls byl posunut na místo s vlastními "
                                                   L"výškami terénu, které zůstaly; tyto výšky posunutého bodu byly "

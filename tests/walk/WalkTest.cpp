@@ -1832,3 +1832,18 @@ TEST(WalkRegression, ACasingWhoseEndsTheOpensMergeBringsToOnePlaceGoes)
         {"vymaz lom", 0x3722b351f93f439aull},
     });
 }
+
+// The regeneration asks for a new place of a point and the point takes its typed heights
+// onto the record there, which other routes' points share (a route's inner point, the
+// starts of the routes flowing into it): those routes kept the heights derived from the
+// height the record held before.
+TEST(WalkRegression, APointPlacedAnewOnAnotherRoutesPointRederivesThatRoute)
+{
+    OcekavejBezNalezu({
+        {"regenerace", 0xea937039a8420052ull},
+        {"import", 0x574fc3edb586eb81ull},
+        {"prejmenuj sit", 0x19fb4d437ce5d066ull},
+        {"rozdel trasu", 0xa1cfa2c246eec17full},
+        {"teren", 0xb9f5d41dbaf590b8ull},
+    });
+}
