@@ -814,8 +814,9 @@ void CVxcDlgNiv::OnDispInfoStromu(NmHdr& hlavicka)
             text = TextVyskyBunky(bod->GetTer() ? bod->GetTer()->GetVyska(sloupec - 2) : NEZADANO);
             break;
         case 4:
+            // A mouth takes its joint's level, a terrain point's too, in this network's reference.
             if (lom)
-                text = TextVyskyBunky(lom->GetNiveleta(false));
+                text = TextVyskyBunky(NiveletaVReferenci(*lom));
             else
                 text = TextVyskyBunky(niv::NaReferenci(bod->GetNiveleta(true), reference, bod->GetVnejsiPrumer()));
             break;
@@ -1807,7 +1808,7 @@ void CVxcDlgNiv::OnRelativniVyska()
     } else if (sloupec == 4) {
         popisek = FormatujZpravu(L"Výška nivelety (%ls):", ref.c_str());
         // A terrain point shows its interpolated level, as its cell does; it is not entered.
-        hodnota = lom ? lom->GetNiveleta(false)
+        hodnota = lom ? NiveletaVReferenci(*lom)
                       : niv::NaReferenci(bod->GetNiveleta(true), referenceObjektu(bod), bod->GetVnejsiPrumer());
         relativni = lom && !lom->MaPriznak(LOM_USTI | LOM_USTI_PRIPOJKY);
     } else if (sloupec == 5 && lom) {

@@ -38,10 +38,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cwchar>
 #include <optional>
@@ -560,6 +562,7 @@ void CVxcDlgXisEx::NactiAktualni(const CVxcVyberObjektu* vyber)
     VyprazdniSeznamy();
     if (objekt->JeDruhu(ccCut)) {
         m_pSit = nullptr;
+        VyprazdniVolby();
         ZobrazStranku(false);
         if (zalozky)
             zalozky->NastavText(TEXT_BEZ_SITE);
@@ -571,6 +574,8 @@ void CVxcDlgXisEx::NactiAktualni(const CVxcVyberObjektu* vyber)
     m_pSit = PretypujObj<CVyxXSit>(objekt);
     if (m_pSit)
         NaplnZeSite();
+    else
+        VyprazdniVolby();
     m_pUseky->setFocus();
 }
 
@@ -613,6 +618,18 @@ void CVxcDlgXisEx::VyprazdniSeznamy()
     m_pSpolecnyMaterial = nullptr;
     m_pSpolecnyProfil = nullptr;
     m_dSpolecnaHloubka = NEZADANO;
+}
+
+void CVxcDlgXisEx::VyprazdniVolby()
+{
+    // Without a network the lists are only filled again with one: what they held may be
+    // gone by then (the catalogue editor frees every material and size it replaces).
+    for (QComboBox* c : std::initializer_list<QComboBox*>{m_pMaterialSite, m_pDimenzeSite, m_pMaterialUseku,
+                                                          m_pDimenzeUseku})
+        if (c) {
+            const QSignalBlocker blok(c);
+            c->clear();
+        }
 }
 
 void CVxcDlgXisEx::NaplnZeSite()

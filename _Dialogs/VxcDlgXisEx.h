@@ -110,6 +110,7 @@ private:
     // The page's controls from the network; the lists too when it has segments.
     void NaplnZeSite();
     void VyprazdniSeznamy();
+    void VyprazdniVolby();
     void VlozUseky(const std::vector<CVyxXUsek*>& useky);
     void VlozUzly(const std::vector<CVyxXUzel*>& uzly);
     void PrekresliSeznamy();

@@ -1379,6 +1379,57 @@ TEST_F(GradeLinePageTest, ATerrainPointsRowKeepsItsGroupAndOffersItsLevel)
     });
 }
 
+// The mouth of a connection joined at a terrain point of the main route shows, in its
+// level cell and in "Relativní výška" on that cell, the joint's level in the network's
+// reference, as the terrain point's own row and a mouth joined at a break point do: it
+// showed the invert, a pipe's outer diameter (or half of it) lower.
+TEST_F(GradeLinePageTest, AMouthAtATerrainPointShowsItsLevelInTheNetworksReference)
+{
+    CVyxTerBod* ter = nullptr;
+    ASSERT_TRUE(lom(a, 0)->GetVlastniUsek()->PridejTerBod(cad::Point2d(20, 0), ter, TYP_BODU_UZIVATEL, true));
+    ter->SetVPasech(true);
+    CVyxPripojka* naTerenu = pripojka(kan, L"Přípojka 1", ter, {{20, 0}, {20, 15}});
+    CVyxPripojka* naLomu = pripojka(kan, L"Přípojka 2", lom(a, 1), {{40, 0}, {40, 15}});
+    ASSERT_TRUE(lom(naTerenu, 0)->MaPriznak(LOM_USTI_PRIPOJKY));
+    ASSERT_TRUE(lom(naLomu, 0)->MaPriznak(LOM_USTI_PRIPOJKY));
+    ASSERT_NEAR(ter->GetNiveleta(true), 249.8, 1e-9);
+    ASSERT_NEAR(ter->GetVnejsiPrumer(), 0.3, 1e-9);
+    struct Pripad {
+        int32_t reference;
+        const wchar_t* naTerenu;
+        const wchar_t* naLomu;
+    };
+    for (const Pripad& c : {Pripad{NIVELETA_VRCH, L"250.10", L"249.90"}, Pripad{NIVELETA_OSA, L"249.95", L"249.75"},
+                            Pripad{NIVELETA_DNO, L"249.80", L"249.60"}}) {
+        SCOPED_TRACE(c.reference);
+        kan->SetTypNivelety(c.reference);
+        projekt().ClearModified(0xFFFFFFFF);
+        std::wstring nabidnuto;
+        dialogy[CVxcDlgVyska::IDD] = [&](ui::Dialog& v) {
+            nabidnuto = v.control<QLineEdit>(CVxcDlgVyska::IDC_ABSOLUTNI)->text().toStdWString();
+            QTest::mouseClick(v.control<QAbstractButton>(ui::ResultCancel), Qt::LeftButton);
+        };
+        spustVC([&](CVxcDlgMain& d) {
+            CVxcDlgNiv& s = otevri(d, kan);
+            auto bunka = [&](const CVyxObj* o) {
+                return textBunky(s, s.StromCtrl().FindItemByParam(reinterpret_cast<LParam>(o)), 4);
+            };
+            EXPECT_EQ(bunka(ter), c.naTerenu);
+            EXPECT_EQ(bunka(lom(naTerenu, 0)), c.naTerenu);
+            EXPECT_EQ(bunka(lom(naLomu, 0)), c.naLomu);
+            for (CVyxPripojka* p : {naTerenu, naLomu}) {
+                nabidnuto.clear();
+                klikniNaRadek(s, lom(p, 0));
+                ASSERT_EQ(s.VybranyObjekt(), lom(p, 0));
+                menuBunky(s, lom(p, 0), 4, DlgNiv::ID_RELATIVNI_VYSKA);
+                EXPECT_EQ(nabidnuto.substr(0, 6), p == naTerenu ? c.naTerenu : c.naLomu);
+            }
+            EXPECT_FALSE(projekt().IsModified());
+            zavri(d);
+        });
+    }
+}
+
 // A terrain height typed into a group edit is kept in the layer the edit shows, and the
 // interpolated heights beside it follow, as for the same height typed into the UT cell: the
 // second point's edit of a pair, the height dialog on the cell, and a terrain point's own

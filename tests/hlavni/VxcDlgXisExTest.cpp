@@ -1066,6 +1066,70 @@ TEST_F(ExistingNetworksPageTest, MaterialsEditedFromTheSettingsAreTheOnesThePage
     });
 }
 
+// The same with no network shown (the project chosen in the tree, the page hidden): its
+// material and size lists, filled only for a network, kept the objects the editor freed,
+// and an item still pointed at them until a network was shown again.
+TEST_F(ExistingNetworksPageTest, MaterialsEditedWithNoNetworkShownLeaveNoneTheCatalogueLost)
+{
+    CVyxMaterial* m1 = nullptr;
+    CVyxMaterial* m2 = nullptr;
+    dvaMaterialy(m1, m2);
+    ASSERT_NE(m2, nullptr);
+    const std::wstring nazev2 = m2->GetName();
+    plyn->PriradMaterial(m1);
+    plyn->PriradProfil(profilMaterialu(m1, 0));
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](CVxcDlgMain& d) {
+        E& s = otevri(d, plyn);
+        auto* materialSite = s.control<CVyxMatCombo>(E::IDC_MATERIAL_SITE);
+        ASSERT_GT(materialSite->count(), 0);
+        klikniVeStromu(d, &projekt());
+        ASSERT_FALSE(s.isVisible());
+        int editor = 0;
+        dialogy[CVxDlgMatVyber::IDD_EDITOR] = [&](ui::Dialog& dlg) {
+            ++editor;
+            klikni(dlg, ui::IdOk);
+        };
+        dialogy[CVxcDlgNastaveni::IDD] = [&](ui::Dialog& dlg) {
+            klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
+            QCoreApplication::processEvents();
+            klikni(dlg, ui::IdOk);
+        };
+        klikni(d, CVxcDlgMain::IDC_NASTAVENI);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor, 1);
+        std::set<const void*> katalog;
+        for (const auto& [nazev, m] : projekt().GetMaterialy().GetMaterialy()) {
+            katalog.insert(m);
+            for (const auto& [dn, profil] : m->GetProfily())
+                katalog.insert(profil.get());
+        }
+        for (int id : {int(E::IDC_MATERIAL_SITE), int(E::IDC_MATERIAL_USEKU)}) {
+            auto* c = s.control<CVyxMatCombo>(id);
+            for (int i = 0; i < c->count(); ++i)
+                EXPECT_TRUE(!c->Material(i) || katalog.count(c->Material(i))) << id << " " << i;
+        }
+        for (int id : {int(E::IDC_DIMENZE_SITE), int(E::IDC_DIMENZE_USEKU)}) {
+            auto* c = s.control<CVyxProfCombo>(id);
+            for (int i = 0; i < c->count(); ++i)
+                EXPECT_TRUE(!c->Profil(i) || katalog.count(c->Profil(i))) << id << " " << i;
+        }
+
+        // The network chosen again: the page offers the new objects and gives them.
+        klikniVeStromu(d, plyn);
+        ASSERT_TRUE(s.isVisible());
+        const CVyxMaterial* novy2 = projekt().GetMaterialy().NajdiMaterial(nazev2);
+        ASSERT_NE(novy2, nullptr);
+        const int index = materialSite->findText(QString::fromStdWString(nazev2));
+        ASSERT_GE(index, 0);
+        prompter.answer(ui::IdNo, false, L"Nastavit tento materiál i pro všechny úseky stávající sítě?");
+        vyber(materialSite, index);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(plyn->GetMaterial(), novy2);
+        zavri(d);
+    });
+}
+
 // A network without segments asks its three questions too; "Ano" finds no segment to change.
 TEST_F(ExistingNetworksPageTest, ANetworkWithoutSegmentsAsksItsQuestionsToo)
 {

@@ -664,3 +664,14 @@ TEST(WalkDlgRegression, MaterialsEditedFromTheSettingsLeaveNoFreedOnesOnThePage)
         {"menu stromu", 0xfd2bf441ec561360ull},
     });
 }
+
+// The existing-networks page with no network shown, "Nastavení..." from the project tree's
+// menu, "Edituj materiály...", "Storno" and "Ano": the page filled its material and size
+// lists only for a network, so they kept offering the material objects the editor freed.
+TEST(WalkDlgRegression, MaterialsEditedWithNoExistingNetworkShownLeaveNoFreedOnesOnThePage)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0x5f267c000a295c65ull},
+        {"menu stromu", 0x022d830b68ca0f2full},
+    });
+}
