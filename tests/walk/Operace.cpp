@@ -1702,9 +1702,12 @@ void XSitZVykresu(Svet& s)
                     x->SetModified(ZMENA_HODNOTY);
                 }
     }
+    // As the page's node height: typed, it marks the network changed.
     for (const auto& [bod, uzel] : x->GetUzly())
-        if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2))
+        if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2)) {
             uzel->SetVyska(s.N().Cislo(246, 251));
+            x->SetModified(ZMENA_HODNOTY);
+        }
     if (s.N().Mince(0.6))
         s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
 }

@@ -1867,3 +1867,15 @@ TEST(WalkRegression, AFirstPointsSectionMergesANoteAlikeIntoTheNewStart)
         {"vymaz lom chranicky", 0x806d5b151631f6e6ull},
     });
 }
+
+// A node height typed on the existing networks page marks the network changed: the walk's
+// stand-in typed it without the mark, and the project counted as saved while its file had
+// no height there (seeds 7370022 and 7370089 of 300-step runs).
+TEST(WalkRegression, ANodeHeightTypedOnAnExistingNetworkLeavesTheProjectToSave)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0x88d3c534c4dc0df0ull},
+        {"uloz jako", 0x8932f0ac4199cff2ull},
+        {"xsit z vykresu", 0x20d0199c0e7bf5fdull},
+    });
+}
