@@ -1702,9 +1702,12 @@ void XSitZVykresu(Svet& s)
                     x->SetModified(ZMENA_HODNOTY);
                 }
     }
+    // As the page's node height: typed, it marks the network changed.
     for (const auto& [bod, uzel] : x->GetUzly())
-        if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2))
+        if (uzel && uzel->GetVyska() == NEZADANO && s.N().Mince(0.2)) {
             uzel->SetVyska(s.N().Cislo(246, 251));
+            x->SetModified(ZMENA_HODNOTY);
+        }
     if (s.N().Mince(0.6))
         s.Projekt().GenerujKrizeni(s.N().Mince(0.7));
 }
@@ -2408,7 +2411,8 @@ public:
         const bool vysky = nazvano({L"výšk", L"terén"});
         pridej("typed heights", m_Pocty.vysky, po.vysky, vysky);
         pridej("typed heights on points", m_Vysky, VyskyNaBodech(m_Svet, nullptr), vysky);
-        pridej("notes", m_Pocty.poznamky, po.poznamky, nazvano({L"poznámk", L"popis"}));
+        pridej("notes", m_Pocty.poznamky - std::min(m_Pocty.poznamky, m_nPoznamkyCile), po.poznamky,
+               nazvano({L"poznámk", L"popis"}));
         pridej("connections", m_Pocty.pripojky, po.pripojky, nazvano({L"přípojk"}));
         pridej("casings", m_Pocty.chranicky, po.chranicky, nazvano({L"chráničk"}));
         pridej("interval boundaries", m_Pocty.hranice - std::min(m_Pocty.hranice, m_nHraniceCile), po.hranice,
@@ -2424,6 +2428,8 @@ public:
     // section).
     std::size_t m_nHraniceCile = 0;
     std::size_t m_nKovaniCile = 0;
+    // Notes that become one with a note alike on the point they merge into.
+    std::size_t m_nPoznamkyCile = 0;
 
 private:
     Svet& m_Svet;
@@ -2511,6 +2517,26 @@ void PosunNapojeniSUdaji(Svet& s)
     hlidac.Zkontroluj("posun napojeni s udaji", "nothing");
 }
 
+// The terrain points of the sections that go merge into the break point `do`: it keeps its
+// note and takes the first of theirs where it has none, and a note alike with the one it
+// holds then becomes that one (a differing one the command line names). The notes that so
+// become one: those of the texts met more than once.
+std::size_t StejnePoznamky(const CVyxBod* dobod, std::initializer_list<const CVyxUsek*> useky)
+{
+    std::vector<std::wstring> texty;
+    if (dobod && !dobod->GetPopis().empty())
+        texty.push_back(dobod->GetPopis());
+    for (const CVyxUsek* usek : useky)
+        if (usek)
+            for (const CVyxTerBod* tb : usek->GetBody())
+                if (!tb->GetPopis().empty())
+                    texty.push_back(tb->GetPopis());
+    const std::size_t vsechny = texty.size();
+    std::sort(texty.begin(), texty.end());
+    texty.erase(std::unique(texty.begin(), texty.end()), texty.end());
+    return vsechny - texty.size();
+}
+
 // A break point removed with "Vymaž uzel", picked in the drawing.
 void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
 {
@@ -2540,11 +2566,14 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
         // The section's terrain points go with it, and so do what they carry: a fitting and
         // the valves on either side of each lie on that section. The model carries them onto
         // the neighbour, where one alike with its own merges into it.
-        if (const CVyxUsek* usek = b->GetPredchozi() ? b->GetPredchozi()->GetVlastniUsek() : b->GetVlastniUsek())
+        const CVyxUsek* usek = b->GetPredchozi() ? b->GetPredchozi()->GetVlastniUsek() : b->GetVlastniUsek();
+        if (usek)
             for (const CVyxTerBod* tb : usek->GetBody())
                 if (const CVyxKovani* kt = tb->GetKovani())
                     hlidac.m_nKovaniCile += std::size_t(kt->m_nArmatura != ARMATURA_NIC) + std::size_t(kt->m_bSoupePred) +
                                             std::size_t(kt->m_bSoupeZa);
+        // Their notes merge into the new end's (seeds 7330037 and 7340087 of 300-step runs).
+        hlidac.m_nPoznamkyCile = StejnePoznamky(b->GetPredchozi() ? b->GetPredchozi() : b->GetDalsi(), {usek});
     } else if (b->GetPredchozi()->GetPoloha().distanceTo(b->GetDalsi()->GetPoloha()) <=
                MensiStaniceni::TOLERANCE) {
         // On purpose: where the route came back to the previous point's place, the stretch
@@ -2554,6 +2583,8 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
         for (int pas = 0; pas < 3; ++pas)
             for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
                 hlidac.m_nHraniceCile += st > od + 1e-5 && st < po - 1e-5;
+        // The terrain points of both sections merge into the previous point there.
+        hlidac.m_nPoznamkyCile = StejnePoznamky(b->GetPredchozi(), {b->GetPredchozi()->GetVlastniUsek(), b->GetVlastniUsek()});
     }
     {
         VybranaMista mista(s, {b->GetPoloha()});

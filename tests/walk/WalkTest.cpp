@@ -1847,3 +1847,50 @@ TEST(WalkRegression, APointPlacedAnewOnAnotherRoutesPointRederivesThatRoute)
         {"teren", 0xb9f5d41dbaf590b8ull},
     });
 }
+
+// A route's first point removed where it flows into the main sewer and a casing starts: the
+// terrain points of its section merge into the next point, and a note alike with that
+// point's own becomes one with it ("odbočka do domu" on both; seed 7330037 of a 300-step
+// run, step 228; seed 7340087, a casing both of whose ends merge there, alike).
+TEST(WalkRegression, AFirstPointsSectionMergesANoteAlikeIntoTheNewStart)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku s udaji", 0xb407472b1ea7fb7dull},
+        {"nova sit", 0x4ebc1f8c382b29a9ull},
+        {"prejmenuj sit", 0x454cf1f7d0ea3f17ull},
+        {"nova sit", 0x6c7eb518930e80b8ull},
+        {"pridej body trasy", 0xd575e3e1d1eaf592ull},
+        {"vymaz lom", 0x1f497a0a3562d9ffull},
+        {"vymaz krajni lom", 0x868af288e1f3c50cull},
+        {"smaz pripojku", 0x51ba598b23ffbc34ull},
+        {"posun napojeni s udaji", 0xc5f30a1a75a35a26ull},
+        {"smaz pripojku", 0xa7af57ba2058dba2ull},
+        {"vloz lom", 0xbe28bac479fa6ee3ull},
+        {"trasa s navratem", 0x77174482898894b3ull},
+        {"regenerace", 0xdae8621821379774ull},
+        {"nova sit", 0x1bcb5f612af94a26ull},
+        {"smaz pripojku", 0x6d5dadbc8efd8b35ull},
+        {"uloz jako", 0xecc5113cbfc410caull},
+        {"import", 0x48de9923de7e4003ull},
+        {"sluc", 0xa0a86cd8780e80b8ull},
+        {"sluc", 0x008a8d94cc681a2bull},
+        {"pridej pripojku", 0x9132f9248bc90b70ull},
+        {"vymaz lom chranicky", 0x9bab47da4c3e551cull},
+        {"import", 0x94940fd908d13a53ull},
+        {"nova trasa", 0x205f60a84bb89936ull},
+        {"prejmenuj trasu", 0xaf8f04aa171b0428ull},
+        {"vymaz lom chranicky", 0x806d5b151631f6e6ull},
+    });
+}
+
+// A node height typed on the existing networks page marks the network changed: the walk's
+// stand-in typed it without the mark, and the project counted as saved while its file had
+// no height there (seeds 7370022 and 7370089 of 300-step runs).
+TEST(WalkRegression, ANodeHeightTypedOnAnExistingNetworkLeavesTheProjectToSave)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0x88d3c534c4dc0df0ull},
+        {"uloz jako", 0x8932f0ac4199cff2ull},
+        {"xsit z vykresu", 0x20d0199c0e7bf5fdull},
+    });
+}
