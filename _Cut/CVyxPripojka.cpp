@@ -34,6 +34,9 @@ CVyxPripojka::CVyxPripojka(CVyxSit* sit) : CVyxTrasa(sit, ccPripojka) {}
 
 CVyxPripojka::~CVyxPripojka()
 {
+    // The points go while this is still a connection: a point that routes flow into asks
+    // for its joint to hand them the manhole there.
+    UvolniBody();
     // The joint point must not keep a connection that is going away.
     if (m_pBodNapojeni)
         m_pBodNapojeni->OdeberPripojku(this);

@@ -199,6 +199,11 @@ CVyxTrasa::~CVyxTrasa()
     // The profile's set of crossing routes outlives a drawing: a later one would redraw a
     // route that is gone.
     KrizeneTrasyRezu().erase(this);
+    UvolniBody();
+}
+
+void CVyxTrasa::UvolniBody()
+{
     // Casings first, while the points they are anchored at still exist: each leaves its
     // two points. Then the break points, each with its section and links.
     while (!m_Chranicky.empty()) {

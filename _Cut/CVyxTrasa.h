@@ -443,6 +443,11 @@ public:
     int ZadejTerenniBod(CVyxLomBod* zaklad, Misto& misto, cad::Point2d& bod);
     // --- end of entry and picking ---
 
+protected:
+    // The casings, then the break points: a connection calls it from its own destructor, so
+    // that its points ask a connection, not what is left of one, for its joint.
+    void UvolniBody();
+
 private:
     // Takes the point out of the list and deletes it: the heir takes its connections,
     // casings and crossings, the section before it the terrain points it now runs through.
