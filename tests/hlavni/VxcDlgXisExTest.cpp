@@ -81,6 +81,26 @@ protected:
         QTest::mouseClick(z, Qt::LeftButton, Qt::NoModifier, z->ObdelnikZalozky(index).center());
         QCoreApplication::processEvents();
     }
+    // "Nastavení...", "Edituj materiály...", OK in the editor and in the settings; answers how
+    // many times the editor opened.
+    int upravMaterialyVNastaveni(CVxcDlgMain& d)
+    {
+        int editor = 0;
+        dialogy[CVxDlgMatVyber::IDD_EDITOR] = [&](ui::Dialog& dlg) {
+            ++editor;
+            klikni(dlg, ui::IdOk);
+        };
+        dialogy[CVxcDlgNastaveni::IDD] = [](ui::Dialog& dlg) {
+            klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
+            QCoreApplication::processEvents();
+            klikni(dlg, ui::IdOk);
+        };
+        klikni(d, CVxcDlgMain::IDC_NASTAVENI);
+        QCoreApplication::processEvents();
+        dialogy.erase(CVxDlgMatVyber::IDD_EDITOR);
+        dialogy.erase(CVxcDlgNastaveni::IDD);
+        return editor;
+    }
     // The tab clicked, then the existing network in the project tree.
     E& otevri(CVxcDlgMain& d, CVyxObj* vMainTree)
     {
@@ -1034,19 +1054,7 @@ TEST_F(ExistingNetworksPageTest, MaterialsEditedFromTheSettingsAreTheOnesThePage
     projekt().ClearModified(0xFFFFFFFF);
     spustVC([&](CVxcDlgMain& d) {
         E& s = otevri(d, plyn);
-        int editor = 0;
-        dialogy[CVxDlgMatVyber::IDD_EDITOR] = [&](ui::Dialog& dlg) {
-            ++editor;
-            klikni(dlg, ui::IdOk);
-        };
-        dialogy[CVxcDlgNastaveni::IDD] = [&](ui::Dialog& dlg) {
-            klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
-            QCoreApplication::processEvents();
-            klikni(dlg, ui::IdOk);
-        };
-        klikni(d, CVxcDlgMain::IDC_NASTAVENI);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(editor, 1);
+        ASSERT_EQ(upravMaterialyVNastaveni(d), 1);
         const CVyxMaterial* novy2 = projekt().GetMaterialy().NajdiMaterial(nazev2);
         ASSERT_NE(novy2, nullptr);
         // The network and its segment were handed to the new objects.
@@ -1085,19 +1093,7 @@ TEST_F(ExistingNetworksPageTest, MaterialsEditedWithNoNetworkShownLeaveNoneTheCa
         ASSERT_GT(materialSite->count(), 0);
         klikniVeStromu(d, &projekt());
         ASSERT_FALSE(s.isVisible());
-        int editor = 0;
-        dialogy[CVxDlgMatVyber::IDD_EDITOR] = [&](ui::Dialog& dlg) {
-            ++editor;
-            klikni(dlg, ui::IdOk);
-        };
-        dialogy[CVxcDlgNastaveni::IDD] = [&](ui::Dialog& dlg) {
-            klikni(dlg, CVxcDlgNastaveni::IDC_EDITUJ_MATERIALY);
-            QCoreApplication::processEvents();
-            klikni(dlg, ui::IdOk);
-        };
-        klikni(d, CVxcDlgMain::IDC_NASTAVENI);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(editor, 1);
+        ASSERT_EQ(upravMaterialyVNastaveni(d), 1);
         std::set<const void*> katalog;
         for (const auto& [nazev, m] : projekt().GetMaterialy().GetMaterialy()) {
             katalog.insert(m);

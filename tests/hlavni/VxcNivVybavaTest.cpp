@@ -136,6 +136,20 @@ protected:
     }
     bool zmeneno() const { return projekt->IsModified(); }
 
+    // A sewer in metres with levels of more decimals than shown, an object made with OK on
+    // its second section.
+    void objektNaStoce(CVyxTrasa*& t, CVyxObjekt*& o)
+    {
+        nastaveni.TypJednotek = 1;   // " m"
+        t = trasa(sit(L"Kanalizace", SIT_KAN_SPL), L"Stoka A", {0, 30, 60, 90, 120});
+        for (CVyxLomBod* b : t->GetLomy())
+            b->NastavNiveletu(240.01234 - b->GetStaniceni() / 100.0, false, false, true);
+        ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
+                          [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
+        o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
+        ASSERT_NE(o, nullptr);
+    }
+
     CVyxMaterial* kamenina = nullptr;
     CVyxMaterial* pvc = nullptr;
 };
@@ -1239,15 +1253,9 @@ TEST_F(NivVybavaTest, ObjectLevelsNotSetAreShownEmptyAndNotAdded)
 // object nor its end points (levels of more decimals than shown, a drop at its start).
 TEST_F(NivVybavaTest, ObjectLeftWithOkUntouchedChangesNothing)
 {
-    nastaveni.TypJednotek = 1;   // " m"
-    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
-    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
-    for (CVyxLomBod* b : t->GetLomy())
-        b->NastavNiveletu(240.01234 - b->GetStaniceni() / 100.0, false, false, true);
-    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
-                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
-    CVyxObjekt* o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
-    ASSERT_NE(o, nullptr);
+    CVyxTrasa* t = nullptr;
+    CVyxObjekt* o = nullptr;
+    ASSERT_NO_FATAL_FAILURE(objektNaStoce(t, o));
     struct Pripad {
         const char* co;
         bool spadiste;
@@ -1276,15 +1284,9 @@ TEST_F(NivVybavaTest, ObjectLeftWithOkUntouchedChangesNothing)
 // levels keep every decimal, nothing is marked, and OK writes what was there.
 TEST_F(NivVybavaTest, ObjectEditsLeftUntouchedKeepTheValuesTheyRound)
 {
-    nastaveni.TypJednotek = 1;   // " m"
-    CVyxSit* s = sit(L"Kanalizace", SIT_KAN_SPL);
-    CVyxTrasa* t = trasa(s, L"Stoka A", {0, 30, 60, 90, 120});
-    for (CVyxLomBod* b : t->GetLomy())
-        b->NastavNiveletu(240.01234 - b->GetStaniceni() / 100.0, false, false, true);
-    ASSERT_TRUE(spust([&] { return vybava::Objekt(nullptr, lom(t, 1), nullptr); },
-                      [&](ui::Dialog& d) { klik(d, ui::ResultOk); }));
-    CVyxObjekt* o = lom(t, 1)->GetVlastniUsek()->GetObjekt();
-    ASSERT_NE(o, nullptr);
+    CVyxTrasa* t = nullptr;
+    CVyxObjekt* o = nullptr;
+    ASSERT_NO_FATAL_FAILURE(objektNaStoce(t, o));
     o->m_dSirka = 1.23456;
     // Every box ticked, so that every edit is open.
     o->m_nPevne = CVyxObjekt::PEVNY_PRITOK | CVyxObjekt::PEVNA_VYSKA | CVyxObjekt::PEVNE_DNO | CVyxObjekt::PEVNY_VRCH;
