@@ -2537,6 +2537,50 @@ std::size_t StejnePoznamky(const CVyxBod* dobod, std::initializer_list<const CVy
     return vsechny - texty.size();
 }
 
+// The fittings that become one where a route's end `konec` goes and its section's terrain
+// points merge into the neighbour that becomes the end: gate valves on one side of a point
+// become one, a fitting alike with the one the neighbour holds (its own or one taken from
+// an earlier terrain point) becomes one with it, and a valve beside the new end where no
+// pipe is left lies on none. A fitting unlike the neighbour's is dropped only with a word.
+std::size_t SlouceneKovani(const CVyxLomBod* konec, const CVyxUsek* usek)
+{
+    const bool posledni = konec->GetPredchozi() != nullptr;
+    const CVyxLomBod* soused = posledni ? konec->GetPredchozi() : konec->GetDalsi();
+    if (!soused)
+        return 0;
+    auto pocet = [](const CVyxKovani& k, bool pred, bool za) {
+        return std::size_t(k.m_nArmatura != ARMATURA_NIC) + std::size_t(k.m_bSoupePred && pred) +
+               std::size_t(k.m_bSoupeZa && za);
+    };
+    CVyxKovani stav;
+    std::size_t pred = 0;
+    if (const CVyxKovani* k = soused->GetKovani()) {
+        stav = *k;
+        pred = pocet(*k, soused->GetPredchozi() != nullptr, soused->GetVlastniUsek() != nullptr);
+    }
+    std::size_t slovem = 0;
+    if (usek)
+        for (const CVyxTerBod* tb : usek->GetBody()) {
+            const CVyxKovani* k = tb->GetKovani();
+            if (!k)
+                continue;
+            pred += pocet(*k, true, true);
+            stav.m_bSoupePred = stav.m_bSoupePred || k->m_bSoupePred;
+            stav.m_bSoupeZa = stav.m_bSoupeZa || k->m_bSoupeZa;
+            if (stav.m_nArmatura == ARMATURA_NIC && stav.m_strPopis.empty()) {
+                stav.m_nArmatura = k->m_nArmatura;
+                stav.m_strPopis = k->m_strPopis;
+            } else if ((k->m_nArmatura != ARMATURA_NIC || !k->m_strPopis.empty()) &&
+                       (k->m_nArmatura != stav.m_nArmatura || k->m_strPopis != stav.m_strPopis)) {
+                slovem += k->m_nArmatura != ARMATURA_NIC;
+            }
+        }
+    // Afterwards the neighbour has a pipe before it only when it is not the new start, and
+    // one after it only when it is not the new end.
+    const std::size_t po = pocet(stav, posledni && soused->GetPredchozi(), !posledni && soused->GetVlastniUsek());
+    return pred - std::min(pred, po + slovem);
+}
+
 // A break point removed with "Vymaž uzel", picked in the drawing.
 void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
 {
@@ -2558,20 +2602,10 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
         for (int pas = 0; pas < 3; ++pas)
             for (const auto& [st, polozka] : t->GetSeznamUseku(pas))
                 hlidac.m_nHraniceCile += st > od + 1e-6 && st < po - 1e-6;
-        // The valve on the section's pipe at the neighbour that becomes the end.
-        const CVyxKovani* k = b->GetPredchozi() ? b->GetPredchozi()->GetKovani()
-                                                : b->GetDalsi() ? b->GetDalsi()->GetKovani() : nullptr;
-        if (k && (b->GetPredchozi() ? k->m_bSoupeZa : k->m_bSoupePred))
-            ++hlidac.m_nKovaniCile;
-        // The section's terrain points go with it, and so do what they carry: a fitting and
-        // the valves on either side of each lie on that section. The model carries them onto
-        // the neighbour, where one alike with its own merges into it.
+        // The section's terrain points merge into the neighbour that becomes the end, with
+        // the fittings they carry.
         const CVyxUsek* usek = b->GetPredchozi() ? b->GetPredchozi()->GetVlastniUsek() : b->GetVlastniUsek();
-        if (usek)
-            for (const CVyxTerBod* tb : usek->GetBody())
-                if (const CVyxKovani* kt = tb->GetKovani())
-                    hlidac.m_nKovaniCile += std::size_t(kt->m_nArmatura != ARMATURA_NIC) + std::size_t(kt->m_bSoupePred) +
-                                            std::size_t(kt->m_bSoupeZa);
+        hlidac.m_nKovaniCile = SlouceneKovani(b, usek);
         // Their notes merge into the new end's (seeds 7330037 and 7340087 of 300-step runs).
         hlidac.m_nPoznamkyCile = StejnePoznamky(b->GetPredchozi() ? b->GetPredchozi() : b->GetDalsi(), {usek});
     } else if (b->GetPredchozi()->GetPoloha().distanceTo(b->GetDalsi()->GetPoloha()) <=
@@ -2601,8 +2635,27 @@ void VymazKrajniLom(Svet& s)
     CVyxTrasa* t = Trasa(s);
     if (!t || t->GetLomy().empty())
         return;
-    const bool prvni = !t->JeDruhu(ccPripojka) && s.N().Mince();
-    VymazLomVybrany(s, prvni ? t->GetLomy().front() : t->GetLomy().back(), "vymaz krajni lom");
+    Nahoda& n = s.N();
+    const bool prvni = !t->JeDruhu(ccPripojka) && n.Mince();
+    CVyxLomBod* b = prvni ? t->GetLomy().front() : t->GetLomy().back();
+    // Now and then fittings first, on the end's section's terrain points and on the
+    // neighbour that becomes the end, of few kinds so that alike ones meet.
+    if (CVyxLomBod* soused = prvni ? b->GetDalsi() : b->GetPredchozi(); soused && n.Mince(0.3)) {
+        auto osad = [&n](CVyxBod* bod) {
+            CVyxKovani* k = bod->VytvorKovani();
+            k->m_nArmatura = uint32_t(n.Vyber(std::vector<int>{ARMATURA_NIC, ARMATURA_VZDUSNIK, ARMATURA_KALNIK}));
+            k->m_bSoupePred = n.Mince();
+            k->m_bSoupeZa = n.Mince();
+            bod->SetModified(ZMENA_BODU_NIVELETA);
+        };
+        if (n.Mince())
+            osad(soused);
+        if (CVyxUsek* usek = prvni ? b->GetVlastniUsek() : soused->GetVlastniUsek())
+            for (CVyxTerBod* tb : usek->GetBody())
+                if (n.Mince(0.7))
+                    osad(tb);
+    }
+    VymazLomVybrany(s, b, "vymaz krajni lom");
 }
 
 // A break point removed where a casing starts or ends.

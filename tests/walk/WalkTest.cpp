@@ -1894,3 +1894,17 @@ TEST(WalkRegression, ANodeHeightTypedOnAnExistingNetworkLeavesTheProjectToSave)
         {"xsit z vykresu", 0x20d0199c0e7bf5fdull},
     });
 }
+
+// A route's first point removed after fittings were put on its section's terrain points
+// and on the point that becomes the start: they merge into the new start, gate valves on
+// one side and alike fittings becoming one; dropping them went unseen while every fitting
+// of the section counted as going with the end.
+TEST(WalkRegression, AnEndsSectionMergesItsFittingsIntoTheNewEnd)
+{
+    OcekavejBezNalezu({
+        {"vloz lom", 0x2aec129226a1ddadull},
+        {"prejmenuj sit", 0x8ad019539d3b5847ull},
+        {"posun uzlu", 0xa4accd56db55d683ull},
+        {"vymaz krajni lom", 0x16d4530bc9b3cdffull},
+    });
+}

@@ -10,6 +10,7 @@
 #include "_Base/VyxGlobals.h"
 #include "_Controls/CVyxTabCtrl.h"
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxPodobjekty.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxLomBod.h"
@@ -29,6 +30,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListData.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 
@@ -37,6 +39,8 @@
 #include "ui/Window.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -130,6 +134,7 @@ public:
         CVyxTabsDialog* stranka = z && z->JsouVytvorene() ? z->GetCurrentPage() : nullptr;
         if (!stranka || !stranka->isVisible())
             return;
+        PoznamkaVEditoru(*stranka);
         // What a page deletes when the user asks for it by its button or by switching its
         // box off: each candidate with what the project holds without it.
         if (auto* prip = dynamic_cast<CVxcDlgPrip*>(stranka)) {
@@ -448,6 +453,9 @@ private:
                 smazano = std::find(zbyle.begin(), zbyle.end(), m.chranicka) == zbyle.end();
                 break;
             }
+            case Mazatelne::Poznamka:
+                smazano = mista.Drzi(m.objekt) && static_cast<const CVyxBod*>(m.objekt)->GetPopis().empty();
+                break;
             case Mazatelne::Hranice:
                 smazano = prikaz == CVxcDlgTbl::IDC_VYMAZ + m.seznam && mista.Drzi(m.objekt) &&
                           const_cast<CVyxTrasa*>(static_cast<const CVyxTrasa*>(m.objekt))->GetSeznamUseku(m.seznam).size() + 1 ==
@@ -460,8 +468,48 @@ private:
         return nullptr;
     }
 
+    // A point's "Popis" cell open in a page's in-place editor with nothing but blanks in it:
+    // the note the user wiped goes when the edit is committed, whichever step commits it.
+    void PoznamkaVEditoru(CVyxTabsDialog& stranka)
+    {
+        // Only the tree pages' rows carry their model objects.
+        if (!dynamic_cast<CVyxTabsTreeDialog*>(&stranka))
+            return;
+        for (TreeListWidget* t : stranka.findChildren<TreeListWidget*>()) {
+            if (ui::controlId(t) != CVyxTabsTreeDialog::IDC_STROM)
+                continue;
+            const TreeListData* data = t->Data();
+            QWidget* editor = t->Editor();
+            if (!data || !data->hEdit || !editor || !editor->isVisible())
+                continue;
+            wchar_t nadpis[64] = {};
+            LvColumn sloupec;
+            sloupec.mask = LVCF_TEXT;
+            sloupec.pszText = nadpis;
+            sloupec.cchTextMax = 64;
+            if (!t->Send(TLM_GETCOLUMN, data->uEditColumn, &sloupec) || std::wstring(nadpis) != L"Popis")
+                continue;
+            QString text;
+            if (auto* radek = qobject_cast<QLineEdit*>(editor))
+                text = radek->text();
+            else if (auto* combo = qobject_cast<QComboBox*>(editor))
+                text = combo->currentText();
+            else
+                continue;
+            if (!text.trimmed().isEmpty())
+                continue;
+            auto* objekt = reinterpret_cast<CVyxObj*>(t->Send(TLM_GETITEMDATA, 0, static_cast<LParam>(data->uEditItem)));
+            auto* bod = dynamic_cast<CVyxBod*>(objekt);
+            if (!bod || bod->GetPopis().empty())
+                continue;
+            walk::Pocty bez = m_Pocty;
+            --bez.poznamky;
+            m_Mazatelne.push_back({Mazatelne::Poznamka, bod, bez, 0, 0});
+        }
+    }
+
     struct Mazatelne {
-        enum Druh { Trasa, Kovani, Druhy, Hranice, Chranicka } druh;
+        enum Druh { Trasa, Kovani, Druhy, Hranice, Chranicka, Poznamka } druh;
         const void* objekt;
         walk::Pocty bez;
         // Hranice: the route's part list and how many boundaries it held.

@@ -675,3 +675,22 @@ TEST(WalkDlgRegression, MaterialsEditedWithNoExistingNetworkShownLeaveNoFreedOne
         {"menu stromu", 0x022d830b68ca0f2full},
     });
 }
+
+// A point's "Popis" cell opened by a Ctrl+click on the connections page, blanks pasted
+// into it and the edit committed by a Shift+click on another row: the user wiped the note
+// himself, in its own cell, so it goes without a word; the commit reaches the edited row's
+// point.
+TEST(WalkDlgRegression, ANoteWipedInItsOwnCellGoesWithoutAWord)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0xd51a9f273d773a06ull},
+        {"filtr", 0xd640776221f73b5aull},
+        {"tlacitko dialogu", 0x455e52369e1d5765ull},
+        {"zalozka", 0x159ebe255445b3e8ull},
+        {"tlacitko dialogu", 0x019bd63745aaa779ull},
+        {"klik ve strome", 0xf500f6bd628f7f83ull},
+        {"klik v radku", 0x18c46e7751b8cf43ull},
+        {"vlozeni", 0x3e643abe0fcda9bcull},
+        {"klik v radku", 0xb14a944cfc4f3a74ull},
+    });
+}
