@@ -28,6 +28,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -595,6 +596,24 @@ bool CVyxTrasa::OdstranLom(CVyxLomBod* bod)
     return true;
 }
 
+void CVyxTrasa::SmazChranickyBezDelky()
+{
+    const std::vector<CVyxChranicka*> chranicky = m_Chranicky;
+    for (CVyxChranicka* chranicka : chranicky) {
+        CVyxBod* od = chranicka->GetZacatek();
+        CVyxBod* po = chranicka->GetKonec();
+        if (!od || !po || od->GetTrasa() != this || po->GetTrasa() != this || chranicka->GetDelka() > 0.0)
+            continue;
+        const std::wstring kde = po->JeDruhu(ccLomBod)
+                                     ? FormatujZpravu(L"lomovém bodě %ls", po->GetName())
+                                     : FormatujZpravu(L"terénním bodě ve staničení %.2f", po->GetStaniceni());
+        TiskniNaPrikazovyRadek(
+            FormatujZpravu(L"\nChránička %ls trasy %ls má po sloučení bodů oba konce v %ls, nemá délku a byla vymazána.",
+                           chranicka->GetName(), GetName(), kde.c_str()));
+        SmazChranicku(chranicka);
+    }
+}
+
 void CVyxTrasa::SmazLom(CVyxLomBod* bod)
 {
     const auto misto = NajdiLom(bod);
@@ -640,6 +659,7 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
         sit->PrepocitejRozsah();
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
     PosunStaniceniPopisu(predchozi, dalsi, delka - puvodniDelka);
+    SmazChranickyBezDelky();
     SetModified(ZMENA_STRUKTURA);
     // Last: a renumbering that fails leaves the names, and nothing else undone.
     PrecislujLomy(nullptr);

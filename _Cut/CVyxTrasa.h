@@ -195,8 +195,12 @@ public:
     // The break point asks about its links (CVyxLomBod::Odstran); then it leaves the list.
     // False when the user declined or the point is not the route's.
     bool OdstranLom(CVyxLomBod* bod);
+    // Deletes, each with its word on the command line, the casings left of no length: where
+    // the route comes back to a place, two of its points stand there, and a casing may end
+    // up running between them.
+    void SmazChranickyBezDelky();
     // Deletes the break point and takes it out of the list; stations, names, extents and
-    // label boundaries follow (marked 1).
+    // label boundaries follow (marked 1); a casing it leaves of no length goes with a word.
     void SmazLom(CVyxLomBod* bod);
     // The stretch between the two points (none: the route's start, end) changed its length
     // by the difference: the label boundaries and datum changes behind it move with it.

@@ -696,6 +696,37 @@ TEST_F(PresunBodu, ACasingWhoseEndsMergeIntoOnePointGoesWithAWord)
     }
 }
 
+// A route that comes back to its start twice: with the point between removed, two break
+// points stand at one place; the next removal lays the terrain point where a casing from
+// the start ends onto a course of no length, at the same place. The casing, left of no
+// length between the two points, goes with a word.
+TEST_F(PresunBodu, ACasingLeftOfNoLengthBetweenTwoPointsAtOnePlaceGoesWithAWord)
+{
+    prompter.reset();
+    prompter = std::make_unique<ui::ScriptedPrompter>([](const ui::Question&) { return ui::Answer{ui::IdYes, false}; });
+    CVyxTrasa* r = sLomy(trasa(s, L"R"), {{0, 0}, {10, 0}, {0, 0}, {0, 10}, {0, 0}, {-10, 0}});
+    r->PrecislujLomy();
+    CVyxTerBod* naUseku = terBod(bod(r, 2), 0, 5);
+    ASSERT_NE(naUseku, nullptr);
+    CVyxChranicka* chranicka = r->VytvorChranicku(bod(r, 0), naUseku);
+    ASSERT_NE(chranicka, nullptr);
+    ASSERT_TRUE(r->OdstranLom(bod(r, 1)));
+    ASSERT_EQ(r->GetChranicky(), std::vector<CVyxChranicka*>{chranicka});
+    ASSERT_GT(chranicka->GetDelka(), 0.0);
+    host.commandLine().clear();
+
+    ASSERT_TRUE(r->OdstranLom(bod(r, 2)));
+
+    EXPECT_TRUE(r->GetChranicky().empty());
+    for (const CVyxLomBod* b : r->GetLomy())
+        EXPECT_TRUE(b->GetChranicky().empty()) << os::toUtf8(b->GetName());
+    const std::wstring radek = host.commandLine().text();
+    EXPECT_NE(radek.find(L"Chránička chr. trasy R má po sloučení bodů oba konce v lomovém bodě " +
+                         std::wstring(bod(r, 1)->GetName()) + L", nemá délku a byla vymazána."),
+              std::wstring::npos)
+        << os::toUtf8(radek);
+}
+
 TEST_F(PresunBodu, RemovingTheLastPointMakesThePreviousTheEnd)
 {
     EXPECT_TRUE(a->OdstranLom(a2));

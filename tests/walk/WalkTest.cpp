@@ -1908,3 +1908,50 @@ TEST(WalkRegression, AnEndsSectionMergesItsFittingsIntoTheNewEnd)
         {"vymaz krajni lom", 0x16d4530bc9b3cdffull},
     });
 }
+
+// "vymaz lom" on a route that comes back to its start twice: a removal left two break points
+// at one place, and the next laid the terrain point where a casing from the start ends onto
+// a course of no length there; the casing was left running from 0 to 0.
+TEST(WalkRegression, ACasingLeftBetweenTwoPointsAtOnePlaceGoes)
+{
+    OcekavejBezNalezu({
+        {"zadej pripojku", 0x63b0eaa5e2872cf9ull},
+        {"vloz terenni bod", 0xa677a10ec7f32bcdull},
+        {"import", 0x247fe100944974c9ull},
+        {"krizeni", 0xa5ca7cfe0c732cc3ull},
+        {"prejmenuj sit", 0x62f9155b383be628ull},
+        {"rozdel trasu", 0xed8087cf59751a16ull},
+        {"posun uzlu", 0x479254d88226e7bcull},
+        {"smaz sit", 0x1401b7a55f949c4bull},
+        {"smaz pripojku", 0xf7067bbd8f56cdbbull},
+        {"krizeni", 0xe3f75b9ff054965full},
+        {"prejmenuj trasu", 0xbfa92f7ab1b1ddb3ull},
+        {"obrat trasu", 0xd0d16dc0b7979d3eull},
+        {"smaz pripojku s udaji", 0xbfac61729f1eba6cull},
+        {"vyber trasy", 0x2b7f411433fe9584ull},
+        {"popisy a zmena", 0xcaa32f44c7d730a5ull},
+        {"trasa s navratem", 0x9e6e18a8027d456cull},
+        {"nova trasa", 0x84771b04c6c027d5ull},
+        {"smaz pripojku", 0x43fc692708910f59ull},
+        {"smaz pripojku s udaji", 0xc8835015b76d100eull},
+        {"pridej body trasy", 0x26fb18419595bd1cull},
+        {"vymaz lom", 0xe1473a2a69c14465ull},
+        {"vymaz lom chranicky", 0x6fb1e3ad5852d607ull},
+        {"vloz lom stanicenim", 0x641d059a3b293fb2ull},
+        {"nova sit", 0x730d61e960a137f3ull},
+        {"trasa s navratem", 0x5c18658708638d94ull},
+        {"vloz lom", 0x20fee9b0778d666cull},
+        {"pridej pripojku", 0xfe4d278f6ae420f7ull},
+        {"nova sit", 0xf0caec839152aed2ull},
+        {"trasa s navratem", 0xe73ff9d6594f9b6cull},
+        {"nova trasa", 0x519495b7f5750f86ull},
+        {"trasa s navratem", 0x8056b0da8aa5dba8ull},
+        {"pridej pripojku", 0x8e256be0dbb2378full},
+        {"smaz pripojku", 0x07e0af0b03766423ull},
+        {"pridej chranicku", 0x89db0e4f29b1d5a2ull},
+        {"spoj trasy", 0x21c6446948533cc2ull},
+        {"nova trasa", 0x5c3d71a1a7115685ull},
+        {"smaz sit", 0x3b67eec0c63f3516ull},
+        {"vymaz lom", 0xd9fa5f8a3b0b72f5ull},
+    });
+}
