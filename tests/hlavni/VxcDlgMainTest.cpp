@@ -2098,6 +2098,50 @@ TEST_F(MainDlg, DeletingSeveralRoutesDeletesEachOnce)
     });
 }
 
+// Two routes selected, then their network collapsed with its button: the caret goes to the
+// network, and what the tree shows selected is what the delete asks about and takes. The
+// routes hidden in the collapsed network stayed selected in the tree, so the delete counted
+// three and asked about "vybrané trasy", and "Ano" deleted the whole network.
+TEST_F(MainDlg, CollapsingTheNetworkOfSelectedRoutesLeavesThemOutOfTheDelete)
+{
+    CVyxSit* s = kanalizace();
+    projekt().ClearModified(0xFFFFFFFF);
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        klikniVeStromu(d, a);
+        klikniVeStromu(d, b, Qt::ControlModifier);
+        ASSERT_EQ(vybranePolozky(d), (std::vector<CVyxObj*>{a, b}));
+        const unsigned sit = polozkaStromu(d, s);
+        ASSERT_NE(d.StromCtrl().GetItemState(sit, treelist::TVIS_EXPANDED) & treelist::TVIS_EXPANDED, 0u);
+        // The network's button, where the hit test finds it on the network's row.
+        treelist::Rect r;
+        r.left = static_cast<int>(sit);
+        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 0, &r));
+        QPoint tlacitko(-1, (r.top + r.bottom) / 2);
+        for (int x = 0; x < r.right && tlacitko.x() < 0; ++x) {
+            treelist::TvHitTestInfo test;
+            test.pt = treelist::Point{x, tlacitko.y()};
+            if (d.Strom()->Send(treelist::TVM_HITTEST, 0, &test) == sit && (test.flags & treelist::TVHT_ONITEMBUTTON))
+                tlacitko.setX(x + 2);
+        }
+        ASSERT_GE(tlacitko.x(), 0) << "no button on the network's row";
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier, tlacitko);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(d.StromCtrl().GetItemState(sit, treelist::TVIS_EXPANDED) & treelist::TVIS_EXPANDED, 0u);
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), sit);
+        EXPECT_EQ(vybranePolozky(d), std::vector<CVyxObj*>{s});
+        EXPECT_EQ(d.Vyber().m_Vybrane, std::unordered_set<CVyxObj*>{s});
+        prompter.answer(ui::IdNo, false, L"Opravdu smazat celou síť 'Kanalizace splašková' včetně všech tras?");
+        klikni(d, M::IDC_VYMAZ);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
+        EXPECT_NE(trasa(s, L"Stoka B"), nullptr);
+        EXPECT_FALSE(projekt().IsModified());
+        klikni(d, M::IDC_KONEC);
+    });
+}
+
 // ---------------------------------------------------------------------------------------
 // Minimising, exceptions, the question before an open, the integrity check, long names
 

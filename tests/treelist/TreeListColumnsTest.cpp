@@ -213,6 +213,89 @@ TEST_F(TreeListColumns, TheDisplayOrderIsCheckedBeforeItIsTaken)
     EXPECT_EQ(0, window.Send(TLM_SETCOLUMNORDER, TLM_SETCOLUMNORDER_FROMHEADER, 0));
 }
 
+// A reordered set of columns that loses or gains a column: the others keep their place on
+// screen, their cells, and the columns the caret, mark and highlight stand in; the hit test
+// and the cell rectangles follow.
+TEST_F(TreeListColumns, ColumnsInsertedAndDeletedAfterAReorderKeepTheirPlacesCellsAndCaret)
+{
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_CELLSELECT | TLX_MULTISELECT,
+                static_cast<LParam>(TLX_CELLSELECT | TLX_MULTISELECT));
+    for (unsigned c = 0; c < 4; ++c)
+        InsertColumn(c, Column(LVCF_WIDTH, 50));
+    const unsigned h = Add(0, L"row");
+    const unsigned h2 = Add(0, L"row 2");
+    auto setText = [&](unsigned item, unsigned column, const wchar_t* text) {
+        TvItem set;
+        set.mask = TVIF_TEXT | TLIF_SUBITEM;
+        set.hItem = item;
+        set.cChildren = static_cast<int>(column);
+        set.pszText = const_cast<wchar_t*>(text);
+        ASSERT_EQ(1, window.Send(TVM_SETITEMW, 0, &set));
+    };
+    auto text = [&](unsigned item, unsigned column) {
+        wchar_t buffer[32] = {};
+        TvItem get;
+        get.mask = TVIF_TEXT | TLIF_SUBITEM;
+        get.hItem = item;
+        get.cChildren = static_cast<int>(column);
+        get.pszText = buffer;
+        get.cchTextMax = 32;
+        EXPECT_EQ(1, window.Send(TVM_GETITEMW, 0, &get));
+        return std::wstring(buffer);
+    };
+    setText(h, 1, L"jedna");
+    setText(h, 2, L"dvě");
+    setText(h, 3, L"tři");
+    ASSERT_EQ(1, SetOrder({0, 3, 1, 2}, 4));
+    ASSERT_EQ(1, window.Send(TLM_SELECTCELL, 2, static_cast<LParam>(h)));
+    ASSERT_EQ(1, window.Send(TLM_SETMARK, 2, static_cast<LParam>(h2)));
+    ASSERT_EQ(1, window.Send(TLM_SETHIGHLIGHT, 3, static_cast<LParam>(h2)));
+
+    // The column under x on the first row, and the left edge of its cell.
+    auto columnAt = [&](int x) {
+        TvHitTestInfo info;
+        info.pt = Point{x, d->iHeaderHeight + 5};
+        EXPECT_EQ(static_cast<LResult>(h), window.Send(TVM_HITTEST, 0, &info));
+        return static_cast<int>(info.flags >> 24);
+    };
+    auto cellLeft = [&](unsigned column) {
+        Rect rect{static_cast<int>(h), 0, 0, 0};
+        EXPECT_EQ(1, window.Send(TVM_GETITEMRECT, 0x80 | (static_cast<WParam>(column) << 24), &rect));
+        return rect.left;
+    };
+
+    // Column 1 goes: "tři" stays second on screen as column 2, "dvě" third as column 1.
+    ASSERT_EQ(1, window.Send(TLM_DELETECOLUMN, 1));
+    EXPECT_EQ((std::vector<int>{0, 2, 1}), (std::vector<int>{d->aOrder[0], d->aOrder[1], d->aOrder[2]}));
+    EXPECT_EQ(L"tři", text(h, 2));
+    EXPECT_EQ(L"dvě", text(h, 1));
+    EXPECT_EQ(2, columnAt(60));
+    EXPECT_EQ(1, columnAt(110));
+    EXPECT_EQ(49, cellLeft(2));
+    EXPECT_EQ(99, cellLeft(1));
+    EXPECT_EQ(1u, d->uFocusColumn) << "the caret stood in the column of \"dvě\"";
+    EXPECT_EQ(1u, d->uMarkColumn);
+    EXPECT_EQ(2u, d->uHighlightColumn) << "the highlight stood in the column of \"tři\"";
+    EXPECT_EQ(1, window.Send(TVM_GETNEXTITEM, 13, 0));
+    EXPECT_EQ(2, window.Send(TVM_GETNEXTITEM, 12, 0));
+
+    // A column inserted at index 1 stands at display position 1; the others keep their order.
+    ASSERT_EQ(1, InsertColumn(1, Column(LVCF_WIDTH, 30)));
+    EXPECT_EQ((std::vector<int>{0, 1, 3, 2}),
+              (std::vector<int>{d->aOrder[0], d->aOrder[1], d->aOrder[2], d->aOrder[3]}));
+    EXPECT_EQ(L"", text(h, 1));
+    EXPECT_EQ(L"dvě", text(h, 2));
+    EXPECT_EQ(L"tři", text(h, 3));
+    EXPECT_EQ(1, columnAt(60));
+    EXPECT_EQ(3, columnAt(90));
+    EXPECT_EQ(2, columnAt(140));
+    EXPECT_EQ(79, cellLeft(3));
+    EXPECT_EQ(2u, d->uFocusColumn);
+    EXPECT_EQ(2u, d->uMarkColumn);
+    EXPECT_EQ(3u, d->uHighlightColumn);
+    EXPECT_EQ(h, d->uFocusItem);
+}
+
 TEST_F(TreeListColumns, ASpanHoldsOnlyWhileTheNextColumnFollowsOnScreen)
 {
     for (unsigned c = 0; c < 4; ++c)

@@ -100,6 +100,50 @@ TEST_F(TreeListGeometry, CellRectanglesSpanOnlyWhereTheSpanMaskAllows)
     EXPECT_EQ(0, ItemRect(h, 0x80 | (7u << 24)).left) << "a missing column means column 0";
 }
 
+// A merged cell under the mouse, after the columns were reordered and the view scrolled
+// sideways: the hit test and the cell rectangle name the same column.
+TEST_F(TreeListGeometry, HitTestAndCellRectanglesFollowSpansOrderAndScrolling)
+{
+    for (unsigned c = 0; c < 4; ++c)
+        InsertColumn(c, Column(LVCF_WIDTH, 60));
+    const unsigned h = Add(0, L"row");
+    Item(h)->uState |= 1u << (16 + 1);  // column 1 spans into column 2
+    window.Send(TLM_SETTING, TLM_SETTING_SET | 14, 1u << 1);
+    const int y = d->iHeaderHeight + 10;
+    auto column = [&](int x) {
+        const TvHitTestInfo info = Hit(x, y);
+        EXPECT_EQ(h, info.hItem);
+        return static_cast<int>(info.flags >> 24);
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> order;
+        int scroll;
+        std::vector<int> columns;  // under x 30, 90, 150, 190 of the window
+        int right1;                // right edge of column 1's cell in the window
+    };
+    const Case cases[] = {
+        {"merged", {0, 1, 2, 3}, 0, {0, 1, 1, 3}, 179},
+        {"merged, scrolled", {0, 1, 2, 3}, 40, {1, 1, 3, 3}, 139},
+        {"column 2 moved away", {0, 1, 3, 2}, 0, {0, 1, 3, 2}, 119},
+        {"column 2 moved away, scrolled", {0, 1, 3, 2}, 40, {1, 3, 2, 2}, 79},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.name);
+        std::vector<int> order = run.order;
+        ASSERT_EQ(1, window.Send(TLM_SETCOLUMNORDER, 4, order.data()));
+        {
+            TreeListLockGuard guard(d);
+            TreeListSetScrollX(d, run.scroll, 9);
+        }
+        ASSERT_EQ(run.scroll, d->iScrollX);
+        EXPECT_EQ(run.columns, (std::vector<int>{column(30), column(90), column(150), column(190)}));
+        const Rect cell = ItemRect(h, 0x80 | (1u << 24));
+        EXPECT_EQ(run.right1, cell.right);
+        EXPECT_EQ(1, column(cell.right - 1)) << "the last pixel of the cell";
+    }
+}
+
 TEST_F(TreeListGeometry, HitTestAtThePixelEdgesOfTheRowArea)
 {
     Roots(3);

@@ -224,6 +224,51 @@ TEST_F(TreeListRows, CollapsingTheCaretsAncestorMovesTheCaretUp)
     ExpectConsistent();
 }
 
+// With multiple selection a collapse that hides the caret takes the caret to the collapsed
+// item as a click on it would: the parent is asked once, and the items it hid leave the
+// selection with the others. Left selected out of sight beside the new caret, they were
+// counted and acted on by the owner's next group command (a delete) with the item the caret
+// went to.
+TEST_F(TreeListRows, CollapsingOverTheCaretWithMultipleSelectionSelectsTheCollapsedItemAlone)
+{
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_MULTISELECT, TLX_MULTISELECT);
+    Build();
+    Expand(p, TVE_EXPAND);
+    Expand(b, TVE_EXPAND);
+    Expand(q, TVE_EXPAND);
+    for (unsigned h : {x, a, c})
+        ASSERT_EQ(1, window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(h)));
+    ASSERT_EQ(3u, Data()->uSelectedCount);
+    window.ClearRecords();
+    Expand(p, TVE_COLLAPSE);
+    std::vector<unsigned> selected;
+    for (unsigned h = static_cast<unsigned>(window.Send(TVM_GETNEXTITEM, TVGN_NEXTSELECTED, TVI_ROOT)); h != 0;
+         h = static_cast<unsigned>(window.Send(TVM_GETNEXTITEM, TVGN_NEXTSELECTED, h)))
+        selected.push_back(h);
+    EXPECT_EQ(std::vector<unsigned>{p}, selected);
+    EXPECT_EQ(1u, Data()->uSelectedCount);
+    EXPECT_EQ(p, Data()->uFocusItem);
+    ExpectConsistent();
+    // The parent heard of the collapse, then was asked about the new caret before anything left.
+    std::vector<int> codes = Codes();
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ((std::vector<int>{TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW, TVN_SELCHANGINGW}),
+              std::vector<int>(codes.begin(), codes.begin() + 3));
+    EXPECT_EQ(p, static_cast<unsigned>(window.notices[2].tree.itemNew.hItem));
+
+    // A parent that refuses the new caret keeps the selection as it was.
+    Expand(p, TVE_EXPAND);
+    for (unsigned h : {x, c})
+        ASSERT_EQ(1, window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(h)));
+    const unsigned before = Data()->uSelectedCount;
+    window.onNotify = [](NmHdr& header) -> LResult { return header.code == TVN_SELCHANGINGW ? 1 : 0; };
+    Expand(p, TVE_COLLAPSE);
+    window.onNotify = nullptr;
+    EXPECT_EQ(before, Data()->uSelectedCount);
+    EXPECT_EQ(c, Data()->uFocusItem);
+    ExpectConsistent();
+}
+
 TEST_F(TreeListRows, HiddenRows)
 {
     window.Send(TVM_SETEXTENDEDSTYLE, TLX_HIDDENROWS, TLX_HIDDENROWS);

@@ -249,14 +249,15 @@ struct DeletionCase {
     int code;
     bool deleteNew;  // else the old caret
     LResult result;
+    char caret;  // afterwards: 'o' the old caret, 'n' the new item, 0 none
 };
 
 TEST_F(TreeListSelection, AParentDeletingAnItemInsideASelectionNoticeLeavesTheControlConsistent)
 {
     const DeletionCase cases[] = {
-        {"new item in changing", TVN_SELCHANGINGW, true, 0},
-        {"new item in changed", TVN_SELCHANGEDW, true, 1},
-        {"old caret in changing", TVN_SELCHANGINGW, false, 1},
+        {"new item in changing", TVN_SELCHANGINGW, true, 0, 'o'},
+        {"new item in changed", TVN_SELCHANGEDW, true, 1, 0},
+        {"old caret in changing", TVN_SELCHANGINGW, false, 1, 'n'},
     };
     for (const DeletionCase& run : cases) {
         SCOPED_TRACE(run.name);
@@ -280,9 +281,7 @@ TEST_F(TreeListSelection, AParentDeletingAnItemInsideASelectionNoticeLeavesTheCo
         EXPECT_TRUE(deleted);
         EXPECT_EQ(nullptr, Item(victim));
         EXPECT_EQ(SelectedCountByBits(), d->uSelectedCount);
-        if (d->uFocusItem != 0) {
-            EXPECT_NE(nullptr, Item(d->uFocusItem)) << "the caret is a live item";
-        }
+        EXPECT_EQ(run.caret == 'o' ? oldCaret : run.caret == 'n' ? newItem : 0u, d->uFocusItem);
         for (unsigned r = 0; r < d->uRowCount; ++r)
             EXPECT_NE(nullptr, Item(d->pRowItems[r])) << "row " << r;
         window.onNotify = nullptr;

@@ -315,6 +315,59 @@ TEST_F(CellEditingTest, DeletingTheEditedRowEndsTheEdit)
     }
 }
 
+// A column deleted while a cell is edited: the edited column ends the edit as cancelled
+// (nothing typed is stored, the caret goes to column 0 of its row); a column before it leaves
+// the edit open, and Enter stores the text in the edited cell under its new number.
+TEST_F(CellEditingTest, DeletingAColumnWhileACellIsEditedEndsOrKeepsTheEdit)
+{
+    SetColumnEdit(KIND, 1, 0);
+    std::vector<Dword> endMasks;
+    answer = [&](NmHdr& record) -> LResult {
+        if (record.code == TVN_ENDLABELEDITW)
+            endMasks.push_back(reinterpret_cast<NmTvDispInfo&>(record).item.mask);
+        return 0;
+    };
+
+    // The edited column goes.
+    Click(rows[1], KIND);
+    Key(Qt::Key_Return);
+    ASSERT_NE(nullptr, Field());
+    QTest::keyClicks(Field(), "Soupatkova");
+    ASSERT_EQ(unsigned{KIND}, Data()->uEditColumn);
+    ASSERT_EQ(1, tree->Send(TLM_DELETECOLUMN, KIND));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0u, Data()->uEditItem);
+    EXPECT_EQ(nullptr, Field());
+    EXPECT_EQ(std::vector<Dword>{0x0100801Cu}, endMasks) << "ended as cancelled";
+    EXPECT_EQ(rows[1], Data()->uFocusItem);
+    EXPECT_EQ(0u, Data()->uFocusColumn);
+    Key(Qt::Key_Return);  // in the editor, if one were still there
+    for (unsigned h : rows)
+        for (unsigned c = 1; c < Data()->uColumnCount; ++c)
+            EXPECT_NE(L"Soupatkova", Cell(h, c)) << h << " " << c;
+    if (Data()->uEditItem)
+        Key(Qt::Key_Escape);
+
+    // A column before the edited one goes: "Materiál" becomes column 1, the edit goes on.
+    SetColumnEdit(MATERIAL, 1, 0);
+    Click(rows[2], MATERIAL);
+    Key(Qt::Key_Return);
+    ASSERT_NE(nullptr, Field());
+    QTest::keyClicks(Field(), "PE");
+    endMasks.clear();
+    ASSERT_EQ(1, tree->Send(TLM_DELETECOLUMN, DEPTH));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(endMasks.empty());
+    ASSERT_EQ(rows[2], Data()->uEditItem);
+    EXPECT_EQ(1u, Data()->uEditColumn);
+    ASSERT_NE(nullptr, Field());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(0u, Data()->uEditItem);
+    EXPECT_EQ(L"PE", Cell(rows[2], 1));
+    EXPECT_EQ(L"Beton", Cell(rows[1], 1));
+    EXPECT_EQ(L"Beton", Cell(rows[3], 1));
+}
+
 // A text longer than what an editor lets the user type (2048 characters) is shown whole: Enter
 // on it leaves it as it is, and a character taken from its end is taken from the whole text.
 TEST_F(CellEditingTest, ATextLongerThanTheEditorsLimitIsEditedWhole)

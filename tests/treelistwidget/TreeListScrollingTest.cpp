@@ -43,6 +43,44 @@ TEST_F(ScrollingTest, ManyRowsShowTheVerticalBarBesideANarrowerClientArea)
     EXPECT_FALSE(tree->HorizontalBar()->isVisible());
 }
 
+// The last row, cut by the window's edge, is a row like the others for the mouse: a click on
+// its last pixel line selects it and brings it wholly into view; below the window there is
+// nothing. Down from it brings the next row wholly into view too.
+TEST_F(ScrollingTest, AClickOnThePartlyShownLastRowSelectsItAndDownScrollsTheNextIntoView)
+{
+    AddRows(50);
+    const int rowHeight = Data()->iRowHeight;
+    ASSERT_GT(rowHeight, 0);
+    // A window that shows five rows and a half.
+    const int height = 5 * rowHeight + rowHeight / 2;
+    Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, QSize(300, height));
+    AddRows(50);
+    ASSERT_EQ(5u, Data()->uFullRows);
+    ASSERT_EQ(6u, Data()->uPageRows);
+    const unsigned partial = Data()->pRowItems[5];
+    QWidget* viewport = tree->Viewport();
+    ASSERT_EQ(Data()->iClientHeight, viewport->height());
+    TvHitTestInfo below;
+    below.pt = Point{20, viewport->height()};
+    EXPECT_EQ(0, tree->Send(TVM_HITTEST, 0, &below));
+    EXPECT_EQ(TVHT_BELOW, below.flags);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(40, viewport->height() - 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(partial, Data()->uFocusItem);
+    EXPECT_EQ(1u, Top()) << "the clicked row scrolled wholly into view";
+    EXPECT_EQ(4, tree->Send(TLM_GETITEMVISIBILITY, 0, static_cast<LParam>(partial)));
+    QTest::keyClick(viewport, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    const unsigned next = Data()->pRowItems[6];
+    EXPECT_EQ(next, Data()->uFocusItem);
+    EXPECT_EQ(4, tree->Send(TLM_GETITEMVISIBILITY, 0, static_cast<LParam>(next))) << "wholly in view";
+    Rect rect;
+    rect.left = static_cast<int>(next);
+    ASSERT_EQ(1, tree->Send(TVM_GETITEMRECT, 0, &rect));
+    EXPECT_LE(rect.bottom, viewport->height());
+}
+
 TEST_F(ScrollingTest, ArrowsAndPagesOfTheBarMoveTheRows)
 {
     AddRows(50);
