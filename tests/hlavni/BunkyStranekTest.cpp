@@ -25,6 +25,7 @@
 #include <iterator>
 #include <tuple>
 #include <string>
+#include <vector>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -423,3 +424,90 @@ TEST_P(RetypedHeightTest, TheShownHeightTypedAgainIsOfferedForSaving)
 
 INSTANTIATE_TEST_SUITE_P(Interpolovane, RetypedHeightTest, ::testing::Range(0, int(std::size(kInterpolovane))),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(kInterpolovane[i.param]); });
+
+namespace {
+
+class CommittedByAClickTest : public StrankyBunekTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+protected:
+    // The lines of stav(), one a point, in its order.
+    std::vector<std::wstring> radky()
+    {
+        std::vector<std::wstring> r;
+        const std::wstring s = stav();
+        for (std::size_t od = 0, konec; (konec = s.find(L'\n', od)) != std::wstring::npos; od = konec + 1)
+            r.push_back(s.substr(od, konec - od));
+        return r;
+    }
+    // The place of a point among the lines of stav().
+    std::size_t poradi(const CVyxObj* o)
+    {
+        std::size_t i = 0;
+        for (CVyxTrasa* t : {static_cast<CVyxTrasa*>(a), static_cast<CVyxTrasa*>(p)})
+            for (CVyxLomBod* l : t->GetLomy()) {
+                if (l == o)
+                    return i;
+                ++i;
+            }
+        return i;
+    }
+};
+
+} // namespace
+
+// A value typed into a cell and left by a click on another row goes to the edited row's
+// point, with a decimal comma as with a point (a text keeps its comma); the clicked row keeps
+// what it had, the project is marked for saving and the clicked row is the one selected.
+TEST_P(CommittedByAClickTest, TheValueGoesToTheEditedRowNotToTheClickedOne)
+{
+    const Bunka& b = kBunky[std::get<0>(GetParam())];
+    const bool carkou = std::get<1>(GetParam());
+    QString text = QString::fromUtf8(b.text);
+    std::wstring potom = b.potom;
+    const bool cislo = text.contains(QLatin1Char('.'));
+    if (carkou && !cislo && b.sloupec == 0)
+        GTEST_SKIP() << "a name takes no comma";
+    if (carkou && cislo) {
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    } else if (carkou) {
+        // A comma in a text cell stays a comma.
+        text += QStringLiteral(", vlevo");
+        potom = L"'" + text.toStdWString() + L"'";
+    }
+    const CVyxObj* jiny = jinyRadek(b.stranka);
+    const std::vector<std::wstring> predtim = radky();
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+        klikniNaRadek(s, jiny);
+        EXPECT_FALSE(e->isVisible()) << "the edit is still open";
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        const unsigned vybrana = s.StromCtrl().GetSelectedItem();
+        EXPECT_EQ(reinterpret_cast<const CVyxObj*>(s.StromCtrl().SendMessage(TLM_GETITEMDATA, 0, vybrana)), jiny);
+        zavriSUlozenim(d, [&] { d.close(); });
+    });
+    const std::vector<std::wstring> po = radky();
+    ASSERT_EQ(po.size(), predtim.size());
+    const std::size_t upraveny = poradi(bod(b.bod));
+    ASSERT_LT(upraveny, po.size());
+    EXPECT_NE(po[upraveny].find(potom), std::wstring::npos) << os::toUtf8(po[upraveny]);
+    // The clicked row keeps what it had (a point of the route shares its values with the
+    // connection's point joined to it, so the rest may follow the edit).
+    if (jiny == a) {
+        EXPECT_EQ(std::wstring(a->GetName()), L"Stoka A");
+    } else {
+        const std::size_t kliknuty = poradi(jiny);
+        ASSERT_LT(kliknuty, po.size());
+        EXPECT_EQ(po[kliknuty], predtim[kliknuty]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bunky, CommittedByAClickTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kBunky))), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
+                             return std::string(kBunky[std::get<0>(i.param)].nazev) +
+                                    (std::get<1>(i.param) ? "_carkou" : "_teckou");
+                         });
