@@ -511,3 +511,43 @@ INSTANTIATE_TEST_SUITE_P(Bunky, CommittedByAClickTest,
                              return std::string(kBunky[std::get<0>(i.param)].nazev) +
                                     (std::get<1>(i.param) ? "_carkou" : "_teckou");
                          });
+
+namespace {
+
+class CancelledCellTest : public StrankyBunekTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// A value typed into a cell and dropped with Esc changes and marks nothing, and the dialog
+// stays open with the keyboard in the tree; the next close asks nothing.
+TEST_P(CancelledCellTest, EscapeAfterTypingLeavesTheModelAsItWas)
+{
+    const Bunka& b = kBunky[GetParam()];
+    const std::wstring predtim = stav();
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, QString::fromUtf8(b.text));
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(e->isVisible()) << "the edit is still open";
+        EXPECT_TRUE(d.isVisible()) << "Esc in the cell closed the dialog";
+        EXPECT_EQ(QApplication::focusWidget(), s.Strom()->Viewport());
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(stav(), predtim);
+        d.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible()) << "closing asked";
+        if (d.isVisible()) {
+            projekt().ClearModified(0xFFFFFFFF);
+            d.close();
+        }
+    });
+    EXPECT_EQ(stav(), predtim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bunky, CancelledCellTest, ::testing::Range(0, int(std::size(kBunky))),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(kBunky[i.param].nazev); });
