@@ -15,9 +15,12 @@
 #include "_Spolecny/Dialogs/VyxHlavicky.h"
 
 #include "os/Text.h"
+#include "ui/Keyboard.h"
 
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -551,3 +554,47 @@ TEST_P(CancelledCellTest, EscapeAfterTypingLeavesTheModelAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Bunky, CancelledCellTest, ::testing::Range(0, int(std::size(kBunky))),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(kBunky[i.param].nazev); });
+
+namespace {
+
+class PastedValueTest : public StrankyBunekTest, public ::testing::WithParamInterface<int> {};
+
+// The numeric cells.
+const char* const kCiselne[] = {"tereny_PT_zadany", "niveleta_NIV", "pripojky_UT", "krizeni_NIV"};
+
+} // namespace
+
+// A height copied with a decimal comma and pasted with Ctrl+V onto the selected cell opens its
+// edit with the value, and Enter stores it on the row's point as typed with a point.
+TEST_P(PastedValueTest, ADecimalCommaPastedOntoACellIsStored)
+{
+    const Bunka& b = bunkaJmenem(kCiselne[GetParam()]);
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), s.Strom()->Viewport());
+        QString text = QString::fromUtf8(b.text);
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+        QGuiApplication::clipboard()->setText(text);
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        // Each edit has an editor of its own.
+        auto* vlozeno = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+        ASSERT_TRUE(vlozeno && vlozeno->isVisible() && vlozeno->hasFocus()) << "the paste opened no edit";
+        EXPECT_EQ(vlozeno->text(), QString::fromUtf8(b.text));
+        QTest::keyClick(vlozeno, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        zavriSUlozenim(d, [&] { d.close(); });
+    });
+    EXPECT_NE(stav().find(b.potom), std::wstring::npos) << os::toUtf8(stav());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bunky, PastedValueTest, ::testing::Range(0, int(std::size(kCiselne))),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(kCiselne[i.param]); });
