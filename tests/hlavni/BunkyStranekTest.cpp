@@ -467,8 +467,6 @@ TEST_P(CommittedByAClickTest, TheValueGoesToTheEditedRowNotToTheClickedOne)
     QString text = QString::fromUtf8(b.text);
     std::wstring potom = b.potom;
     const bool cislo = text.contains(QLatin1Char('.'));
-    if (carkou && !cislo && b.sloupec == 0)
-        GTEST_SKIP() << "a name takes no comma";
     if (carkou && cislo) {
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     } else if (carkou) {
@@ -508,8 +506,23 @@ TEST_P(CommittedByAClickTest, TheValueGoesToTheEditedRowNotToTheClickedOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bunky, CommittedByAClickTest,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kBunky))), ::testing::Bool()),
+namespace {
+
+// Every cell with a point, and with a comma too where the cell takes one (not a name).
+std::vector<std::tuple<int, bool>> pripadyKliknuti()
+{
+    std::vector<std::tuple<int, bool>> v;
+    for (int i = 0; i < int(std::size(kBunky)); ++i) {
+        v.emplace_back(i, false);
+        if (kBunky[i].sloupec != 0)
+            v.emplace_back(i, true);
+    }
+    return v;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Bunky, CommittedByAClickTest, ::testing::ValuesIn(pripadyKliknuti()),
                          [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
                              return std::string(kBunky[std::get<0>(i.param)].nazev) +
                                     (std::get<1>(i.param) ? "_carkou" : "_teckou");
