@@ -404,12 +404,20 @@ void CVxcDlgTblPopisy::OnEditace(int index, const NmTvDispInfo& zaznam)
             return;
         }
         // The row moves to its place in the table's order once the list has ended the edit.
+        // The row selected then stays so: a click on another row that ended the edit chose it.
         QTimer::singleShot(0, this, [this, index, polozka] {
             if (m_Kopie[std::size_t(index)].Najdi(polozka->GetText()) != polozka)
                 return;
+            const CTreeListCtrl& s = m_Seznamy[std::size_t(index)];
+            const unsigned vybrany = s.GetSelectedItem();
+            const auto* vybrana =
+                vybrany != 0 ? reinterpret_cast<const STblItem*>(s.SendMessage(TLM_GETITEMDATA, 0, vybrany)) : nullptr;
             NaplnSeznam(index);
-            if (const unsigned radek = Radek(index, polozka); radek != 0)
-                m_Seznamy[std::size_t(index)].SelectItem(radek);
+            unsigned radek = vybrana ? Radek(index, vybrana) : 0;
+            if (radek == 0)
+                radek = Radek(index, polozka);
+            if (radek != 0)
+                s.SelectItem(radek);
         });
         if (index == 2) {
             ObnovNabidkuObci();

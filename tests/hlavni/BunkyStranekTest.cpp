@@ -15,9 +15,12 @@
 #include "_Spolecny/Dialogs/VyxHlavicky.h"
 
 #include "os/Text.h"
+#include "ui/Keyboard.h"
 
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include <iterator>
 #include <tuple>
 #include <string>
+#include <vector>
 
 using namespace hlavnitest;
 using namespace treelist;
@@ -423,3 +427,187 @@ TEST_P(RetypedHeightTest, TheShownHeightTypedAgainIsOfferedForSaving)
 
 INSTANTIATE_TEST_SUITE_P(Interpolovane, RetypedHeightTest, ::testing::Range(0, int(std::size(kInterpolovane))),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(kInterpolovane[i.param]); });
+
+namespace {
+
+class CommittedByAClickTest : public StrankyBunekTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+protected:
+    // The lines of stav(), one a point, in its order.
+    std::vector<std::wstring> radky()
+    {
+        std::vector<std::wstring> r;
+        const std::wstring s = stav();
+        for (std::size_t od = 0, konec; (konec = s.find(L'\n', od)) != std::wstring::npos; od = konec + 1)
+            r.push_back(s.substr(od, konec - od));
+        return r;
+    }
+    // The place of a point among the lines of stav().
+    std::size_t poradi(const CVyxObj* o)
+    {
+        std::size_t i = 0;
+        for (CVyxTrasa* t : {static_cast<CVyxTrasa*>(a), static_cast<CVyxTrasa*>(p)})
+            for (CVyxLomBod* l : t->GetLomy()) {
+                if (l == o)
+                    return i;
+                ++i;
+            }
+        return i;
+    }
+};
+
+} // namespace
+
+// A value typed into a cell and left by a click on another row goes to the edited row's
+// point, with a decimal comma as with a point (a text keeps its comma); the clicked row keeps
+// what it had, the project is marked for saving and the clicked row is the one selected.
+TEST_P(CommittedByAClickTest, TheValueGoesToTheEditedRowNotToTheClickedOne)
+{
+    const Bunka& b = kBunky[std::get<0>(GetParam())];
+    const bool carkou = std::get<1>(GetParam());
+    QString text = QString::fromUtf8(b.text);
+    std::wstring potom = b.potom;
+    const bool cislo = text.contains(QLatin1Char('.'));
+    if (carkou && cislo) {
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    } else if (carkou) {
+        // A comma in a text cell stays a comma.
+        text += QStringLiteral(", vlevo");
+        potom = L"'" + text.toStdWString() + L"'";
+    }
+    const CVyxObj* jiny = jinyRadek(b.stranka);
+    const std::vector<std::wstring> predtim = radky();
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+        klikniNaRadek(s, jiny);
+        EXPECT_FALSE(e->isVisible()) << "the edit is still open";
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        const unsigned vybrana = s.StromCtrl().GetSelectedItem();
+        EXPECT_EQ(reinterpret_cast<const CVyxObj*>(s.StromCtrl().SendMessage(TLM_GETITEMDATA, 0, vybrana)), jiny);
+        zavriSUlozenim(d, [&] { d.close(); });
+    });
+    const std::vector<std::wstring> po = radky();
+    ASSERT_EQ(po.size(), predtim.size());
+    const std::size_t upraveny = poradi(bod(b.bod));
+    ASSERT_LT(upraveny, po.size());
+    EXPECT_NE(po[upraveny].find(potom), std::wstring::npos) << os::toUtf8(po[upraveny]);
+    // The clicked row keeps what it had (a point of the route shares its values with the
+    // connection's point joined to it, so the rest may follow the edit).
+    if (jiny == a) {
+        EXPECT_EQ(std::wstring(a->GetName()), L"Stoka A");
+    } else {
+        const std::size_t kliknuty = poradi(jiny);
+        ASSERT_LT(kliknuty, po.size());
+        EXPECT_EQ(po[kliknuty], predtim[kliknuty]);
+    }
+}
+
+namespace {
+
+// Every cell with a point, and with a comma too where the cell takes one (not a name).
+std::vector<std::tuple<int, bool>> pripadyKliknuti()
+{
+    std::vector<std::tuple<int, bool>> v;
+    for (int i = 0; i < int(std::size(kBunky)); ++i) {
+        v.emplace_back(i, false);
+        if (kBunky[i].sloupec != 0)
+            v.emplace_back(i, true);
+    }
+    return v;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Bunky, CommittedByAClickTest, ::testing::ValuesIn(pripadyKliknuti()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
+                             return std::string(kBunky[std::get<0>(i.param)].nazev) +
+                                    (std::get<1>(i.param) ? "_carkou" : "_teckou");
+                         });
+
+namespace {
+
+class CancelledCellTest : public StrankyBunekTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// A value typed into a cell and dropped with Esc changes and marks nothing, and the dialog
+// stays open with the keyboard in the tree; the next close asks nothing.
+TEST_P(CancelledCellTest, EscapeAfterTypingLeavesTheModelAsItWas)
+{
+    const Bunka& b = kBunky[GetParam()];
+    const std::wstring predtim = stav();
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, QString::fromUtf8(b.text));
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(e->isVisible()) << "the edit is still open";
+        EXPECT_TRUE(d.isVisible()) << "Esc in the cell closed the dialog";
+        EXPECT_EQ(QApplication::focusWidget(), s.Strom()->Viewport());
+        EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        EXPECT_EQ(stav(), predtim);
+        d.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible()) << "closing asked";
+        if (d.isVisible()) {
+            projekt().ClearModified(0xFFFFFFFF);
+            d.close();
+        }
+    });
+    EXPECT_EQ(stav(), predtim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bunky, CancelledCellTest, ::testing::Range(0, int(std::size(kBunky))),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(kBunky[i.param].nazev); });
+
+namespace {
+
+class PastedValueTest : public StrankyBunekTest, public ::testing::WithParamInterface<int> {};
+
+// The numeric cells.
+const char* const kCiselne[] = {"tereny_PT_zadany", "niveleta_NIV", "pripojky_UT", "krizeni_NIV"};
+
+} // namespace
+
+// A height copied with a decimal comma and pasted with Ctrl+V onto the selected cell opens its
+// edit with the value, and Enter stores it on the row's point as typed with a point.
+TEST_P(PastedValueTest, ADecimalCommaPastedOntoACellIsStored)
+{
+    const Bunka& b = bunkaJmenem(kCiselne[GetParam()]);
+    spustVC([&](CVxcDlgMain& d) {
+        CVyxTabsTreeDialog& s = otevri(d, b.stranka);
+        QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
+        ASSERT_NE(e, nullptr) << "no edit opened";
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), s.Strom()->Viewport());
+        QString text = QString::fromUtf8(b.text);
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+        QGuiApplication::clipboard()->setText(text);
+        {
+            ui::HeldModifiers ctrl(Qt::ControlModifier);
+            QTest::keyClick(s.Strom()->Viewport(), Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        // Each edit has an editor of its own.
+        auto* vlozeno = qobject_cast<QLineEdit*>(s.Strom()->Editor());
+        ASSERT_TRUE(vlozeno && vlozeno->isVisible() && vlozeno->hasFocus()) << "the paste opened no edit";
+        EXPECT_EQ(vlozeno->text(), QString::fromUtf8(b.text));
+        QTest::keyClick(vlozeno, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        zavriSUlozenim(d, [&] { d.close(); });
+    });
+    EXPECT_NE(stav().find(b.potom), std::wstring::npos) << os::toUtf8(stav());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bunky, PastedValueTest, ::testing::Range(0, int(std::size(kCiselne))),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(kCiselne[i.param]); });

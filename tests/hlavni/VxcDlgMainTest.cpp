@@ -656,6 +656,41 @@ TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// A name typed over a route and left by a click on another route renames the route it was
+// typed over (its place in the order follows the name); the clicked route keeps its name and
+// is the one selected, and the project is offered for saving.
+TEST_F(MainDlg, ARenameLeftByAClickOnAnotherRouteRenamesTheEditedOne)
+{
+    CVyxSit* s = kanalizace();
+    CVyxTrasa* a = trasa(s, L"Stoka A");
+    CVyxTrasa* b = trasa(s, L"Stoka B");
+    spustVC([&](M& d) {
+        klikniVeStromu(d, a);
+        const unsigned p = d.StromCtrl().GetSelectedItem();
+        treelist::Rect r;
+        r.left = static_cast<int>(p);
+        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
+        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isVisible());
+        e->selectAll();
+        vxtest::typeText(e, QStringLiteral("Stoka Č"));
+        klikniVeStromu(d, b);
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(a->GetNazev(), L"Stoka Č");
+        EXPECT_EQ(b->GetNazev(), L"Stoka B");
+        EXPECT_EQ(reinterpret_cast<CVyxObj*>(d.StromCtrl().SendMessage(treelist::TLM_GETITEMDATA, 0,
+                                                                       d.StromCtrl().GetSelectedItem())),
+                  static_cast<CVyxObj*>(b));
+        EXPECT_TRUE(projekt().MaNeulozeneZmeny());
+        prompter.answer(4, false, kOtazkaUlozit);
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(MainDlg, NewRouteWithoutANetworkOrSelectionSaysWhy)
 {
     spustVC([&](M& d) {

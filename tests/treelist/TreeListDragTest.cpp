@@ -194,6 +194,42 @@ TEST_F(TreeListDragTest, DragStartedByMessageIgnoresPressesUntilTheRelease)
     EXPECT_EQ((std::vector<std::wstring>{L"B/0", L"B1/1", L"B2/1", L"C/0", L"A/0", L"D/0"}), TreeOrder());
 }
 
+// Keys pressed while the mouse drags an item leave the caret and the selection alone: the
+// release drops the item the user took, not the row an arrow key or a typed letter went to.
+TEST_F(TreeListDragTest, KeysDuringADragLeaveTheDraggedItemDragged)
+{
+    struct Case {
+        const char* name;
+        unsigned key;
+        wchar_t character;
+    };
+    const Case cases[] = {
+        {"Down", VK_DOWN, 0},
+        {"End", VK_END, 0},
+        {"a letter", 0x43, L'c'},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        Click(a);
+        ASSERT_EQ(a, d->uFocusItem);
+        Start(a);
+        const Point between{20, RowTop(dd) - 2};
+        Mouse(WM_MOUSEMOVE, between, MK_LBUTTON);
+        Key(k.key);
+        if (k.character)
+            Type(k.character);
+        EXPECT_EQ(a, d->uFocusItem);
+        EXPECT_EQ((std::vector<unsigned>{a}), SelectedItems());
+        EXPECT_EQ(a, d->uDragItem) << "the drag goes on";
+        EXPECT_EQ(0u, d->uEditItem);
+        Mouse(WM_MOUSEMOVE, Point{between.x, between.y - 1}, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, Point{between.x, between.y - 1});
+        EXPECT_EQ((std::vector<std::wstring>{L"B/0", L"B1/1", L"B2/1", L"C/0", L"A/0", L"D/0"}), TreeOrder());
+    }
+}
+
 TEST_F(TreeListDragTest, DragOfSeveralSelectedItemsMovesThemInTreeOrder)
 {
     window.Send(TVM_SETEXTENDEDSTYLE, TLX_MULTISELECT, TLX_MULTISELECT);

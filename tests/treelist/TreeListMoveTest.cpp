@@ -135,6 +135,33 @@ TEST_F(TreeListMove, AParentLeftWithoutChildrenLosesItsButton)
     ExpectRowsConsistent();
 }
 
+// A moved subtree keeps its own expansion wherever it goes: hidden under a collapsed item, and
+// shown as it was when that item opens; a parent emptied by the moves and given a child again
+// shows it by the expansion it kept. The rows follow every step.
+TEST_F(TreeListMove, AMovedSubtreeKeepsItsExpansionAndTheRowsFollow)
+{
+    EXPECT_EQ(2, Move(a1, b, 3));
+    EXPECT_EQ(1u, Item(a1)->uLevel);
+    EXPECT_EQ(2u, Item(a1a)->uLevel);
+    EXPECT_TRUE(Item(a1)->uState & TVIS_EXPANDED);
+    EXPECT_EQ(0u, Item(a1)->uRow) << "under the collapsed B";
+    EXPECT_EQ(0u, Item(a1a)->uRow);
+    ExpectRowsConsistent();
+    Expand(b);
+    EXPECT_NE(0u, Item(a1a)->uRow) << "A1 opens as it was";
+    ExpectRowsConsistent();
+
+    EXPECT_EQ(2, Move(a2, c, 1));
+    EXPECT_FALSE(Item(a)->bFlags & TLF_HASCHILDREN);
+    ExpectRowsConsistent();
+    EXPECT_EQ(2, Move(c, a, 3));
+    EXPECT_TRUE(Item(a)->bFlags & TLF_HASCHILDREN);
+    EXPECT_EQ(a, Item(c)->uParent);
+    EXPECT_EQ((std::vector<std::wstring>{L"A/0", L"C/1", L"B/0", L"B1/1", L"A1/1", L"A1a/2", L"A2/0"}), TreeOrder());
+    ExpectRowsConsistent();
+    EXPECT_EQ(7u, d->uRowCount);
+}
+
 TEST_F(TreeListMove, MovesAreRefusedWhileChangesAreLocked)
 {
     d->bChangesLocked = 1;

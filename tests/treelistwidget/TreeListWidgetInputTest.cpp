@@ -237,6 +237,38 @@ TEST_F(TreeListWidgetInputTest, DragBetweenRowsMovesTheItem)
     EXPECT_EQ((std::vector<unsigned>{r[1], r[2], r[0], r[3]}), order);
 }
 
+// Keys typed while the mouse drags an item (an arrow, a letter that would search) leave the
+// caret on it: the release moves the item the mouse took.
+TEST_F(TreeListWidgetInputTest, KeysDuringADragKeepTheDraggedItem)
+{
+    Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TLS_DRAGITEMS);
+    const auto r = Fill({L"Alfa", L"Beta", L"Čerpadlo", L"Delta"});
+    const QPoint from = OnText(r[0]);
+    Click(from);
+    ASSERT_EQ(r[0], Caret());
+    Rect rd;
+    rd.left = static_cast<int>(r[3]);
+    ASSERT_TRUE(tree->Send(TVM_GETITEMRECT, 0, &rd));
+    const QPoint to(from.x(), rd.top - 2);  // between Čerpadlo and Delta
+    SendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, from + QPoint(6, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(r[0], Data()->uDragItem);
+    SendMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(View(), QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    TypeText(QStringLiteral("č"));
+    EXPECT_EQ(r[0], Caret());
+    EXPECT_EQ((std::vector<unsigned>{r[0]}), SelectedOf(r));
+    SendMouse(QEvent::MouseMove, to + QPoint(0, -1), Qt::NoButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, to + QPoint(0, -1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(0u, Data()->uDragItem);
+    std::vector<unsigned> order;
+    for (unsigned h = static_cast<unsigned>(tree->Send(TVM_GETNEXTITEM, TVGN_ROOT, 0)); h != 0;
+         h = static_cast<unsigned>(tree->Send(TVM_GETNEXTITEM, TVGN_NEXT, h)))
+        order.push_back(h);
+    EXPECT_EQ((std::vector<unsigned>{r[1], r[2], r[0], r[3]}), order);
+}
+
 // A wheel notch while an item is dragged with Ctrl held scrolls the rows under the mouse and
 // keeps the drop onto the row now under it: the whole-row mark moves with the rows, and the
 // release makes the dragged item a child of that row.

@@ -965,6 +965,85 @@ TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
     });
 }
 
+// A text renamed in its editor and left by a click on another row: the renamed row takes its
+// place in the order, and the clicked row stays the selected one, so that "Vymaž" acts on it
+// (here a text in use: the button is off) and not on the renamed one.
+TEST_F(TablesPageTest, TextsDialogARenameLeftByAClickKeepsTheClickedRowSelected)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        bool otevreno = false;
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0));
+            ASSERT_NE(e, nullptr);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, QStringLiteral("beton"));
+            klikniNaBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"dlažba")), 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"asfalt", L"beton", L"dlažba"}));
+            const auto vybrana = static_cast<unsigned>(dlg.Seznam(0)->Send(TVM_GETNEXTITEM, TVGN_CARET, 0));
+            EXPECT_EQ(vybrana, dlg.Radek(0, dlg.Kopie(0).Najdi(L"dlažba")));
+            EXPECT_FALSE(povoleno(dlg, P::IDC_VYMAZ)) << "the text in use is selected";
+            otevreno = true;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(otevreno);
+        zavri(d);
+    });
+}
+
+// A parcel's area typed with a decimal comma and its municipality chosen in the drop-down list,
+// each left by a click on another parcel's row: both go to the parcel they were given for.
+TEST_F(TablesPageTest, TextsDialogParcelCellsLeftByAClickGoToTheirParcel)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgTbl& s = otevri(d, a);
+        bool otevreno = false;
+        dialogy[P::IDD] = [&](ui::Dialog& u) {
+            auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
+            auto* p1301 = dynamic_cast<STblPozItem*>(dlg.Kopie(1).Najdi(L"1301"));
+            auto* p5 = dynamic_cast<STblPozItem*>(dlg.Kopie(1).Najdi(L"1234/5"));
+            ASSERT_TRUE(p1301 && p5);
+            const int32_t vymera5 = p5->GetVymera();
+            STblItem* const obec5 = p5->GetObec();
+
+            auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(1), dlg.Radek(1, p1301), 2));
+            ASSERT_NE(e, nullptr);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            vxtest::typeText(e, QStringLiteral("12,7"));
+            klikniNaBunku(dlg.Seznam(1), dlg.Radek(1, p5), 0);
+            EXPECT_FALSE(e->isVisible());
+            EXPECT_EQ(p1301->GetVymera(), 12);
+            EXPECT_EQ(p5->GetVymera(), vymera5);
+
+            // The municipality's list: its entry chosen by its first letter.
+            auto* c = qobject_cast<QComboBox*>(otevriEditor(dlg.Seznam(1), dlg.Radek(1, p1301), 1));
+            ASSERT_NE(c, nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), c);
+            QTest::keyClick(c, Qt::Key_P);
+            ASSERT_EQ(c->currentText(), QStringLiteral("Přerov"));
+            klikniNaBunku(dlg.Seznam(1), dlg.Radek(1, p5), 0);
+            EXPECT_FALSE(c->isVisible());
+            ASSERT_NE(p1301->GetObec(), nullptr);
+            EXPECT_EQ(p1301->GetObec()->GetText(), L"Přerov");
+            EXPECT_EQ(p5->GetObec(), obec5);
+            const auto vybrana = static_cast<unsigned>(dlg.Seznam(1)->Send(TVM_GETNEXTITEM, TVGN_CARET, 0));
+            EXPECT_EQ(vybrana, dlg.Radek(1, p5));
+            otevreno = true;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        };
+        klikni(s, T::IDC_EDIT);
+        EXPECT_TRUE(otevreno);
+        zavri(d);
+    });
+}
+
 // Edits of every kind, then Esc on the dialog's list: the dialog ends and nothing of them
 // reaches the project, which stays saved; the page offers the texts it offered before.
 TEST_F(TablesPageTest, TextsDialogEscAfterEditsWritesNothing)

@@ -301,7 +301,7 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
         return 0;
     }
 
-    if ((key == VK_INSERT && shift && !ctrl) || (key == VK_V && ctrl && !shift)) {
+    if (((key == VK_INSERT && shift && !ctrl) || (key == VK_V && ctrl && !shift)) && pData->uDragItem == 0) {
         TreeListPasteEdit(pData);
         SendKeyDown(pData, key, flags);
         return 0;
@@ -310,6 +310,12 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
     const bool ctrlHomeEnd = (pData->dwExStyle & TLX_CTRLHOMEEND) && (key == VK_HOME || key == VK_END);
     if (ctrl && !shift && !ctrlHomeEnd) {
         ScrollByKey(pData, key);
+        SendKeyDown(pData, key, flags);
+        return 0;
+    }
+
+    // A drag drops the caret item (or the selection): the caret stays with what the mouse took.
+    if (pData->uDragItem != 0) {
         SendKeyDown(pData, key, flags);
         return 0;
     }
@@ -497,7 +503,8 @@ LResult TreeListOnKeyDown(TreeListData* pData, WParam wParam, LParam flags)
 // ---------------------------------------------------------------------------------------
 LResult TreeListOnChar(TreeListData* pData, wchar_t character)
 {
-    if (character < 32 || pData->bKeyHandled)
+    // No edit and no search while an item is dragged: both move or cover the dragged caret.
+    if (character < 32 || pData->bKeyHandled || pData->uDragItem != 0)
         return 0;
     const unsigned caret = pData->uFocusItem;
     const unsigned column = pData->uFocusColumn;
