@@ -1162,13 +1162,13 @@ TEST_F(EditorMaterialu, RandomSessionsKeepTheCallersCatalogueWhole)
                     // A cell of a profile row: a number typed and Enter or Esc; the DN list
                     // moved by a few rows.
                     std::vector<unsigned> radky;
-                    for (auto h = static_cast<unsigned>(t->Send(TVM_GETNEXTITEM, TVGN_ROOT, 0)); h != 0;
-                         h = static_cast<unsigned>(t->Send(TVM_GETNEXTITEM, TVGN_NEXT, static_cast<treelist::LParam>(h))))
+                    for (auto h = static_cast<unsigned>(t->Send(treelist::TVM_GETNEXTITEM, treelist::TVGN_ROOT, 0)); h != 0;
+                         h = static_cast<unsigned>(t->Send(treelist::TVM_GETNEXTITEM, treelist::TVGN_NEXT, static_cast<treelist::LParam>(h))))
                         radky.push_back(h);
                     if (radky.empty())
                         continue;
                     const int sloupec = 1 + nahoda(5);
-                    t->Send(TLM_SELECTCELL, static_cast<treelist::WParam>(sloupec),
+                    t->Send(treelist::TLM_SELECTCELL, static_cast<treelist::WParam>(sloupec),
                             static_cast<treelist::LParam>(radky[static_cast<std::size_t>(nahoda(static_cast<int>(radky.size())))]));
                     t->setFocus();
                     QTest::keyClick(t->Viewport(), Qt::Key_Return);
