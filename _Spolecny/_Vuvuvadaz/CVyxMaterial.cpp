@@ -554,6 +554,10 @@ void CVyxProfil::NastavKodMaterial(const std::wstring& kod)
     VytvorPopis();
 }
 
+namespace {
+bool popisyRadkuSeVejdou(const CVyxMaterial* material, int32_t dn, float vnitrni, float stena);
+} // namespace
+
 bool CVyxProfil::presun(int32_t dn, bool prevzitDN)
 {
     if (dn == m_iDN || dn < 0 || dn >= POCET_DN || !m_pMaterial)
@@ -561,6 +565,10 @@ bool CVyxProfil::presun(int32_t dn, bool prevzitDN)
     auto& mapa = m_pMaterial->m_Profily;
     if (mapa.count(dn) || mapa.dej(m_iDN) != this)
         return false;
+    // A row under which the labels would not fit is refused before the profile moves: moved,
+    // it kept a label of the old row and the saved catalogue could not be read again.
+    if (!popisyRadkuSeVejdou(m_pMaterial, dn, prevzitDN ? DejDN(dn) : m_fVnitrni, m_fStena))
+        VYX_THROW("Nepodařilo se vytvořit popis");
     mapa.emplace(dn, mapa.extract(m_iDN));
     m_iDN = dn;
     if (prevzitDN)
@@ -741,6 +749,11 @@ private:
     CisloPopisu m_Stena;
     CisloPopisu m_Vnejsi;
 };
+
+bool popisyRadkuSeVejdou(const CVyxMaterial* material, int32_t dn, float vnitrni, float stena)
+{
+    return PopisyProfilu(material, dn, vnitrni, stena, true).vejdouSe();
+}
 
 } // namespace
 

@@ -187,7 +187,8 @@ public:
     void NastavKodMontaz(const std::wstring& kod);     // cut to N units
     void NastavKodMaterial(const std::wstring& kod);
     // Moves the profile to another DN index of its material; false when the index is the
-    // current one, outside the table, or taken by another profile.
+    // current one, outside the table, or taken by another profile; a row under which the
+    // labels would not fit is refused ("Nepodařilo se vytvořit popis") before anything moves.
     bool NastavDN(int32_t dn, bool prevzitDNJakoVnitrni);
     // The same for the dialogs, without marking the catalogue changed.
     bool ZmenDN(int32_t dn, bool prevzitDNJakoVnitrni);

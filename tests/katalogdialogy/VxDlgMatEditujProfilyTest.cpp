@@ -604,6 +604,85 @@ TEST_F(TabulkaProfilu, VolbaDNZeSeznamu)
     });
 }
 
+// A DN whose label the profile's wall would not fit: "DN 1200" makes the DN 8 profile with a
+// 4.5 m wall 10 200 mm across, past the five units of its short label. The choice is refused
+// with the exception box and changes nothing; what the editor then saves opens again.
+TEST_F(TabulkaProfilu, DNJehozPopisSeNevejdeNicNezmeni)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        CVyxMaterial* m = material(e, L"PE");
+        CVyxProfil* p = nullptr;
+        ASSERT_TRUE(m->PridejProfil(DN8, &p));
+        p->NastavRozmery(8.0f, 4500.0f);
+        ASSERT_EQ(p->GetPopis(), L"9008x4500,0");
+        vyberRadek(e, "Stoka");
+        vyberRadek(e, "PE");
+        e.PracovniKatalog().NastavUlozeno(true);
+        auto* box = qobject_cast<QComboBox*>(otevri(e, polozka(p), SLP_DN));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->view()->isVisible());
+        while (box->view()->currentIndex().row() < DN1200)
+            QTest::keyClick(vxtest::keyTarget(), Qt::Key_Down);
+        ASSERT_EQ(box->view()->currentIndex().row(), DN1200);
+        prompter.answer(ui::IdOk, false, L"Nepodařilo se vytvořit popis");
+        QTest::keyClick(vxtest::keyTarget(), Qt::Key_Return);
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+        EXPECT_EQ(p->GetDN(), DN8);
+        EXPECT_EQ(m->NajdiProfil(DN8), p);
+        EXPECT_EQ(m->NajdiProfil(DN1200), nullptr);
+        EXPECT_FLOAT_EQ(p->GetVnitrni(), 8.0f);
+        EXPECT_EQ(p->GetPopis(), L"9008x4500,0");
+        EXPECT_EQ(radky(e), (std::vector<int32_t>{DN8, DN80, DN100, DN150}));
+        EXPECT_TRUE(e.PracovniKatalog().JeUlozeno());
+        // What the catalogue holds is written and read back whole.
+        const std::filesystem::path soubor = slozka.path() / "dn.vxp";
+        e.PracovniKatalog().ZapisSoubor(soubor);
+        CVyxSezMaterialu nacteny;
+        EXPECT_NO_THROW(nacteny.CtiSoubor(soubor));
+        const CVyxMaterial* pe2 = nacteny.NajdiMaterial(L"PE");
+        ASSERT_NE(pe2, nullptr);
+        ASSERT_NE(pe2->NajdiProfil(DN8), nullptr);
+        EXPECT_FLOAT_EQ(pe2->NajdiProfil(DN8)->GetStena(), 4500.0f);
+    });
+}
+
+// Enter and Esc go to the cell's editor that has the focus, not to the dialog: a refused value
+// keeps the edit and the dialog open, Esc ends the edit alone, and only the next Esc, on the
+// table, cancels the dialog.
+TEST_F(TabulkaProfilu, KlavesyJdouDoEditoruBunky)
+{
+    spust([&](CVxDlgMatEdituj& e) {
+        CVyxProfil* p = material(e, L"PE")->NajdiProfil(DN100);
+        auto* edit = qobject_cast<QLineEdit*>(otevri(e, polozka(p), SLP_ID));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, "72");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(editujeSe(e));
+        EXPECT_TRUE(e.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(editujeSe(e));
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_FLOAT_EQ(p->GetVnitrni(), 100.0f);
+        // The DN list: Esc closes it and ends the edit, the dialog stays.
+        auto* box = qobject_cast<QComboBox*>(otevri(e, polozka(p), SLP_DN));
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(vxtest::keyTarget(), Qt::Key_Escape);
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_FALSE(editujeSe(e));
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(p->GetDN(), DN100);
+        // Nothing changed: Esc on the table ends the dialog without a question.
+        ASSERT_TRUE(e.ProfilyWidget()->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == e.ProfilyWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_EQ(e.result(), ui::ResultCancel);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 TEST_F(TabulkaProfilu, KodyPolozekPatriVybranemuProfilu)
 {
     spust([&](CVxDlgMatEdituj& e) {

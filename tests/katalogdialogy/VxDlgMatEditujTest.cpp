@@ -7,11 +7,15 @@
 #include "_Spolecny/CVyxBaseNastav.h"
 #include "_Spolecny/CVyxRegistry.h"
 #include "_Spolecny/Dialogs/CVyxEditCtrl.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
+#include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
+#include "_Spolecny/Dialogs/VxDlgGetDN.h"
 #include "_Spolecny/Dialogs/VxDlgMatPopis.h"
 #include "_Spolecny/_Vuvuvadaz/TabulkaDN.h"
 #include "_Spolecny/_Vuvuvadaz/VxDlgMatEdituj.h"
 #include "_Spolecny/_Vuvuvadaz/VyxKatalogZpravy.h"
 
+#include "os/Archive.h"
 #include "os/Paths.h"
 #include "support/ScopedRegistry.h"
 #include "support/TempDir.h"
@@ -34,8 +38,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 
 #include "MissingGlyphs.h"
 #include "support/BuildPaths.h"
@@ -1045,6 +1052,185 @@ TEST_F(EditorMaterialu, RunFromOtherDialogsAndInTheCatalogueProgram)
     EXPECT_EQ(prompter.asked().front().title, L"Viroriviz potrubí");
     CVyxMaterial* zadny = nullptr;
     EXPECT_EQ(SpustEditorMaterialu(nullptr, nullptr, FILTR_VSE, zadny), -1);
+}
+
+// ---- a person's random session against the caller's catalogue ----
+
+namespace {
+
+// The catalogue as bytes of its list record, to compare two catalogues whole.
+std::string bajty(CVyxSezMaterialu& s)
+{
+    os::Archive zapis(os::Archive::Mode::Store);
+    s.Serialize(zapis, false);
+    return zapis.memory();
+}
+
+bool drziKatalog(CVyxSezMaterialu& s, const Drzak& d)
+{
+    for (const auto& [n, m] : s.GetMaterialy())
+        if (m == d.material)
+            for (const auto& [dn, p] : m->GetProfily())
+                if (p.get() == d.profil)
+                    return true;
+    return false;
+}
+
+} // namespace
+
+// Random sessions of clicks, typing and keys in the editor, every question answered with a
+// random button of its own: whatever the session did, Cancel leaves the caller's catalogue
+// and its holders as they were, OK leaves the holders in the caller's catalogue, and the
+// user file the session wrote opens with the caller's content.
+TEST_F(EditorMaterialu, RandomSessionsKeepTheCallersCatalogueWhole)
+{
+    std::mt19937 rnd(4711);
+    auto nahoda = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+    bool jenNe = false;   // at the end: "Ne" to saving, to get out
+    ui::ScriptedPrompter nahodny([&](const ui::Question& q) {
+        ui::Answer a;
+        if (q.buttons.empty()) {
+            a.button = ui::IdOk;
+            return a;
+        }
+        a.button = q.buttons[static_cast<std::size_t>(nahoda(static_cast<int>(q.buttons.size())))].id;
+        if (jenNe)
+            for (const ui::Button& b : q.buttons)
+                if (b.id == ui::IdNo)
+                    a.button = ui::IdNo;
+        return a;
+    });
+    const QString nazvy[] = {QString(), QStringLiteral("PVC KG"), QStringLiteral("Litina"), QStringLiteral("Nový"),
+                             QStringLiteral("Žluťoučký kůň úpěl ď"), QStringLiteral("Žluťoučký kůň úpěl ďá"),
+                             QStringLiteral("  "), QStringLiteral("pvc kg")};
+    const char* cisla[] = {"72", "100", "0.5", "-3", "1e40", "abc", "", "4500", "9999", "12.25"};
+    vnoreny = [&](ui::Dialog& d) {
+        if (auto* dn = dynamic_cast<CVxDlgGetDN*>(&d)) {
+            dn->m_pOd->setCurrentIndex(nahoda(POCET_DN));
+            dn->m_pDo->setCurrentIndex(nahoda(POCET_DN));
+            klikni(d, nahoda(3) ? 1 : 2);
+        } else if (dynamic_cast<CVxDlgMatPopis*>(&d)) {
+            napis(d, 11061, QStringLiteral("ø") + QString::number(nahoda(1000)));
+            klikni(d, nahoda(3) ? 1 : 2);
+        }
+    };
+    int konce[2] = {0, 0};   // OK, Cancel
+    int ulozene = 0;
+    for (int sezeni = 0; sezeni < 40; ++sezeni) {
+        SCOPED_TRACE(sezeni);
+        fs::remove(uzivatelsky());
+        editor = std::make_unique<CVxDlgMatEdituj>();
+        jenNe = false;
+        const std::string predtim = bajty(katalog);
+        CVyxMaterial* materialPredtim = usek.material;
+        CVyxProfil* profilPredtim = usek.profil;
+        const int r = spust([&](CVxDlgMatEdituj& e) {
+            e.show();
+            QApplication::setActiveWindow(&e);
+            QCoreApplication::processEvents();
+            treelist::TreeListWidget* t = e.ProfilyWidget();
+            for (int krok = 0; krok < 30 && e.isVisible(); ++krok) {
+                const int co = nahoda(12);
+                if (co == 0) {
+                    QTreeWidget* s = e.SeznamMaterialu();
+                    if (s->isEnabled() && s->topLevelItemCount() > 0)
+                        s->setCurrentItem(s->topLevelItem(nahoda(s->topLevelItemCount())));
+                } else if (co <= 3) {
+                    static const int tlacitka[] = {11066, 11064, 11065, 11067, 11083, 11082, 11068, 11069, 11071,
+                                                   11085, 11020, 11022, 11025, 11030, 11032, 11076, 11078, 11087,
+                                                   11088, 11012, 11011, 11036, 11035};
+                    auto* b = e.control<QAbstractButton>(tlacitka[nahoda(static_cast<int>(std::size(tlacitka)))]);
+                    if (b && b->isEnabled() && b->isVisible())
+                        b->click();
+                } else if (co == 4) {
+                    auto* n = e.control<QLineEdit>(11084);
+                    if (n && n->isEnabled()) {
+                        n->setFocus();
+                        n->selectAll();
+                        n->del();
+                        vxtest::typeText(n, nazvy[nahoda(static_cast<int>(std::size(nazvy)))]);
+                    }
+                } else if (co == 5) {
+                    auto* d = e.control<QLineEdit>(nahoda(2) ? 11075 : 11070);
+                    if (d && d->isEnabled()) {
+                        d->setFocus();
+                        d->selectAll();
+                        d->del();
+                        vxtest::typeText(d, QString::fromLatin1(cisla[nahoda(static_cast<int>(std::size(cisla)))]));
+                    }
+                } else if (co <= 8 && t && t->isEnabled()) {
+                    // A cell of a profile row: a number typed and Enter or Esc; the DN list
+                    // moved by a few rows.
+                    std::vector<unsigned> radky;
+                    for (auto h = static_cast<unsigned>(t->Send(treelist::TVM_GETNEXTITEM, treelist::TVGN_ROOT, 0)); h != 0;
+                         h = static_cast<unsigned>(t->Send(treelist::TVM_GETNEXTITEM, treelist::TVGN_NEXT, static_cast<treelist::LParam>(h))))
+                        radky.push_back(h);
+                    if (radky.empty())
+                        continue;
+                    const int sloupec = 1 + nahoda(5);
+                    t->Send(treelist::TLM_SELECTCELL, static_cast<treelist::WParam>(sloupec),
+                            static_cast<treelist::LParam>(radky[static_cast<std::size_t>(nahoda(static_cast<int>(radky.size())))]));
+                    t->setFocus();
+                    QTest::keyClick(t->Viewport(), Qt::Key_Return);
+                    QWidget* ed = t->Editor();
+                    if (qobject_cast<QComboBox*>(ed)) {
+                        for (int i = nahoda(6); i > 0; --i)
+                            QTest::keyClick(vxtest::keyTarget(), nahoda(2) ? Qt::Key_Down : Qt::Key_Up);
+                        QTest::keyClick(vxtest::keyTarget(), nahoda(4) ? Qt::Key_Return : Qt::Key_Escape);
+                    } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+                        le->selectAll();
+                        QTest::keyClicks(le, cisla[nahoda(static_cast<int>(std::size(cisla)))]);
+                        QTest::keyClick(le, nahoda(4) ? Qt::Key_Return : Qt::Key_Escape);
+                        if (t->Editor() && t->Editor()->isVisible())
+                            QTest::keyClick(t->Editor(), Qt::Key_Escape);
+                    }
+                } else if (co == 9) {
+                    auto* k = e.control<QLineEdit>(nahoda(2) ? CVxDlgMatEdituj::IDC_KOD_MONTAZ
+                                                            : CVxDlgMatEdituj::IDC_KOD_MATERIAL);
+                    if (k && k->isEnabled()) {
+                        k->setFocus();
+                        vxtest::typeText(k, QStringLiteral("K") + QString::number(nahoda(100)));
+                    }
+                } else if (co == 10) {
+                    // Enter or Esc where the keys go; in list mode they end the dialog.
+                    if (QWidget* f = QApplication::focusWidget(); f && e.isAncestorOf(f) && nahoda(3) == 0)
+                        QTest::keyClick(f, nahoda(2) ? Qt::Key_Return : Qt::Key_Escape);
+                }
+            }
+            for (int pokus = 0; pokus < 8 && e.isVisible(); ++pokus) {
+                jenNe = pokus >= 4;
+                if (pokus >= 4)
+                    klikni(e, 11083);   // an edit still open
+                klikni(e, nahoda(2) ? 1 : 2);
+            }
+            EXPECT_FALSE(e.isVisible());
+        });
+        if (r == ui::ResultCancel) {
+            EXPECT_FALSE(editor->PrevzatoDoKatalogu());
+            EXPECT_EQ(bajty(katalog), predtim);
+            EXPECT_EQ(usek.material, materialPredtim);
+            EXPECT_EQ(usek.profil, profilPredtim);
+        } else {
+            EXPECT_EQ(r, ui::ResultOk);
+            EXPECT_TRUE(editor->PrevzatoDoKatalogu());
+        }
+        ++konce[r == ui::ResultOk ? 0 : 1];
+        EXPECT_TRUE(drziKatalog(katalog, usek));
+        if (fs::exists(uzivatelsky())) {
+            ++ulozene;
+            CVyxSezMaterialu zeSouboru;
+            EXPECT_NO_THROW(zeSouboru.CtiSoubor(uzivatelsky()));
+            // Saved by OK or by "Ano" to Cancel, which hands the content over too: the file is
+            // the caller's list record byte for byte (a reader repairs a negative wall).
+            std::ifstream f(uzivatelsky(), std::ios::binary);
+            const std::string obsah((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(obsah, bajty(katalog));
+        }
+    }
+    // The sessions met both ends and saves.
+    EXPECT_GT(konce[0], 0);
+    EXPECT_GT(konce[1], 0);
+    EXPECT_GT(ulozene, 0);
 }
 
 // ---- screenshot ----
