@@ -224,6 +224,36 @@ TEST_F(TreeListRows, CollapsingTheCaretsAncestorMovesTheCaretUp)
     ExpectConsistent();
 }
 
+// The caret moves as a key moves it: the selection goes with it, so that nothing stays chosen
+// out of sight (a parent that took the notice for a plain selection would keep one item
+// while the tree kept three, and the next group action would count three).
+TEST_F(TreeListRows, CollapsingTheCaretsAncestorInMultiSelectionLeavesTheAncestorAloneSelected)
+{
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_MULTISELECT, TLX_MULTISELECT);
+    Build();
+    Expand(p, TVE_EXPAND);
+    Expand(b, TVE_EXPAND);
+    ASSERT_TRUE(window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(q)));
+    TvItem request;
+    request.mask = TVIF_HANDLE | TVIF_STATE;
+    request.state = request.stateMask = TVIS_SELECTED;
+    for (const unsigned h : {a, c}) {
+        request.hItem = h;
+        ASSERT_TRUE(window.Send(TVM_SETITEMW, 0, &request));
+    }
+    ASSERT_EQ(c, Data()->uFocusItem);
+    ASSERT_EQ(3, window.Send(TVM_GETSELECTEDCOUNT));
+    window.ClearRecords();
+
+    Expand(p, TVE_COLLAPSE);
+    EXPECT_EQ(p, Data()->uFocusItem);
+    EXPECT_EQ(1, window.Send(TVM_GETSELECTEDCOUNT));
+    for (const unsigned h : {a, c, q})
+        EXPECT_EQ(0, window.Send(TVM_GETITEMSTATE, h) & TVIS_SELECTED) << Text(h);
+    EXPECT_EQ(TVIS_SELECTED, window.Send(TVM_GETITEMSTATE, p) & TVIS_SELECTED);
+    ExpectConsistent();
+}
+
 TEST_F(TreeListRows, HiddenRows)
 {
     window.Send(TVM_SETEXTENDEDSTYLE, TLX_HIDDENROWS, TLX_HIDDENROWS);

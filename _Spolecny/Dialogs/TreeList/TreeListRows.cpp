@@ -1,5 +1,6 @@
 // The tree-list row list (the displayed items in tree order) and expanding and collapsing
 // items with the parent's consent.
+#include "TreeListLayout.h"
 #include "TreeListStore.h"
 
 #include <algorithm>
@@ -224,8 +225,10 @@ int TreeListExpandItem(TreeListData* pData, unsigned h, unsigned code)
             unsigned a = caret->uParent;
             while (a && pData->ppItems[a]->uRow == 0)
                 a = pData->ppItems[a]->uParent;
+            // As a key moves it: the other items go out of the selection, so that none stays
+            // selected out of sight under the collapsed item.
             if (a)
-                TreeListSelect(pData, a, pData->uFocusColumn, 0);
+                TreeListSelect(pData, a, pData->uFocusColumn, TLSEL_DESELECTOTHERS);
         }
     }
     return 0;
