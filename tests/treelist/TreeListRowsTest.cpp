@@ -1,6 +1,8 @@
 // The tree-list row list and expanding and collapsing items.
 #include "TreeListStoreFixture.h"
 
+#include <algorithm>
+
 using namespace treelisttest;
 
 namespace {
@@ -190,6 +192,37 @@ TEST_F(TreeListRows, TheParentRefusesOrDeletes)
     };
     EXPECT_EQ(-1, SingleItem(q, 2));
     EXPECT_EQ(L"", Rows());
+    ExpectConsistent();
+}
+
+// A parent that builds its rows anew while asked about an expansion: a new row that got the
+// item's handle is not the one expanded.
+TEST_F(TreeListRows, ARowThatGetsTheHandleOfTheExpandingItemIsNotExpanded)
+{
+    std::vector<unsigned> roots;
+    for (int i = 0; i < 62; ++i)
+        roots.push_back(Root(L"starý"));
+    const unsigned item = roots[2];
+    Child(item, L"dítě");
+    std::vector<unsigned> rebuilt;
+    bool once = false;
+    window.onNotify = [&](NmHdr& h) {
+        if (h.code == TVN_ITEMEXPANDINGW && !once) {
+            once = true;
+            Delete(TVI_ROOT);
+            for (int i = 0; i < 10; ++i) {
+                const unsigned root = Root(L"nový");
+                rebuilt.push_back(root);
+                rebuilt.push_back(Child(root, L"nové dítě"));
+            }
+        }
+        return LResult(0);
+    };
+    EXPECT_EQ(-1, SingleItem(item, TVE_EXPAND));
+    window.onNotify = nullptr;
+    ASSERT_NE(rebuilt.end(), std::find(rebuilt.begin(), rebuilt.end(), item)) << "the handle came back";
+    EXPECT_EQ(0u, Item(item)->uState & (TVIS_EXPANDED | TVIS_EXPANDEDONCE));
+    EXPECT_EQ(10u, Data()->uRowCount) << "every new row collapsed";
     ExpectConsistent();
 }
 
