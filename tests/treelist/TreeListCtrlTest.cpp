@@ -493,3 +493,75 @@ TEST_F(TreeListCtrlTest, TreeMembersSendTheStandardMessages)
     RecorderResult() = 0;
     EXPECT_EQ(0u, tree.CreateDragImage(1, 4));
 }
+
+// The members over the control itself (no recorded handlers): rows, states and failures as a
+// dialog meets them.
+TEST_F(TreeListCtrlTest, RowMembersOverTheControlFollowTheDisplayedRows)
+{
+    const unsigned a = tree.InsertItem(L"A");
+    const unsigned a1 = tree.InsertItem(L"a1", a);
+    tree.InsertItem(L"a2", a);
+    tree.InsertItem(L"B");
+    ASSERT_TRUE(tree.Expand(a, TVE_EXPAND));
+    ASSERT_EQ(4u, static_cast<unsigned>(tree.SendMessage(TLM_GETROWCOUNT)));
+
+    EXPECT_EQ(2, tree.InsertRowItem(2, L"x", -1, -1, 0)) << "before a2, beside it under A";
+    const unsigned x = tree.GetRowItem(2);
+    EXPECT_EQ(a, tree.GetParentItem(x));
+    EXPECT_EQ(x, tree.GetNextSiblingItem(a1));
+    EXPECT_EQ(5, tree.InsertRowItem(40, L"y", -1, -1, 0)) << "past the end: the last root item";
+    EXPECT_EQ(0u, tree.GetParentItem(tree.GetRowItem(5)));
+    EXPECT_EQ(0, tree.InsertRowItem(0, L"z", -1, -1, 0)) << "before the first root";
+    EXPECT_EQ(tree.GetRowItem(0), tree.GetRootItem());
+
+    wchar_t text[16] = L"old";
+    EXPECT_NE(0, tree.GetRowItemText(3, text, 16, 0));
+    EXPECT_EQ(std::wstring(L"x"), text);
+    EXPECT_EQ(0, tree.GetRowItemText(7, text, 16, 0));
+    EXPECT_EQ(0, text[0]);
+    EXPECT_EQ(0u, tree.GetRowItem(-1));
+}
+
+TEST_F(TreeListCtrlTest, SetAllItemsStateOverTheControlLeavesNothingSelectedAndCountsIt)
+{
+    tree.SetExtendedStyle(tree.GetExtendedStyle() | TLX_MULTISELECT);
+    const unsigned a = tree.InsertItem(L"A");
+    const unsigned b = tree.InsertItem(L"b", a);
+    const unsigned c = tree.InsertItem(L"C");
+    tree.SelectItem(c);
+    for (const unsigned h : {a, b}) {
+        TvItem request;
+        request.mask = TVIF_HANDLE | TVIF_STATE;
+        request.hItem = h;
+        request.state = request.stateMask = TVIS_SELECTED;
+        ASSERT_TRUE(tree.SetItem(request));
+    }
+    ASSERT_EQ(3, tree.SendMessage(TVM_GETSELECTEDCOUNT));
+    CTreeListCtrl::SetAllItemsState clear(&tree);
+    EXPECT_TRUE(tree.ForEachItem(clear));
+    EXPECT_EQ(0, tree.SendMessage(TVM_GETSELECTEDCOUNT));
+    for (const unsigned h : {a, b, c})
+        EXPECT_EQ(0u, tree.GetItemState(h, TVIS_SELECTED)) << h;
+    EXPECT_EQ(0u, tree.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED));
+}
+
+TEST_F(TreeListCtrlTest, MembersOnItemsThatAreGoneFail)
+{
+    const unsigned a = tree.InsertItem(L"A");
+    ASSERT_TRUE(tree.DeleteItem(a));
+    TvItem item;
+    item.mask = TVIF_HANDLE | TVIF_TEXT;
+    item.hItem = a;
+    wchar_t buffer[8] = {};
+    item.pszText = buffer;
+    item.cchTextMax = 8;
+    EXPECT_FALSE(tree.DeleteItem(a));
+    EXPECT_FALSE(tree.Expand(a, TVE_EXPAND));
+    EXPECT_FALSE(tree.SelectItem(a));
+    EXPECT_FALSE(tree.GetItem(item));
+    EXPECT_FALSE(tree.SetItem(item));
+    EXPECT_EQ(0u, tree.GetItemState(a, 0xFFFFFFFF));
+    EXPECT_EQ(-1, tree.GetItemRow(a));
+    EXPECT_EQ(0u, tree.InsertItem(L"child", a));
+    EXPECT_FALSE(tree.DeleteAllItems()) << "nothing to delete";
+}

@@ -2,6 +2,8 @@
 // with its notices, also when the parent changes the tree while it handles a notice.
 #include "TreeListStoreFixture.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 using namespace treelisttest;
@@ -570,6 +572,38 @@ TEST_F(TreeListDeletion, AParentThatChangesTheTreeInsideTheNoticesLeavesItConsis
         EXPECT_EQ(1, deleteNotices) << "one delete notice per item";
         ExpectConsistent();
     }
+}
+
+// A parent that answers the delete notice by building its rows anew: the table wraps round,
+// and a new row gets the handle of the item being deleted. That row stays, with its notice
+// to come when it goes; the deletion ends with the item it began with.
+TEST_F(TreeListDeletion, ARowThatGetsTheHandleOfTheDeletedItemInsideItsNoticeStays)
+{
+    std::vector<unsigned> roots;
+    for (int i = 0; i < 63; ++i)
+        roots.push_back(Root(L"starý"));
+    const unsigned victim = roots[4];
+    std::vector<unsigned> rebuilt;
+    bool once = false;
+    window.onNotify = [&](NmHdr& h) {
+        if (h.code == TVN_DELETEITEMW && !once) {
+            once = true;
+            Delete(TVI_ROOT);
+            for (int i = 0; i < 10; ++i)
+                rebuilt.push_back(Root(L"nový"));
+        }
+        return LResult(0);
+    };
+    EXPECT_EQ(0, Delete(victim)) << "the item went inside the notice";
+    window.onNotify = nullptr;
+    ASSERT_NE(rebuilt.end(), std::find(rebuilt.begin(), rebuilt.end(), victim)) << "the handle came back";
+    EXPECT_EQ(10u, Data()->uItemCount);
+    for (const unsigned h : rebuilt)
+        EXPECT_EQ(L"nový", Text(h)) << h;
+    ExpectConsistent();
+    window.ClearRecords();
+    ASSERT_TRUE(Delete(victim));
+    EXPECT_EQ(std::vector<int>{TVN_DELETEITEMW}, Codes()) << "the new row goes with its own notice";
 }
 
 TEST_F(TreeListDeletion, DeletingEverythingSendsOneNoticePerItem)

@@ -1,6 +1,8 @@
 // The tree-list row list and expanding and collapsing items.
 #include "TreeListStoreFixture.h"
 
+#include <algorithm>
+
 using namespace treelisttest;
 
 namespace {
@@ -390,4 +392,65 @@ TEST_F(TreeListRows, AParentThatDeletesWhileColumnZeroWidensLeavesTheControlCons
     EXPECT_EQ((std::vector<int>{TVN_DELETEITEMW}), Codes()) << "no selection of a deleted item";
     ExpectConsistent();
     g_parentWindow = nullptr;
+}
+
+// A parent that builds its rows anew while asked about an expansion: a new row that got the
+// item's handle is not the one expanded.
+TEST_F(TreeListRows, ARowThatGetsTheHandleOfTheExpandingItemIsNotExpanded)
+{
+    std::vector<unsigned> roots;
+    for (int i = 0; i < 62; ++i)
+        roots.push_back(Root(L"starý"));
+    const unsigned item = roots[2];
+    Child(item, L"dítě");
+    std::vector<unsigned> rebuilt;
+    bool once = false;
+    window.onNotify = [&](NmHdr& h) {
+        if (h.code == TVN_ITEMEXPANDINGW && !once) {
+            once = true;
+            Delete(TVI_ROOT);
+            for (int i = 0; i < 10; ++i) {
+                const unsigned root = Root(L"nový");
+                rebuilt.push_back(root);
+                rebuilt.push_back(Child(root, L"nové dítě"));
+            }
+        }
+        return LResult(0);
+    };
+    EXPECT_EQ(-1, SingleItem(item, TVE_EXPAND));
+    window.onNotify = nullptr;
+    ASSERT_NE(rebuilt.end(), std::find(rebuilt.begin(), rebuilt.end(), item)) << "the handle came back";
+    EXPECT_EQ(0u, Item(item)->uState & (TVIS_EXPANDED | TVIS_EXPANDEDONCE));
+    EXPECT_EQ(10u, Data()->uRowCount) << "every new row collapsed";
+    ExpectConsistent();
+}
+
+// The caret moves as a key moves it: the selection goes with it, so that nothing stays chosen
+// out of sight (a parent that took the notice for a plain selection would keep one item
+// while the tree kept three, and the next group action would count three).
+TEST_F(TreeListRows, CollapsingTheCaretsAncestorInMultiSelectionLeavesTheAncestorAloneSelected)
+{
+    window.Send(TVM_SETEXTENDEDSTYLE, TLX_MULTISELECT, TLX_MULTISELECT);
+    Build();
+    Expand(p, TVE_EXPAND);
+    Expand(b, TVE_EXPAND);
+    ASSERT_TRUE(window.Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(q)));
+    TvItem request;
+    request.mask = TVIF_HANDLE | TVIF_STATE;
+    request.state = request.stateMask = TVIS_SELECTED;
+    for (const unsigned h : {a, c}) {
+        request.hItem = h;
+        ASSERT_TRUE(window.Send(TVM_SETITEMW, 0, &request));
+    }
+    ASSERT_EQ(c, Data()->uFocusItem);
+    ASSERT_EQ(3, window.Send(TVM_GETSELECTEDCOUNT));
+    window.ClearRecords();
+
+    Expand(p, TVE_COLLAPSE);
+    EXPECT_EQ(p, Data()->uFocusItem);
+    EXPECT_EQ(1, window.Send(TVM_GETSELECTEDCOUNT));
+    for (const unsigned h : {a, c, q})
+        EXPECT_EQ(0, window.Send(TVM_GETITEMSTATE, h) & TVIS_SELECTED) << Text(h);
+    EXPECT_EQ(TVIS_SELECTED, window.Send(TVM_GETITEMSTATE, p) & TVIS_SELECTED);
+    ExpectConsistent();
 }

@@ -339,5 +339,45 @@ TEST_F(EdgeCasesTest, LeavingTheWindowWhileEditingCommitsTheEdit)
     EXPECT_EQ(h, Caret());
 }
 
+// An expanded parent with many children, scrolled to its last child with the caret there, is
+// deleted by the page (a rebuild): the view comes back to the rows left, the bar follows, the
+// keys and the wheel work on what is left, and a new child under the other root shows.
+TEST_F(EdgeCasesTest, DeletingAnExpandedParentScrolledToItsEndLeavesAViewOfTheRowsLeft)
+{
+    const unsigned first = AddItem(L"první");
+    const unsigned parent = AddItem(L"rodič");
+    unsigned last = 0;
+    for (int i = 0; i < 60; ++i)
+        last = AddItem((L"dítě " + std::to_wstring(i)).c_str(), parent);
+    tree->Send(TVM_EXPAND, TVE_EXPAND, static_cast<LParam>(parent));
+    Activate();
+    Click(OnText(first));
+    tree->Send(TVM_SELECTITEM, TVGN_CARET, static_cast<LParam>(last));
+    tree->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(last));
+    View()->repaint();
+    ASSERT_GT(tree->Data()->uTopRow, 40u);
+    ASSERT_EQ(last, Caret());
+
+    ASSERT_TRUE(tree->Send(TVM_DELETEITEM, 0, static_cast<LParam>(parent)));
+    QCoreApplication::processEvents();
+    View()->repaint();
+    EXPECT_EQ(1u, tree->Data()->uRowCount);
+    EXPECT_EQ(0u, tree->Data()->uTopRow);
+    EXPECT_EQ(0u, Caret());
+    EXPECT_EQ(0, tree->Send(TVM_GETSELECTEDCOUNT));
+    QScrollBar* bar = tree->VerticalBar();
+    EXPECT_FALSE(bar->isVisible() && bar->maximum() > 0) << "no rows to scroll to";
+
+    QTest::keyClick(View(), Qt::Key_Down);
+    EXPECT_EQ(first, Caret()) << "the key reaches the row left";
+    Wheel(-240);
+    EXPECT_EQ(0u, tree->Data()->uTopRow);
+    const unsigned child = AddItem(L"nové", first);
+    tree->Send(TVM_EXPAND, TVE_EXPAND, static_cast<LParam>(first));
+    View()->repaint();
+    EXPECT_EQ(2u, tree->Data()->uRowCount);
+    EXPECT_EQ(child, static_cast<unsigned>(tree->Send(TLM_GETROWITEM, 0, 1)));
+}
+
 } // namespace
 } // namespace treelistwidgettest

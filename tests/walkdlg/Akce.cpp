@@ -197,6 +197,33 @@ bool KlikniNaRadek(TreeListWidget* strom, unsigned radek, int sloupec, Qt::Mouse
     return true;
 }
 
+bool KlikniNaTlacitkoRozbaleni(TreeListWidget* strom, unsigned radek, Qt::KeyboardModifiers mod)
+{
+    if (!strom || radek == 0)
+        return false;
+    strom->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(radek));
+    Dokonci();
+    Rect r;
+    r.left = static_cast<int>(radek);
+    if (!strom->Send(TVM_GETITEMRECT, 0, &r) || r.bottom <= r.top)
+        return false;
+    // The button lies in the row's indentation, left of its text.
+    const int y = (r.top + r.bottom) / 2;
+    for (int x = std::max(0, r.left); x < r.right; ++x) {
+        TvHitTestInfo test;
+        test.pt = Point{x, y};
+        strom->Send(TVM_HITTEST, 0, &test);
+        if (test.hItem != radek || !(test.flags & TVHT_ONITEMBUTTON))
+            continue;
+        const QPoint bod(x + 2, y);
+        if (!strom->Viewport()->rect().contains(bod))
+            return false;
+        Klikni(strom->Viewport(), bod, Qt::LeftButton, mod);
+        return true;
+    }
+    return false;
+}
+
 std::wstring VyberZMenu(walk::Nahoda& n, int* idPrikazu)
 {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -53,6 +53,9 @@ int PocetSloupcu(treelist::TreeListWidget* strom);
 bool KlikniNaRadek(treelist::TreeListWidget* strom, unsigned radek, int sloupec, Qt::MouseButton tlacitko,
                    Qt::KeyboardModifiers mod, bool dvakrat = false);
 
+// A click on the row's expand button (collapses or expands it); false when it shows none.
+bool KlikniNaTlacitkoRozbaleni(treelist::TreeListWidget* strom, unsigned radek, Qt::KeyboardModifiers mod);
+
 // The open popup menu: one of its enabled entries chosen with the mouse (a sub-menu opened on
 // the way), or Esc. What was chosen, empty when there was no menu.
 std::wstring VyberZMenu(walk::Nahoda& n, int* idPrikazu = nullptr);

@@ -68,6 +68,24 @@ void KlikVeStrome(SvetDialogu& s, M& d, bool dvakrat)
 void KlikVeStromeKrok(SvetDialogu& s, M& d) { KlikVeStrome(s, d, false); }
 void DvojklikVeStromeKrok(SvetDialogu& s, M& d) { KlikVeStrome(s, d, true); }
 
+// The expand button of a row of the project tree or of a page's list, clicked.
+void Rozbaleni(SvetDialogu& s, M& d)
+{
+    walk::Nahoda& n = s.N();
+    std::vector<TreeListWidget*> stromy = StromyStranky(d);
+    stromy.push_back(d.Strom());
+    TreeListWidget* t = n.Vyber(stromy);
+    const std::vector<unsigned> radky = ViditelneRadky(t);
+    if (radky.empty())
+        return;
+    const unsigned r = n.Vyber(radky);
+    const Qt::KeyboardModifiers mod = Modifikator(n);
+    if (KlikniNaTlacitkoRozbaleni(t, r, mod))
+        s.m_strAkce = Jmeno(mod) + L"rozbalení řádku " +
+                      std::to_wstring(std::find(radky.begin(), radky.end(), r) - radky.begin()) +
+                      (t == d.Strom() ? std::wstring(L" stromu") : L" seznamu " + std::to_wstring(ui::controlId(t)));
+}
+
 void MenuStromu(SvetDialogu& s, M& d)
 {
     walk::Nahoda& n = s.N();
@@ -289,6 +307,7 @@ const std::vector<KrokDialogu>& SeznamKroku()
         {"psani", Psani, 3},
         {"vlozeni", Vlozeni, 1},
         {"prejmenovani", Prejmenovani, 1},
+        {"rozbaleni", Rozbaleni, 2},
         {"konec", Konec, 1},
     };
     return seznam;

@@ -694,3 +694,15 @@ TEST(WalkDlgRegression, ANoteWipedInItsOwnCellGoesWithoutAWord)
         {"klik v radku", 0xb14a944cfc4f3a74ull},
     });
 }
+
+// A route chosen in the project tree, then its network collapsed with the expand button: the
+// route stayed selected out of sight, the dialog held the network alone, and Delete asked
+// about the routes the tree counted.
+TEST(WalkDlgRegression, CollapsingTheChosenRoutesNetworkLeavesNoRouteSelectedOutOfSight)
+{
+    OcekavejBezNalezu({
+        {"dvojklik ve strome", 0x53a6700a2118d312ull},
+        {"klik ve strome", 0x7a4bcc5ac47d776bull},
+        {"rozbaleni", 0x6b3e289d0dd9f58bull},
+    });
+}

@@ -60,6 +60,9 @@ struct TreeListItem {
     std::uint8_t bMoveMark = 0;
     Colour crBack = 0;
     Colour crText = 0;
+    // The insertion that made the record: a handle given out again holds another number, so
+    // that work interrupted by a notice tells its item from one inserted meanwhile.
+    std::uint32_t uSerial = 0;
 };
 
 // bCallback bits of items and cells
@@ -192,6 +195,7 @@ struct TreeListData {
     unsigned uItemTableSize = 0;
     unsigned uItemCount = 0;
     unsigned uLastHandle = 0;
+    std::uint32_t uLastSerial = 0;  // uSerial given out last
     unsigned uExtraBytes = 0;
     Dword dwCheckStateMask = 0;
     Dword dwVScrollTick = 0;

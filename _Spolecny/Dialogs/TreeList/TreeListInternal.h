@@ -30,6 +30,12 @@ inline TreeListItem* TreeListLookup(const TreeListData* pData, std::uint64_t h)
     return pData->ppItems[h];
 }
 inline bool TreeListIsLive(const TreeListData* pData, std::uint64_t h) { return TreeListLookup(pData, h) != nullptr; }
+// The live item h is still the record of insertion `serial` (not one that got its handle since).
+inline TreeListItem* TreeListLookupSame(const TreeListData* pData, std::uint64_t h, std::uint32_t serial)
+{
+    TreeListItem* item = TreeListLookup(pData, h);
+    return item != nullptr && item->uSerial == serial ? item : nullptr;
+}
 // The cell record of a live item in column 1..uColumnCount-1, or null when none exists yet.
 inline TreeListCell* TreeListFindCell(const TreeListData* pData, unsigned h, unsigned column)
 {

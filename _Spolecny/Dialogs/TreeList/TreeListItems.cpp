@@ -418,6 +418,8 @@ LResult TreeListInsertItem(TreeListData* pData, TvInsert* request)
 
     pData->ppItems[h] = item;
     pData->uLastHandle = h;
+    item->uSerial = ++pData->uLastSerial;
+    const std::uint32_t serial = item->uSerial;
     ++pData->uItemCount;
     LinkAfter(pData, h, effectiveParent, prev);
 
@@ -429,7 +431,7 @@ LResult TreeListInsertItem(TreeListData* pData, TvInsert* request)
         RowsAfterInsert(pData, h, deferred);
 
     // The rows may have asked the parent (widening column 0), which may have deleted it.
-    if (select && TreeListIsLive(pData, h))
+    if (select && TreeListLookupSame(pData, h, serial) != nullptr)
         TreeListSelect(pData, h, 0, 0);
     return static_cast<LResult>(h);
 }
@@ -444,24 +446,25 @@ namespace {
 struct NoticeInFlight {
     const TreeListData* pData;
     unsigned h;
+    std::uint32_t serial;
     bool bSelectionSent;
     bool bDeleteSent;
 };
 thread_local std::vector<NoticeInFlight> t_noticesInFlight;
 
-const NoticeInFlight* FindNotice(const TreeListData* pData, unsigned h)
+const NoticeInFlight* FindNotice(const TreeListData* pData, unsigned h, std::uint32_t serial)
 {
     for (const NoticeInFlight& n : t_noticesInFlight)
-        if (n.pData == pData && n.h == h)
+        if (n.pData == pData && n.h == h && n.serial == serial)
             return &n;
     return nullptr;
 }
 
 class NoticeMark {
 public:
-    NoticeMark(const TreeListData* pData, unsigned h) : m_index(t_noticesInFlight.size())
+    NoticeMark(const TreeListData* pData, unsigned h, std::uint32_t serial) : m_index(t_noticesInFlight.size())
     {
-        t_noticesInFlight.push_back({pData, h, false, false});
+        t_noticesInFlight.push_back({pData, h, serial, false, false});
     }
     ~NoticeMark() { t_noticesInFlight.pop_back(); }
     NoticeMark(const NoticeMark&) = delete;
@@ -475,15 +478,19 @@ private:
 // Deletes the children of h, the current last child first; false when h is gone.
 bool DeleteChildren(TreeListData* pData, unsigned h, unsigned mode)
 {
+    const TreeListItem* item = TreeListLookup(pData, h);
+    if (item == nullptr)
+        return false;
+    const std::uint32_t serial = item->uSerial;
     for (;;) {
-        const TreeListItem* item = TreeListLookup(pData, h);
+        item = TreeListLookupSame(pData, h, serial);
         if (item == nullptr)
             return false;
         const unsigned child = item->uLastChild;
         if (child == 0)
             return true;
         TreeListDeleteItem(pData, child, mode & 4);
-        item = TreeListLookup(pData, h);
+        item = TreeListLookupSame(pData, h, serial);
         if (item != nullptr && item->uLastChild == child)
             return true;  // the child could not be deleted (refused meanwhile)
     }
@@ -575,6 +582,10 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
     if (pData->bChangesLocked || !TreeListIsLive(pData, h))
         return 0;
     const bool deferred = (mode & 4) != 0;
+    // Looked up after every notice by handle and number: a parent that rebuilds its rows in a
+    // notice may give this handle to a new item, which must not go in this one's place.
+    const std::uint32_t serial = pData->ppItems[h]->uSerial;
+    auto same = [&] { return TreeListLookupSame(pData, h, serial) != nullptr; };
 
     if (mode & 2) {
         if (pData->ppItems[h]->uFirstChild == 0)
@@ -600,16 +611,16 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
                 pData->pSystem->ShowChild(pData->hEdit, false);
         } else {
             TreeListEndEdit(pData, true);
-            if (!TreeListIsLive(pData, h))
+            if (!same())
                 return 0;
         }
     }
 
     {
-        const NoticeInFlight* outer = FindNotice(pData, h);
+        const NoticeInFlight* outer = FindNotice(pData, h, serial);
         const bool selectionSent = outer && outer->bSelectionSent;
         const bool deleteSent = outer && outer->bDeleteSent;
-        NoticeMark mark(pData, h);
+        NoticeMark mark(pData, h, serial);
         (*mark).bSelectionSent = selectionSent;
         (*mark).bDeleteSent = deleteSent;
         TreeListItem* item = pData->ppItems[h];
@@ -627,7 +638,7 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
                 record.itemNew.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TLIF_SUBITEM;
                 (*mark).bSelectionSent = true;
                 TreeListNotifyTreePlain(pData, TVN_SELCHANGEDW, record);
-                if (!TreeListIsLive(pData, h))
+                if (!same())
                     return 0;
             }
             if (!deleteSent) {
@@ -641,7 +652,7 @@ LResult TreeListDeleteItem(TreeListData* pData, unsigned h, unsigned mode)
         } else if ((item->uState & TVIS_SELECTED) && !outer) {
             TreeListQueueOp(pData, TLOP_SELCHANGED, h, static_cast<std::uint64_t>(item->lParam));
         }
-        if (!TreeListIsLive(pData, h))
+        if (!same())
             return 0;
         // Children the parent added meanwhile go with it.
         if (!DeleteChildren(pData, h, mode & 4))

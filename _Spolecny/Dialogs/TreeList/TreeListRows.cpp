@@ -146,6 +146,9 @@ int TreeListExpandItem(TreeListData* pData, unsigned h, unsigned code)
     TreeListItem* item = TreeListLookup(pData, h);
     if (item == nullptr)
         return -1;
+    // After a notice h may belong to an item the parent inserted meanwhile: that one is not
+    // this one.
+    const std::uint32_t serial = item->uSerial;
     unsigned action = code & 0xF;
     if (action == 0)
         action = (!(item->uState & TVIS_EXPANDED) || (item->uState & TVIS_EXPANDPARTIAL)) ? 2 : 1;
@@ -159,7 +162,7 @@ int TreeListExpandItem(TreeListData* pData, unsigned h, unsigned code)
 
     if (!pData->bNoExpandNotify) {
         const LResult answer = notice(TVN_ITEMEXPANDINGW);
-        item = TreeListLookup(pData, h);
+        item = TreeListLookupSame(pData, h, serial);
         if (item == nullptr)
             return -1;
         if (answer != 0)
@@ -194,14 +197,14 @@ int TreeListExpandItem(TreeListData* pData, unsigned h, unsigned code)
         }
         TreeListRebuildRows(pData, h);
         // Widening column 0 may have asked the parent.
-        item = TreeListLookup(pData, h);
+        item = TreeListLookupSame(pData, h, serial);
         if (item == nullptr)
             return -1;
     }
 
     if (!pData->bNoExpandNotify) {
         notice(TVN_ITEMEXPANDEDW);
-        item = TreeListLookup(pData, h);
+        item = TreeListLookupSame(pData, h, serial);
         if (item == nullptr)
             return -1;
     }
@@ -225,8 +228,8 @@ int TreeListExpandItem(TreeListData* pData, unsigned h, unsigned code)
             unsigned a = caret->uParent;
             while (a && pData->ppItems[a]->uRow == 0)
                 a = pData->ppItems[a]->uParent;
-            // As a click on it would: with multiple selection the items the collapse hid
-            // (and the rest) leave the selection, which is what the rows show.
+            // As a key moves it: the other items go out of the selection, so that none stays
+            // selected out of sight under the collapsed item.
             if (a)
                 TreeListSelect(pData, a, pData->uFocusColumn, TLSEL_DESELECTOTHERS);
         }
