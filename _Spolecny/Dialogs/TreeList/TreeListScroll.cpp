@@ -142,11 +142,17 @@ void TreeListUpdateHScroll(TreeListData* pData)
     int max = t < 2 ? t - 1 : t - 2;
     if ((pData->dwStyle & TVS_NOSCROLL) || (pData->dwExStyle & TLX_NOHSCROLL) || t - 1 < 0)
         max = 0;
-    if (pData->iClientWidth >= max + 1 && pData->iScrollX != 0) {
-        pData->iScrollX = 0;
+    // Beyond the furthest position the scroll input allows (a wider window that still needs
+    // the bar), the view comes back to it: left there, an empty strip stood right of the last
+    // column and the bar's right arrow scrolled to the left.
+    const int half = pData->iClientWidth / 2;
+    const int furthest = std::max(0, pData->uColumnCount ? (t - half) - half : pData->iTreeWidth - half);
+    const int wanted = pData->iClientWidth >= max + 1 ? 0 : std::min(pData->iScrollX, furthest);
+    if (pData->iScrollX != wanted) {
+        pData->iScrollX = wanted;
         TreeListRedrawRows(pData);
         if (pData->hHeader)
-            system->MoveChild(pData->hHeader, Rect{0, 0, pData->iClientWidth, pData->iHeaderHeight}, true);
+            system->MoveChild(pData->hHeader, Rect{-wanted, 0, pData->iClientWidth, pData->iHeaderHeight}, true);
     }
     pData->bHScrollNeeded = pData->iClientWidth < max ? 1 : 0;
     system->SetScrollRange(SB_HORZ, 0, max, static_cast<unsigned>(std::max(0, pData->iClientWidth)), true);
