@@ -144,4 +144,20 @@ TEST_F(EditorPlaceTest, TheEditorFollowsItsCellWhenAColumnBeforeItIsDeleted)
     EXPECT_EQ(std::wstring(L"400"), std::wstring(cell->pText));
 }
 
+TEST_F(EditorPlaceTest, TheEditorFollowsItsRowWhenTheOwnerSetsAnotherRowHeight)
+{
+    unsigned fifth = 0;
+    for (int i = 0; i < 5; ++i)
+        fifth = AddItem((L"Úsek " + std::to_wstring(i + 1)).c_str());
+    QWidget* editor = Open(fifth, 0);
+    ASSERT_NE(nullptr, editor);
+    const int before = editor->y();
+    tree->Send(TVM_SETITEMHEIGHT, 30, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(30, Data()->iRowHeight);
+    ASSERT_EQ(fifth, Data()->uEditItem);
+    EXPECT_GT(editor->y(), before);
+    ExpectOver(editor, fifth, 0);
+}
+
 } // namespace treelistwidgettest
