@@ -260,6 +260,30 @@ TEST_F(ToolTipTest, RowsScrolledUnderAShownTipTakeItAway)
     }
 }
 
+// A column hidden at width 0 (a page hides its layer columns so) is met by no hit and gets no
+// tip: the mouse at its edge is on the column after it, whose own text is the tip.
+TEST_F(ToolTipTest, AHiddenColumnIsHitByNoMouseAndShowsNoTip)
+{
+    AddColumn(L"Poznámka", 120);
+    SetCellText(stoka, 2, L"Poznámka k dešťové stoce dlouhá");
+    TreeListFindCell(Data(), stoka, 1)->iTextWidth = 200;
+    TreeListFindCell(Data(), stoka, 2)->iTextWidth = 400;
+    ASSERT_EQ(1, tree->Send(TLM_SETCOLUMNWIDTH, 1, 0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(0, Data()->aColumns[1].iRealWidth);
+    ASSERT_EQ(Data()->aColumnX[1], Data()->aColumnX[2]);
+    TvHitTestInfo hit;
+    hit.pt = Point{Data()->aColumnX[2] + 2, Area(stoka).center().y()};
+    ASSERT_EQ(static_cast<LResult>(stoka), tree->Send(TVM_HITTEST, 0, &hit));
+    EXPECT_EQ(2u, hit.flags >> 24);
+    EXPECT_NE(0u, hit.flags & 0x600000u);
+    QTest::mouseMove(tree->Viewport(), QPoint(hit.pt.x, hit.pt.y));
+    Check(stoka, hit.flags);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(2u, Data()->uTipColumn);
+    EXPECT_EQ(QString::fromUtf8("Poznámka k dešťové stoce dlouhá"), TipText());
+}
+
 TEST_F(ToolTipTest, AnInfoTipStyleShowsTheParentsTextEvenWhenItFits)
 {
     Make(WS_CHILD | WS_VISIBLE | TVS_INFOTIP);
