@@ -278,12 +278,15 @@ TEST_F(TreeListSort, CallbackTextsAreAskedWithTheLockReleasedAndTheChangesLocked
     for (const unsigned h : Children(p))
         order.push_back(reinterpret_cast<const wchar_t*>(Item(h)->lParam));
     EXPECT_EQ((std::vector<std::wstring>{L"alpha", L"bravo", L"charlie", L"delta", L"echo"}), order);
+    int textRequests = 0;
     for (const Notice& n : window.notices) {
         EXPECT_EQ(0u, n.lockDepth);
         if (n.code == TVN_GETDISPINFOW) {
+            ++textRequests;
             EXPECT_EQ(Dword(0x1D), n.dispInfo.item.mask);
         }
     }
+    EXPECT_GT(textRequests, 0) << "the callback texts were asked for";
     EXPECT_EQ(0, Data()->bChangesLocked);
     ExpectConsistent();
 }

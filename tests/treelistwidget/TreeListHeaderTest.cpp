@@ -6,6 +6,8 @@
 #include "ui/DC.h"
 #include "ui/Resources.h"
 
+#include <QLineEdit>
+
 namespace treelistwidgettest {
 
 namespace {
@@ -182,6 +184,55 @@ TEST_F(HeaderTest, ClicksOnItemsReachTheParentFromTheControl)
     EXPECT_EQ(100u, headerNotices.front().hdr.idFrom);
     EXPECT_EQ(HDN_ITEMDBLCLICKW, headerNotices.back().hdr.code);
     EXPECT_EQ(0, headerNotices.back().iItem);
+}
+
+// A click on the header or a divider dragged while a cell is edited: the control takes the
+// keyboard first, so the edit ends committed as a focus loss ends it, and the parent's click
+// notice (a page that checks every row on it) meets no open editor.
+TEST_F(HeaderTest, TheHeaderUsedWhileACellIsEditedCommitsTheEditFirst)
+{
+    Make(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_EDITLABELS);
+    AddColumn(L"Název", 120);
+    AddColumn(L"Délka", 80);
+    header = tree->Header();
+    tree->Send(TLM_SETCOLUMNEDIT, (1u << 8) | (1u << 11), 0);
+    SetExStyle(TLX_CELLSELECT);
+    const unsigned h = AddItem(L"Stoka");
+    SetCellText(h, 1, L"12.5");
+    struct Case {
+        const char* name;
+        bool drag;
+    } const cases[] = {{"click", false}, {"divider drag", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->Send(TLM_SELECTCELL, 1, static_cast<LParam>(h));
+        tree->Viewport()->setFocus();
+        QTest::keyClick(tree->Viewport(), Qt::Key_Return);
+        auto* field = qobject_cast<QLineEdit*>(tree->Editor());
+        ASSERT_NE(nullptr, field);
+        ASSERT_EQ(h, Data()->uEditItem);
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, c.drag ? "40.5" : "30.5");
+        unsigned editAtNotice = 99;
+        answer = [&](NmHdr& record) -> LResult {
+            if (record.code == HDN_ITEMCLICKW)
+                editAtNotice = Data()->uEditItem;
+            return 0;
+        };
+        if (c.drag)
+            Drag(header, QPoint(Divider(0), 8), QPoint(Divider(0) + 30, 8));
+        else
+            QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 8));
+        QCoreApplication::processEvents();
+        answer = nullptr;
+        EXPECT_EQ(0u, Data()->uEditItem);
+        EXPECT_FALSE(field->isVisible());
+        const TreeListCell* cell = TreeListFindCell(Data(), h, 1);
+        ASSERT_NE(nullptr, cell);
+        EXPECT_EQ(std::wstring(c.drag ? L"40.5" : L"30.5"), std::wstring(cell->pText));
+        EXPECT_EQ(c.drag ? 99u : 0u, editAtNotice) << "a drag is no click; the click met the edit ended";
+    }
 }
 
 TEST_F(HeaderTest, RightClickOnTheHeaderNamesTheItem)

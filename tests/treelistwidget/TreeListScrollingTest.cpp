@@ -254,6 +254,31 @@ TEST_F(ScrollingTest, NoHScrollSwitchedOnEmptiesAShownBar)
     EXPECT_TRUE(bar->isVisible());
 }
 
+// A wider window that still needs the bar: the view scrolled to the end keeps no empty strip
+// right of the last column, and the bar's right arrow does not scroll it back.
+TEST_F(ScrollingTest, AWiderWindowScrolledToTheRightEndKeepsTheLastColumnAtTheEdge)
+{
+    AddColumn(L"Název", 200);
+    AddColumn(L"Materiál", 200);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = tree->HorizontalBar();
+    ASSERT_EQ(300, Data()->iClientWidth);
+    tree->Send(WM_HSCROLL, (static_cast<WParam>(1000) << 4) | TL_SB_SETPOS, 0);
+    ASSERT_EQ(100, Data()->iScrollX);
+    ASSERT_EQ(0, tree->Header()->x() + 100);
+
+    tree->resize(350, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(350, Data()->iClientWidth);
+    ASSERT_TRUE(bar->isVisible());
+    const int right = Data()->aColumnX[2] - Data()->iScrollX;
+    EXPECT_GE(right, Data()->iClientWidth - 1) << "an empty strip right of the columns";
+    EXPECT_EQ(-Data()->iScrollX, tree->Header()->x());
+    const int before = Data()->iScrollX;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+    EXPECT_GE(Data()->iScrollX, before) << "the right arrow scrolled back to the left";
+}
+
 TEST_F(ScrollingTest, ResizingSharesTheNewWidthAmongWeightedColumnsExactly)
 {
     Make(WS_CHILD | WS_VISIBLE, QSize(290, 200));

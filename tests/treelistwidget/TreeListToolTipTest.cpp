@@ -4,6 +4,8 @@
 #include "TreeListWidgetFixture.h"
 
 #include <QCursor>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cwchar>
 
@@ -206,6 +208,80 @@ TEST_F(ToolTipTest, TheTimerClosesTheTipWhenTheMouseLeftTheControl)
     EXPECT_FALSE(Shown());
     EXPECT_EQ(0u, Data()->uTipItem);
     EXPECT_EQ(0u, clock.activeTimers());
+}
+
+// The rows scrolled under a shown tip by the wheel or the bar: the tip does not stay over
+// another row with the text of the row that went, where a click would reach the row below it.
+// The wheel leaves the mouse over the rows: the row now under it gets its own tip; on the bar
+// the mouse left the rows.
+TEST_F(ToolTipTest, RowsScrolledUnderAShownTipTakeItAway)
+{
+    std::vector<unsigned> items;
+    for (int i = 0; i < 40; ++i) {
+        items.push_back(AddItem((L"Přípojka kanalizační č. " + std::to_wstring(i + 1)).c_str()));
+        SetLabelWidth(items.back(), 500);
+    }
+    SetLabelWidth(stoka, 500);
+    SetLabelWidth(rad, 500);
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* name;
+        bool wheel;
+    } const cases[] = {{"wheel", true}, {"bar", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->Send(WM_VSCROLL, (static_cast<WParam>(4) << 4) | TL_SB_SETPOS, 0);
+        ASSERT_EQ(4u, Data()->uTopRow);
+        const unsigned under = Data()->pRowItems[5];
+        const QPoint at = Area(under).topLeft() + QPoint(4, 4);
+        QTest::mouseMove(tree->Viewport(), at);
+        Check(under, TVHT_ONITEMLABEL);
+        ASSERT_TRUE(Shown());
+        ASSERT_EQ(under, Data()->uTipItem);
+        if (c.wheel) {
+            QWheelEvent event(QPointF(at), QPointF(tree->Viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tree->Viewport(), &event);
+        } else {
+            QScrollBar* bar = tree->VerticalBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 5));
+        }
+        QCoreApplication::processEvents();
+        ASSERT_NE(4u, Data()->uTopRow);
+        const unsigned now = Data()->pRowItems[Data()->uTopRow + 1];
+        ASSERT_NE(under, now);
+        EXPECT_EQ(c.wheel, Shown());
+        EXPECT_EQ(c.wheel ? now : 0u, Data()->uTipItem) << "the tip of the row that went: " << under;
+        if (c.wheel) {
+            EXPECT_EQ(Global(Area(now).topLeft()), tree->ToolTip()->pos());
+            EXPECT_EQ(QString::fromStdWString(Data()->ppItems[now]->pText), TipText());
+        }
+        Check(0, 0);
+    }
+}
+
+// A column hidden at width 0 (a page hides its layer columns so) is met by no hit and gets no
+// tip: the mouse at its edge is on the column after it, whose own text is the tip.
+TEST_F(ToolTipTest, AHiddenColumnIsHitByNoMouseAndShowsNoTip)
+{
+    AddColumn(L"Poznámka", 120);
+    SetCellText(stoka, 2, L"Poznámka k dešťové stoce dlouhá");
+    TreeListFindCell(Data(), stoka, 1)->iTextWidth = 200;
+    TreeListFindCell(Data(), stoka, 2)->iTextWidth = 400;
+    ASSERT_EQ(1, tree->Send(TLM_SETCOLUMNWIDTH, 1, 0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(0, Data()->aColumns[1].iRealWidth);
+    ASSERT_EQ(Data()->aColumnX[1], Data()->aColumnX[2]);
+    TvHitTestInfo hit;
+    hit.pt = Point{Data()->aColumnX[2] + 2, Area(stoka).center().y()};
+    ASSERT_EQ(static_cast<LResult>(stoka), tree->Send(TVM_HITTEST, 0, &hit));
+    EXPECT_EQ(2u, hit.flags >> 24);
+    EXPECT_NE(0u, hit.flags & 0x600000u);
+    QTest::mouseMove(tree->Viewport(), QPoint(hit.pt.x, hit.pt.y));
+    Check(stoka, hit.flags);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(2u, Data()->uTipColumn);
+    EXPECT_EQ(QString::fromUtf8("Poznámka k dešťové stoce dlouhá"), TipText());
 }
 
 TEST_F(ToolTipTest, AnInfoTipStyleShowsTheParentsTextEvenWhenItFits)

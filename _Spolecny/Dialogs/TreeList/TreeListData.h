@@ -233,6 +233,13 @@ struct TreeListData {
     int iTipX = 0, iTipY = 0;
     int bEditIsCombo = 0;
     unsigned uEditItem = 0, uEditColumn = 0;
+    // Where the open editor was placed over its cell (asked with uEditRectFlags: its offset
+    // from the cell and its size), so that it follows the cell when rows or columns move
+    // under it; uEditPlacedItem 0 = not placed.
+    unsigned uEditPlacedItem = 0;
+    Dword uEditRectFlags = 0;
+    Rect rcEditShown{};
+    int iEditOffsetX = 0, iEditOffsetY = 0, iEditCx = 0, iEditCy = 0;
     int iLastHScrollPage = 0, iLastHScrollMax = 0;
     unsigned uLastVScrollPage = 0, uLastVScrollMax = 0;
     int iEllipsisWidthBold = 0, iEllipsisWidth = 0;

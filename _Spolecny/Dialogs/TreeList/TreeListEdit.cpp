@@ -321,8 +321,22 @@ WindowHandle TreeListCreateEditor(TreeListData* pData, unsigned h, Dword request
     system->SetFocusTo(pData->hEdit);
     const int fontHeight = pData->iFontHeight;
     const int top = rect.top + (combo ? 0 : 1);
-    system->MoveChild(pData->hEdit, Rect{left + 2, top, left + 2 + width, top + (combo ? 260 : fontHeight + 4)}, false);
+    const Rect placed{left + 2, top, left + 2 + width, top + (combo ? 260 : fontHeight + 4)};
+    system->MoveChild(pData->hEdit, placed, false);
     system->ShowChild(pData->hEdit, true);
+    // Remembered against the cell, so that the editor follows it (TreeListFollowEditor).
+    pData->uEditPlacedItem = 0;
+    Rect cell;
+    cell.left = static_cast<int>(h);
+    if (TreeListGetItemRect(pData, rectFlags | 0x100, &cell) != 0) {
+        pData->uEditRectFlags = (rectFlags & 0xFFFFFFu) | 0x100;  // the column is read at each move
+        pData->rcEditShown = placed;
+        pData->iEditOffsetX = placed.left - cell.left;
+        pData->iEditOffsetY = placed.top - cell.top;
+        pData->iEditCx = placed.right - placed.left;
+        pData->iEditCy = placed.bottom - placed.top;
+        pData->uEditPlacedItem = h;
+    }
     ToEditor(pData, WM_SETFONT, static_cast<WParam>(font), 1);
     const std::uint8_t changed = pData->bEditChanged;
     ToEditor(pData, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str()));
@@ -740,6 +754,35 @@ LResult TreeListEndEditHow(TreeListData* pData, int how)
             TreeListSelect(pData, pData->pRowItems[item->uRow], column, TLSEL_DESELECTOTHERS | TVC_BYKEYBOARD);
     }
     return stored;
+}
+
+void TreeListFollowEditor(TreeListData* pData)
+{
+    const unsigned h = pData->uEditItem;
+    if (h == 0 || h != pData->uEditPlacedItem || pData->hEdit == 0)
+        return;
+    Rect cell;
+    cell.left = static_cast<int>(h);
+    Rect wanted;
+    // Columns inserted or deleted before it renumber the edited column.
+    Dword flags = pData->uEditRectFlags;
+    if (flags & 0x80)
+        flags |= static_cast<Dword>(pData->uEditColumn) << 24;
+    if (TreeListGetItemRect(pData, flags, &cell) != 0) {
+        wanted.left = cell.left + pData->iEditOffsetX;
+        wanted.top = cell.top + pData->iEditOffsetY;
+    } else {
+        // The row went out of sight above the view or into a collapsed parent: so does the
+        // editor, until the row comes back.
+        wanted.left = -0x4000;
+        wanted.top = -0x4000;
+    }
+    wanted.right = wanted.left + pData->iEditCx;
+    wanted.bottom = wanted.top + pData->iEditCy;
+    if (wanted.left == pData->rcEditShown.left && wanted.top == pData->rcEditShown.top)
+        return;
+    pData->rcEditShown = wanted;
+    pData->pSystem->MoveChild(pData->hEdit, wanted, true);
 }
 
 LResult TreeListEndEdit(TreeListData* pData, bool cancel)

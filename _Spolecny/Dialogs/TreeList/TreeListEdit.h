@@ -18,6 +18,9 @@ LResult TreeListRequestEdit(TreeListData* pData, unsigned h, unsigned column, un
 LResult TreeListStartColumnEdit(TreeListData* pData, unsigned column, unsigned start, Point mouse);
 // WM_PASTE without a visible editor: starts an edit of the caret cell.
 LResult TreeListPasteEdit(TreeListData* pData);
+// Moves the open editor with its cell when rows or columns moved under it (a resize, a sort,
+// a new row height, the view scrolled by the control itself).
+void TreeListFollowEditor(TreeListData* pData);
 // Ends the open edit: 0 cancel, 1 commit, 2 commit by Enter; 1 when the text was stored.
 LResult TreeListEndEditHow(TreeListData* pData, int how);
 

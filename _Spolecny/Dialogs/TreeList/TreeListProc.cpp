@@ -2,6 +2,7 @@
 // resources shared by all tree-lists, the class registration, and the one dispatch over the
 // message codes with the settings, the extended style and the style changes.
 #include "TreeList.h"
+#include "TreeListEdit.h"
 #include "TreeListEditor.h"
 #include "TreeListInternal.h"
 
@@ -1091,8 +1092,15 @@ LResult TreeListProc(TreeListWindowSystem* window, unsigned message, WParam wPar
     if (message == WM_NCDESTROY)
         return Dispatch(window, pData, message, wParam, lParam);  // the record may be gone now
     const LResult result = Dispatch(window, pData, message, wParam, lParam);
-    if (pData->bFreePending && pData->uNoticeDepth == 0 && pData->csLock.Depth() == 0)
-        FreeRecord(pData);
+    if (pData->uNoticeDepth == 0 && pData->csLock.Depth() == 0) {
+        if (pData->bFreePending) {
+            FreeRecord(pData);
+        } else if (pData->uEditItem != 0 && message != WM_DESTROY) {
+            // Whatever moved the rows or columns under an open editor, it goes with its cell.
+            TreeListLockGuard guard(pData);
+            TreeListFollowEditor(pData);
+        }
+    }
     return result;
 }
 

@@ -25,6 +25,14 @@ void ResetTextWidths(TreeListData* pData)
     }
 }
 
+// The scroll bar moved the rows under a pending or shown tip: it belonged to a row that went
+// from under it (the mouse is on the bar, not over the rows).
+void CloseMovedToolTip(TreeListData* pData)
+{
+    if (pData->uTipItem != 0)
+        TreeListCloseToolTip(pData);
+}
+
 long LastTopRow(const TreeListData* pData)
 {
     return std::max(0L, static_cast<long>(pData->uRowCount) - static_cast<long>(pData->uFullRows) + 1);
@@ -142,11 +150,17 @@ void TreeListUpdateHScroll(TreeListData* pData)
     int max = t < 2 ? t - 1 : t - 2;
     if ((pData->dwStyle & TVS_NOSCROLL) || (pData->dwExStyle & TLX_NOHSCROLL) || t - 1 < 0)
         max = 0;
-    if (pData->iClientWidth >= max + 1 && pData->iScrollX != 0) {
-        pData->iScrollX = 0;
+    // Beyond the furthest position the scroll input allows (a wider window that still needs
+    // the bar), the view comes back to it: left there, an empty strip stood right of the last
+    // column and the bar's right arrow scrolled to the left.
+    const int half = pData->iClientWidth / 2;
+    const int furthest = std::max(0, pData->uColumnCount ? (t - half) - half : pData->iTreeWidth - half);
+    const int wanted = pData->iClientWidth >= max + 1 ? 0 : std::min(pData->iScrollX, furthest);
+    if (pData->iScrollX != wanted) {
+        pData->iScrollX = wanted;
         TreeListRedrawRows(pData);
         if (pData->hHeader)
-            system->MoveChild(pData->hHeader, Rect{0, 0, pData->iClientWidth, pData->iHeaderHeight}, true);
+            system->MoveChild(pData->hHeader, Rect{-wanted, 0, pData->iClientWidth, pData->iHeaderHeight}, true);
     }
     pData->bHScrollNeeded = pData->iClientWidth < max ? 1 : 0;
     system->SetScrollRange(SB_HORZ, 0, max, static_cast<unsigned>(std::max(0, pData->iClientWidth)), true);
@@ -248,8 +262,10 @@ LResult TreeListOnScroll(TreeListData* pData, int bar, WParam wParam)
         const long limit = pData->uColumnCount ? (pData->aColumnX[pData->uColumnCount] - half) - half
                                                : pData->iTreeWidth - half;
         pos = std::clamp(pos, 0L, std::max(0L, limit));
-        if (pos != pData->iScrollX && handlers.SetScrollX(pData, static_cast<int>(pos), reason) == 1)
+        if (pos != pData->iScrollX && handlers.SetScrollX(pData, static_cast<int>(pos), reason) == 1) {
             TreeListRedrawRows(pData);
+            CloseMovedToolTip(pData);
+        }
         return 0;
     }
     long pos = pData->uTopRow;
@@ -268,8 +284,10 @@ LResult TreeListOnScroll(TreeListData* pData, int bar, WParam wParam)
     default: break;
     }
     pos = std::clamp(pos, 0L, LastTopRow(pData));
-    if (pos != static_cast<long>(pData->uTopRow) && handlers.SetScrollY(pData, static_cast<unsigned>(pos), reason) == 1)
+    if (pos != static_cast<long>(pData->uTopRow) && handlers.SetScrollY(pData, static_cast<unsigned>(pos), reason) == 1) {
         TreeListRedrawRows(pData);
+        CloseMovedToolTip(pData);
+    }
     return 0;
 }
 
@@ -301,6 +319,14 @@ LResult TreeListOnMouseWheel(TreeListData* pData, WParam wParam, LParam)
     if (handlers.SetScrollY(pData, static_cast<unsigned>(top), 0x1000B) != 1)
         return 1;
     TreeListRedrawRows(pData);
+    // The mouse stays over the rows: the tip of the row that went goes, the row now under the
+    // mouse gets its own.
+    if (pData->uTipItem != 0) {
+        TvHitTestInfo hit;
+        hit.pt = pData->pSystem->CursorPos();
+        handlers.HitTest(pData, &hit);
+        TreeListToolTipCheck(pData, static_cast<unsigned>(hit.hItem), hit.flags);
+    }
     // The mark follows the rows under the mouse, with the keys the wheel came with (Ctrl
     // still drops onto the row).
     if (pData->uDragItem)
