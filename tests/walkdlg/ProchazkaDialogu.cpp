@@ -34,6 +34,7 @@
 
 #include "os/Registry.h"
 #include "os/Text.h"
+#include "ui/DC.h"
 #include "ui/Window.h"
 
 #include <QAbstractButton>
@@ -343,6 +344,26 @@ private:
             else if (vyber.m_pAktualni[0] && !vDialogu.count(vyber.m_pAktualni[0]))
                 chyby.push_back("[vyber] the current object " + U(mista.Jmeno(vyber.m_pAktualni[0])) +
                                 " is not among the selected " + jmena(vDialogu));
+        }
+        // A value not set is never shown as a number: the rows the project tree and the lists
+        // of the page shown paint now (cell texts, callbacks answered as on the screen).
+        if (d.isVisible()) {
+            std::vector<TreeListWidget*> stromy{d.Strom()};
+            if (CVyxTabCtrl* z = d.Zalozky(); z && z->JsouVytvorene())
+                if (CVyxTabsDialog* s = z->GetCurrentPage(); s && s->isVisible())
+                    for (TreeListWidget* t : s->findChildren<TreeListWidget*>())
+                        if (t->isVisibleTo(s))
+                            stromy.push_back(t);
+            for (TreeListWidget* t : stromy) {
+                ui::RecordingDC dc;
+                t->Send(WM_PAINT, reinterpret_cast<WParam>(&dc), 0);
+                for (const std::wstring& c : dc.calls())
+                    if ((c.rfind(L"textOut ", 0) == 0 || c.rfind(L"drawText ", 0) == 0) &&
+                        (c.find(L"-1000") != std::wstring::npos || c.find(L"-999") != std::wstring::npos)) {
+                        chyby.push_back("[nezadano] list " + std::to_string(ui::controlId(t)) + " shows " + U(c));
+                        break;
+                    }
+            }
         }
         // "Uloženo" exactly when the project counts as saved.
         if (d.isVisible()) {
