@@ -387,8 +387,9 @@ private:
                 dalsi = dalsi || u[f].uroven == 0;
             // A question that lets the user stop what he did ("Storno", "Zrušit") comes once
             // for one action; questions about each of several objects offer no such button.
-            // Spaces typed on a focused button press it again: each press is an action.
-            if (u[e].druh == Udalost::Druh::Otazka && u[e].lzeZrusit)
+            // Spaces typed on a focused button press it again: each press is an action, and
+            // so is what the user did after the question (keys after a refused click).
+            if (u[e].druh == Udalost::Druh::Otazka && u[e].lzeZrusit && !u[e].naslednaAkce)
                 for (std::size_t f = e + 1; f < u.size(); ++f)
                     if (u[f].uroven == 0 && u[f].druh == Udalost::Druh::Otazka && u[f].text == u[e].text &&
                         u[f].stisk == u[e].stisk) {
