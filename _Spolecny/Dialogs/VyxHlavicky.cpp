@@ -377,7 +377,21 @@ CCheckListCtrl::CCheckListCtrl(QWidget* parent) : QTreeWidget(parent)
             if (radek && !radek->data(0, Qt::CheckStateRole).isValid())
                 radek->setCheckState(0, Qt::Unchecked);
         }
+        PodleRadku();
     });
+    // Rows that come with their state or go change what the rows hold, as a row's click does.
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& rodic) {
+        if (!rodic.isValid())
+            PodleRadku();
+    });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { PodleRadku(); });
+}
+
+void CCheckListCtrl::PodleRadku()
+{
+    // Before the list shows, its box has no image yet; showing gives it one.
+    if (!m_pHlavicka->Zaneprazdnen() && m_pHlavicka->Obraz() >= 0)
+        m_pHlavicka->NastavObraz(ObrazRadku());
 }
 
 void CCheckListCtrl::showEvent(QShowEvent* event)

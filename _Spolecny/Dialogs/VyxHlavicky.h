@@ -157,6 +157,8 @@ protected:
 
 private:
     void ZmenaRadku(QTreeWidgetItem* item, int sloupec);
+    // The header's box after rows came or went.
+    void PodleRadku();
     // The header's image for the rows: 0 all clear (or none), 1 all checked, 2 mixed.
     int ObrazRadku() const;
     CCheckListHeadCtrl* m_pHlavicka;

@@ -401,6 +401,37 @@ TEST(CheckListCtrl, EveryRowGetsABoxAndCheckingThemAllChecksTheHeader)
     EXPECT_EQ(seznam.Hlavicka()->Obraz(), 1);
 }
 
+// Rows that come or go change what the rows hold as a click on a row's box does.
+TEST(CheckListCtrl, HeaderBoxFollowsRowsAddedAndRemoved)
+{
+    Host host;
+    CCheckListCtrl seznam(&host);
+    seznam.setColumnCount(1);
+    auto radek = [](const char* s, Qt::CheckState stav) {
+        auto* r = new QTreeWidgetItem(QStringList{s});
+        r->setCheckState(0, stav);
+        return r;
+    };
+    seznam.addTopLevelItem(radek("a", Qt::Checked));
+    seznam.addTopLevelItem(radek("b", Qt::Checked));
+    host.resize(200, 200);
+    seznam.setGeometry(0, 0, 200, 200);
+    host.show();
+    ASSERT_EQ(seznam.Hlavicka()->Obraz(), 1);
+
+    seznam.addTopLevelItem(radek("c", Qt::Unchecked));
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 2) << "an unchecked row came";
+    delete seznam.takeTopLevelItem(2);
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 1) << "the unchecked row went";
+    delete seznam.takeTopLevelItem(0);
+    seznam.topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    ASSERT_EQ(seznam.Hlavicka()->Obraz(), 0);
+    seznam.insertTopLevelItem(0, radek("d", Qt::Checked));
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 2) << "a checked row came";
+    seznam.clear();
+    EXPECT_EQ(seznam.Hlavicka()->Obraz(), 0) << "no rows: clear";
+}
+
 TEST(CheckTreeHead, ClickOnTheBoxTellsTheDialogTheNewImage)
 {
     Host host;

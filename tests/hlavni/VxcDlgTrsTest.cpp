@@ -415,6 +415,34 @@ TEST_F(RoutesPageTest, TheFilterAsksTheEditModeOnceAndStornoKeepsEverything)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// The project tree opens a name's editor on a click on the route already chosen. A click on
+// another route answered "Storno" leaves the caret on the first one: it opens no editor there
+// (the user would be renaming the route he just tried to leave).
+TEST_F(RoutesPageTest, AClickOnAnotherRouteAnsweredStornoOpensNoEditor)
+{
+    spustVC([&](CVxcDlgMain& d) {
+        klikniVeStromu(d, a);
+        CVxcDlgTrs& s = stranka(d);
+        klikniNaRadek(s, a);
+        klikni(s, DlgTrs::IDC_EDIT);
+        ASSERT_EQ(s.UpravovanaTrasa(), a);
+        napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+        ASSERT_EQ(d.Strom()->Send(treelist::TVM_GETEDITCONTROL, 0, 0), 0);
+
+        prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+        klikniVeStromu(d, b);
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(d.Strom()->Send(treelist::TVM_GETEDITCONTROL, 0, 0), 0) << "an editor opened on the route left";
+        EXPECT_EQ(s.UpravovanaTrasa(), a);
+        EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+        prompter.answer(ui::IdNo, false, L"Uložit změny?"); // closing asks about the fields
+        zavri(d);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    EXPECT_EQ(std::wstring(a->GetName()), L"Stoka SA");
+}
+
 // Two routes selected in the project tree, a description typed in the edit mode, a click
 // on a third route: the page is asked once, before anything is deselected. "Storno" keeps
 // both routes selected in the tree and in the dialog, and the typed text; "Ne" lets the

@@ -644,6 +644,53 @@ TEST_F(TreeListClickEditTest, CellCheckBoxTogglesAtOnceOrOnTheReleaseOfAPressedB
     EXPECT_EQ(0, Count(TLN_BUTTONCLICK));
 }
 
+// A press on another row whose selection the parent refused (a page asking "Uložit změny?"
+// answered "Storno") starts nothing: the caret stayed on the row the user left, and an edit,
+// a check box or a cell button acting on the caret changed that row, not the one clicked.
+TEST_F(TreeListClickEditTest, APressTheParentRefusedStartsNothingOnTheCaret)
+{
+    struct Case {
+        const char* what;
+        unsigned column, mode, flags;
+        bool cellButton;   // the cell shows a button (state 0x40)
+        bool editOnClick;  // TLX_EDITONCLICK: a click on the caret's text opens its editor
+    } const cases[] = {
+        {"check-box column", 1, 6, 0x40, false, false},
+        {"cell with a button, acting on the release", 1, 6, 0x40, true, false},
+        {"edit on click in a cell", 1, 1, 0, false, true},
+        {"edit on click in the first column", 0, 1, 0, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        window.onNotify = nullptr;
+        ColumnEdit(k.column, k.mode, k.flags);
+        window.Send(TVM_SETEXTENDEDSTYLE, TLX_EDITONCLICK | TLX_CELLSELECT,
+                    k.editOnClick ? TLX_EDITONCLICK | TLX_CELLSELECT : 0);
+        for (unsigned h : {c, dd})
+            TreeListGetCell(d, h, 1)->uState = k.cellButton ? 0x40 : 0;
+        Click(OnText(c));
+        ASSERT_EQ(c, d->uFocusItem);
+        window.Send(TVM_ENDEDITLABELNOW, 1, 0);  // a click on the caret opened its editor
+        ASSERT_EQ(0u, d->uEditItem);
+        const Dword caretBefore = CellState(c);
+        const Dword clickedBefore = CellState(dd);
+        window.onNotify = [](NmHdr& header) -> LResult { return header.code == TVN_SELCHANGINGW ? 1 : 0; };
+        window.ClearRecords();
+        const Point at = k.column == 0 ? OnText(dd) : k.editOnClick ? Find(dd, 0x80000, 1) : Find(dd, TLHT_ONCELLIMAGE, 1);
+        ASSERT_GE(at.x, 0);
+        Mouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, at);
+        EXPECT_EQ(1, Count(TVN_SELCHANGINGW)) << "the parent was asked";
+        EXPECT_EQ(c, d->uFocusItem);
+        EXPECT_EQ(0u, d->uEditItem) << "no editor";
+        EXPECT_EQ(0, Count(TLN_STARTEDIT));
+        EXPECT_EQ(caretBefore & 0xF000, CellState(c) & 0xF000) << "the caret's box";
+        EXPECT_EQ(clickedBefore & 0xF000, CellState(dd) & 0xF000) << "the clicked row's box";
+        EXPECT_EQ(0u, d->uPressedItem);
+        window.Send(TVM_ENDEDITLABELNOW, 1, 0);
+    }
+}
+
 TEST_F(TreeListClickEditTest, EnterAndTypingStartTheCaretColumnsEdit)
 {
     ColumnEdit(1, 1, 0);

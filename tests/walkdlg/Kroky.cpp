@@ -241,6 +241,7 @@ void Prejmenovani(SvetDialogu& s, M& d)
     const std::vector<unsigned> radky = ViditelneRadky(d.Strom());
     if (radky.empty())
         return;
+    const std::size_t predKliknutim = s.Udalosti().size();
     KlikniNaRadek(d.Strom(), n.Vyber(radky), 0, Qt::LeftButton, Qt::NoModifier);
     const std::size_t poKliknuti = s.Udalosti().size();
     Klavesa(&d, Qt::Key_F2);
@@ -248,8 +249,9 @@ void Prejmenovani(SvetDialogu& s, M& d)
     const QString text = NahodnyText(n);
     const bool enter = n.Mince(0.8);
     // A question the click met (the page refusing the selection) is not the last thing: the
-    // rename of the row still selected goes on after it.
-    if (enter)
+    // keys go on after it as another action of the user's. The refused click opened no
+    // editor, so they reach the tree and the dialog (Esc closes it, which asks again).
+    if (enter || poKliknuti > predKliknutim)
         s.DalsiAkceKroku(poKliknuti);
     s.m_strAkce = L"přejmenování ve stromu na \"" + text.toStdWString() + L"\"" + (enter ? L" Enter" : L" Esc");
     Napis(&d, text);

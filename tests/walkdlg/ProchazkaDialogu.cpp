@@ -36,6 +36,7 @@
 
 #include "os/Registry.h"
 #include "os/Text.h"
+#include "ui/DC.h"
 #include "ui/Window.h"
 
 #include <QAbstractButton>
@@ -349,6 +350,26 @@ private:
                 chyby.push_back("[vyber] the current object " + U(mista.Jmeno(vyber.m_pAktualni[0])) +
                                 " is not among the selected " + jmena(vDialogu));
         }
+        // A value not set is never shown as a number: the rows the project tree and the lists
+        // of the page shown paint now (cell texts, callbacks answered as on the screen).
+        if (d.isVisible()) {
+            std::vector<TreeListWidget*> stromy{d.Strom()};
+            if (CVyxTabCtrl* z = d.Zalozky(); z && z->JsouVytvorene())
+                if (CVyxTabsDialog* s = z->GetCurrentPage(); s && s->isVisible())
+                    for (TreeListWidget* t : s->findChildren<TreeListWidget*>())
+                        if (t->isVisibleTo(s))
+                            stromy.push_back(t);
+            for (TreeListWidget* t : stromy) {
+                ui::RecordingDC dc;
+                t->Send(WM_PAINT, reinterpret_cast<WParam>(&dc), 0);
+                for (const std::wstring& c : dc.calls())
+                    if ((c.rfind(L"textOut ", 0) == 0 || c.rfind(L"drawText ", 0) == 0) &&
+                        (c.find(L"-1000") != std::wstring::npos || c.find(L"-999") != std::wstring::npos)) {
+                        chyby.push_back("[nezadano] list " + std::to_string(ui::controlId(t)) + " shows " + U(c));
+                        break;
+                    }
+            }
+        }
         // "Uloženo" exactly when the project counts as saved.
         if (d.isVisible()) {
             const std::wstring stav = d.TextPanelu(2);
@@ -371,8 +392,9 @@ private:
                 dalsi = dalsi || u[f].uroven == 0;
             // A question that lets the user stop what he did ("Storno", "Zrušit") comes once
             // for one action; questions about each of several objects offer no such button.
-            // Spaces typed on a focused button press it again: each press is an action.
-            if (u[e].druh == Udalost::Druh::Otazka && u[e].lzeZrusit)
+            // Spaces typed on a focused button press it again: each press is an action, and
+            // so is what the user did after the question (keys after a refused click).
+            if (u[e].druh == Udalost::Druh::Otazka && u[e].lzeZrusit && !u[e].naslednaAkce)
                 for (std::size_t f = e + 1; f < u.size(); ++f)
                     if (u[f].uroven == 0 && u[f].druh == Udalost::Druh::Otazka && u[f].text == u[e].text &&
                         u[f].stisk == u[e].stisk) {

@@ -215,13 +215,16 @@ bool PressOnItem(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
                 }
                 return false;
             }
-            TreeListSelect(pData, h, 0, kMarkByMouse | kCtrl);
+            // Refused by the parent, the press ends: what follows would act on the caret.
+            if (TreeListSelect(pData, h, 0, kMarkByMouse | kCtrl) == 0)
+                return false;
             plain = false;
         }
     }
     if (plain && TreeListIsLive(pData, h)) {
         TreeListClearMark(pData);
-        TreeListSelect(pData, h, 0, ctrl ? (kMarkByMouse | kCtrl) : (kMarkByMouse | TLSEL_DESELECTOTHERS));
+        if (TreeListSelect(pData, h, 0, ctrl ? (kMarkByMouse | kCtrl) : (kMarkByMouse | TLSEL_DESELECTOTHERS)) == 0)
+            return false;
         if (TreeListIsLive(pData, h)) {
             pData->uAnchorItem = h;
             TreeListEnsureVisible(pData, h, 0);
@@ -296,7 +299,10 @@ void PressOnCell(TreeListData* pData, unsigned message, Dword keys, Dword hit, u
                 MarkWithoutCaret(pData, h, selColumn);
             return;
         } else {
-            TreeListSelect(pData, h, selColumn, ctrl ? kMarkByMouse : (kMarkByMouse | TLSEL_DESELECTOTHERS));
+            // A selection the parent refused leaves the caret on the row the user left: an
+            // edit, a check box or a cell button started now would act on that row.
+            if (TreeListSelect(pData, h, selColumn, ctrl ? kMarkByMouse : (kMarkByMouse | TLSEL_DESELECTOTHERS)) == 0)
+                return;
             if (TreeListIsLive(pData, h))
                 TreeListEnsureVisible(pData, h, static_cast<int>(selColumn));
         }
