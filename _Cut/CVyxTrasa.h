@@ -391,8 +391,10 @@ public:
     bool VymazLom(CVyxLomBod*& uzel);
     bool VlozLom(CVyxLomBod* start);
     // After an insertion: a real bend regenerates the previous section's terrain points;
-    // on the straight line the points beyond the new point go to its section.
+    // on the straight line the points beyond the new point go to its section. Then the
+    // route's terrain layers are derived again (the new point has none of its own).
     void UpravBodyPoVlozeniLomu(Misto misto);
+    void PrepocitejTerenyPoVlozeni();
     // The new section takes material and profile of the previous (else the next) section.
     void PrevezmiMaterialSouseda(Misto misto);
     bool VlozLomVRezu(CVyxLomBod*& posledni);

@@ -953,6 +953,46 @@ std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const st
     return chyby;
 }
 
+// No point of a route lacks a height of a layer between the route's anchors there (its
+// typed heights, and its first break point's interpolated one): the interpolation gives every
+// point between two of them a height.
+std::vector<std::string> ZkontrolujMezery(const CVyxCut& projektC)
+{
+    std::vector<std::string> chyby;
+    auto& projekt = const_cast<CVyxCut&>(projektC);
+    const MistaObjektu mista = NajdiMista(projekt);
+    for (const auto& [klic, sit] : projekt.GetPotomci())
+        for (const auto& [klic2, potomek] : sit->GetPotomci()) {
+            auto* t = dynamic_cast<CVyxTrasa*>(potomek);
+            if (!t)
+                continue;
+            const std::vector<CVyxBod*> body = BodyVPoradi(*t);
+            for (int v = 0; v < POCET_VRSTEV_TERENU; ++v) {
+                std::size_t kotva = body.size(), posledni = body.size();
+                for (std::size_t i = 0; i < body.size(); ++i) {
+                    const CVyxTer* ter = body[i]->GetTer();
+                    if (!ter || ter->GetVyska(v) == NEZADANO)
+                        continue;
+                    const bool pevna = ter->GetPriznak(v) & TER_PEVNA;
+                    if (kotva == body.size() && (pevna || (i == 0 && ter->GetPriznak(v) == TER_INTERPOLACE)))
+                        kotva = i;
+                    if (pevna)
+                        posledni = i;
+                }
+                if (kotva == body.size() || posledni == body.size())
+                    continue;
+                for (std::size_t i = kotva + 1; i < posledni; ++i) {
+                    const CVyxTer* ter = body[i]->GetTer();
+                    if (ter && ter->GetVyska(v) == NEZADANO)
+                        chyby.push_back("[interpolace] " + U(mista.Jmeno(body[i])) + " of " + U(t->GetNazev()) +
+                                        " has no height in layer " + std::to_string(v) +
+                                        " between the heights of its route");
+                }
+            }
+        }
+    return chyby;
+}
+
 std::string ZkontrolujVystup(const std::wstring& text)
 {
     // Numbers as the reports write them: a decimal comma or point, an optional sign.

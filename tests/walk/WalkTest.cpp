@@ -1894,3 +1894,46 @@ TEST(WalkRegression, ANodeHeightTypedOnAnExistingNetworkLeavesTheProjectToSave)
         {"xsit z vykresu", 0x20d0199c0e7bf5fdull},
     });
 }
+
+// A sequence with the checks that still find faults elsewhere (VYX_WALK_PRISNE) on: a fault
+// one of them found, mended, stays so.
+void OcekavejBezNalezuPrisne(const std::vector<Krok>& kroky)
+{
+    const bool byla = std::getenv("VYX_WALK_PRISNE") != nullptr;
+    setenv("VYX_WALK_PRISNE", "1", 1);
+    const Nalez n = walk::Prehraj(kroky);
+    if (!byla)
+        unsetenv("VYX_WALK_PRISNE");
+    EXPECT_TRUE(n.Nic()) << walk::Popis(n);
+}
+
+// A break point inserted in the plan between typed heights took none: the points page and
+// the reports showed no terrain at it, and a route split there and joined back came back
+// with heights the insertion had not given (seed 7300026 of a 400-step run).
+TEST(WalkRegression, ABreakPointInsertedInThePlanTakesTheHeightsBetweenItsAnchors)
+{
+    OcekavejBezNalezuPrisne({
+        {"prejmenuj sit", 0xc08be32457c43f43ull},
+        {"vloz lom", 0x0ee5db22859919abull},
+    });
+}
+
+// A new route picked from a point of another route with a typed height back to that point:
+// the break points between the two visits of the typed height took none (seed 7300026 of a
+// 400-step run, step 59).
+TEST(WalkRegression, ANewRoutesPointsBetweenTypedHeightsOfSharedRecordsTakeHeights)
+{
+    OcekavejBezNalezuPrisne({
+        {"trasa s navratem", 0x28a8eaa9532092a5ull},
+    });
+}
+
+// A `*.cut` file's detail point on a route with no HTU between two typed ones: the import
+// left it without a height, where any point between typed heights has the one between them
+// (seeds 7300032, 7300043, 7300053 and others of 400-step runs).
+TEST(WalkRegression, AnImportedPointWithoutAHeightBetweenTypedOnesTakesTheHeightBetween)
+{
+    OcekavejBezNalezuPrisne({
+        {"import", 0x8c7307cfd8c69583ull},
+    });
+}
