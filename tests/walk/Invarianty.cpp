@@ -955,7 +955,7 @@ std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const st
 
 // No point of a route lacks a height of a layer between the route's anchors there (its
 // typed heights, and its first break point's interpolated one): the interpolation gives every
-// point between two of them a height.
+// point between two of them a height. A second terrain point is left out.
 std::vector<std::string> ZkontrolujMezery(const CVyxCut& projektC)
 {
     std::vector<std::string> chyby;
@@ -983,6 +983,11 @@ std::vector<std::string> ZkontrolujMezery(const CVyxCut& projektC)
                     continue;
                 for (std::size_t i = kotva + 1; i < posledni; ++i) {
                     const CVyxTer* ter = body[i]->GetTer();
+                    // A second terrain point is made with no heights (the page shows an
+                    // empty row to type in) and takes the height there from its route's
+                    // next pass.
+                    if (body[i]->JeDruhu(ccDruhyTerBod))
+                        continue;
                     if (ter && ter->GetVyska(v) == NEZADANO)
                         chyby.push_back("[interpolace] " + U(mista.Jmeno(body[i])) + " of " + U(t->GetNazev()) +
                                         " has no height in layer " + std::to_string(v) +

@@ -361,8 +361,12 @@ void DruhyTerenniBod(Svet& s)
     auto* lom = dynamic_cast<CVyxLomBod*>(b);
     if (lom && (lom->IsPrvni() || lom->IsPosledni()))
         return;
-    if (CVyxDruhyTerBod* d = b->VytvorDruhyTerBod())
-        d->NastavTeren(s.N().Index(2), s.N().Cislo(248.0, 252.0), TER_UZIVATEL);
+    // Its height typed in its row, as the page does (the route's heights follow it).
+    if (CVyxDruhyTerBod* d = b->VytvorDruhyTerBod()) {
+        const int vrstva = int(s.N().Index(2));
+        const double vyska = s.N().Cislo(248.0, 252.0);
+        d->NastavTerenZTextu(vrstva, std::to_wstring(vyska), TER_UZIVATEL, 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
