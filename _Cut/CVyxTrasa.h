@@ -264,6 +264,12 @@ public:
     // (fixed points, and the first break point while its height is an interpolated one) is
     // none: the anchor it came from went.
     void PrepocitejTereny(int vrstva) override;
+    // The same for the stretches through one point of the route only (between the fixed
+    // heights nearest on either side), and with `jenPred` for their points before it only:
+    // a split's old part and a join's first route, whose other heights stay as they were.
+    void PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred = false);
+    // Whether a point of the route has a fixed height in the layer.
+    bool MaPevnyTeren(int vrstva);
     // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.
     void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod) override;  // slot 34
     void VymazPridaneBody(int32_t puvod) override;                        // slot 36

@@ -1937,3 +1937,29 @@ TEST(WalkRegression, AnImportedPointWithoutAHeightBetweenTypedOnesTakesTheHeight
         {"import", 0x8c7307cfd8c69583ull},
     });
 }
+
+// A split leaves the old route's heights after its last typed one derived from a typed
+// height that went to the new route: past a route's last typed height nothing is derived
+// (seed 7200094 of a 400-step run). A split joined back derives them again.
+TEST(WalkRegression, ASplitDropsTheOldRoutesHeightsDerivedFromATypedHeightThatWentToTheNewRoute)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0xdc1772cc4cb29167ull},
+        {"rozdel trasu", 0xb76bec4b30434ef1ull},
+        {"teren", 0xea021c0d578dcd09ull},
+    });
+}
+
+// A reversal that splits the route its route flows into (answered "Ne") leaves the part
+// before the split point with heights derived from a typed height on the other part, none
+// after them (seed 7360032 of a 400-step run).
+TEST(WalkRegression, AReversalsSplitDropsTheHeightsDerivedFromATypedHeightOnTheOtherPart)
+{
+    OcekavejBezNalezu({
+        {"import", 0xb2fb195eec1f3d96ull},
+        {"vloz lom", 0x7fd384cb2dcdf780ull},
+        {"pridej pripojku", 0x17d86e074dcd4ae8ull},
+        {"obrat trasu", 0xf50ee8c997708aefull},
+        {"teren", 0x4b98af09fff7feb6ull},
+    });
+}
