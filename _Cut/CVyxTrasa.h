@@ -268,6 +268,12 @@ public:
     // (fixed points, and the first break point while its height is an interpolated one) is
     // none: the anchor it came from went.
     void PrepocitejTereny(int vrstva) override;
+    // The same for the stretches through one point of the route only (between the fixed
+    // heights nearest on either side), and with `jenPred` for their points before it only:
+    // a split's old part and a join's first route, whose other heights stay as they were.
+    void PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred = false);
+    // Whether a point of the route has a fixed height in the layer.
+    bool MaPevnyTeren(int vrstva);
     // The row of manhole diagrams of a sewer route, 20 apart; the point goes 20 down.
     void VykresliSachtoveHodiny(cad::BlockTableRecord* zaznam, cad::Point3d& bod) override;  // slot 34
     void VymazPridaneBody(int32_t puvod) override;                        // slot 36
@@ -395,8 +401,10 @@ public:
     bool VymazLom(CVyxLomBod*& uzel);
     bool VlozLom(CVyxLomBod* start);
     // After an insertion: a real bend regenerates the previous section's terrain points;
-    // on the straight line the points beyond the new point go to its section.
+    // on the straight line the points beyond the new point go to its section. Then the
+    // route's terrain layers are derived again (the new point has none of its own).
     void UpravBodyPoVlozeniLomu(Misto misto);
+    void PrepocitejTerenyPoVlozeni();
     // The new section takes material and profile of the previous (else the next) section.
     void PrevezmiMaterialSouseda(Misto misto);
     bool VlozLomVRezu(CVyxLomBod*& posledni);

@@ -362,6 +362,112 @@ bool KotviTrasu(CVyxTrasa& trasa, const CVyxTer* zaznam, int vrstva)
 
 void CVyxTrasa::PrepocitejTereny(int vrstva) { PrepocitejTerenyOd(*this, vrstva, {}); }
 
+namespace {
+
+// Every point of the route in its order, second terrain points after their owners.
+struct SberBodu : CVyxBaseUsek::fceBaseBod {
+    std::vector<CVyxBod*> body;
+    bool operator()(CVyxBod* bod) override
+    {
+        body.push_back(bod);
+        return true;
+    }
+};
+
+} // namespace
+
+bool CVyxTrasa::MaPevnyTeren(int vrstva)
+{
+    SberBodu sber;
+    ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    return std::any_of(sber.body.begin(), sber.body.end(),
+                       [vrstva](const CVyxBod* b) { return (b->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; });
+}
+
+void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
+{
+    if (!bod || m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    SberBodu sber;
+    ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    const std::vector<CVyxBod*>& body = sber.body;
+    const auto misto = std::find(body.begin(), body.end(), bod);
+    if (misto == body.end())
+        return;
+    const std::ptrdiff_t n = std::ptrdiff_t(body.size());
+    const std::ptrdiff_t i = misto - body.begin();
+    const auto pevny = [&](std::ptrdiff_t k) { return (body[std::size_t(k)]->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; };
+    std::ptrdiff_t pred = i - 1, za = i + 1;
+    while (pred >= 0 && !pevny(pred))
+        --pred;
+    while (za < n && !pevny(za))
+        ++za;
+    // A fixed height at the point bounds two stretches; -1 and n stand for no fixed height.
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> useky;
+    if (pevny(i))
+        useky = {{pred, i}, {i, za}};
+    else
+        useky = {{pred, za}};
+    // The first break point's interpolated height anchors what follows it up to the first
+    // fixed one, and its record stays where the route comes back to it.
+    CVyxLomBod* prvni = m_Lomy.front();
+    const bool prvniKotvi = body.front() == prvni && !pevny(0) && (prvni->GetPriznakTerenu(vrstva) & TER_INTERPOLACE);
+    // Records another point stands on (another route's, or this route's own second visit):
+    // it may derive them from anchors of its own, and their heights stay as they are.
+    std::unordered_map<const CVyxTer*, int> pocty;
+    {
+        struct Cizi : CVyxBaseUsek::fceBaseBod {
+            std::unordered_map<const CVyxTer*, int>* zaznamy = nullptr;
+            bool operator()(CVyxBod* b) override
+            {
+                if (b->GetTer())
+                    ++(*zaznamy)[b->GetTer()];
+                return true;
+            }
+        } hledani;
+        hledani.zaznamy = &pocty;
+        const CVyxTer* ter = prvni->GetTer();
+        if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject)
+            projekt->ProjdiBody(hledani, ccLomBod | ccTerBod | ccDruhyTerBod);
+    }
+    for (const auto& [od, po] : useky) {
+        const std::ptrdiff_t mez = jenPred ? std::min(po, i) : po;
+        CVyxBod* kotva = od >= 0 ? body[std::size_t(od)] : (prvniKotvi ? prvni : nullptr);
+        if (kotva && po < n) {
+            // The interpolation of the route's own pass, by station between the anchors; a
+            // point on an anchor's record keeps the anchor's height.
+            const CVyxBod* b = body[std::size_t(po)];
+            const double stA = kotva->GetStaniceni();
+            const double hA = kotva->GetVyskaTerenu(vrstva);
+            const double delka = b->GetStaniceni() - stA;
+            const double sklon = delka != 0.0 ? (b->GetVyskaTerenu(vrstva) - hA) / delka : 0.0;
+            for (std::ptrdiff_t k = od + 1; k < mez; ++k) {
+                CVyxBod* x = body[std::size_t(k)];
+                CVyxTer* ter = x->GetTer();
+                if (!ter || pevny(k) || ter == kotva->GetTer() || ter == b->GetTer() || pocty[ter] > 1)
+                    continue;
+                const double vyska = (x->GetStaniceni() - stA) * sklon + hA;
+                const double stara = ter->GetVyska(vrstva);
+                ter->SetVyska(vrstva, vyska, vyska == NEZADANO ? TER_ZADNA : TER_INTERPOLACE);
+                if (vyska != stara)
+                    x->SetModified(ZMENA_BODU_TERENY);
+            }
+            continue;
+        }
+        // An anchor on one side only: the heights derived between go, on the records the
+        // interpolation above writes (a shared one keeps its height both ways).
+        std::vector<CVyxBod*> osirele;
+        for (std::ptrdiff_t k = od + 1; k < mez; ++k) {
+            CVyxBod* b = body[std::size_t(k)];
+            if ((prvniKotvi && b->GetTer() == prvni->GetTer()) || (b->GetTer() && pocty[b->GetTer()] > 1))
+                continue;
+            if ((b->GetPriznakTerenu(vrstva) & TER_INTERPOLACE) && !pevny(k))
+                osirele.push_back(b);
+        }
+        VymazOdvozeneVysky(osirele, vrstva);
+    }
+}
+
 void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem)
 {
     if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)

@@ -278,6 +278,7 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
             prenos.Zvedni(*usekP, a->GetPoloha(), 0.0);
         prenos.SetDelka(a->GetPoloha().distanceTo(b->GetPoloha()));
         prenos.Poloz(a, b, true);
+        PrepocitejTerenyPoVlozeni();
         return;
     }
     const double delkaA = usekA->GetVzdalenostBodu(p);
@@ -298,6 +299,15 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
             usekA->SmazBod(bod);
         }
     }
+    PrepocitejTerenyPoVlozeni();
+}
+
+// The new break point lies between the route's anchors and takes its heights from them; a
+// bend lengthens the route, and the heights derived after it follow the new stations.
+void CVyxTrasa::PrepocitejTerenyPoVlozeni()
+{
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        PrepocitejTereny(vrstva);
 }
 
 void CVyxTrasa::PrevezmiMaterialSouseda(Misto misto)

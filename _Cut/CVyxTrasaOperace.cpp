@@ -25,6 +25,7 @@
 #include "ui/Prompter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -728,6 +729,13 @@ CVyxTrasa* CVyxTrasa::RozdelTrasu(CVyxLomBod* bod, bool dany)
             predejSeznam(*m_Seznamy[std::size_t(pas)], nova->GetSeznamUseku(pas), delka);
     predejZlomySR(m_Rez, nova->GetRez(), delka);
     nova->PrichytZlomySR();
+    // Heights the old part derived across the split point from a fixed height that went to
+    // the new part have no anchor after them now: they go (the new part's first point
+    // anchors its stretch with the height it has; a fixed height at the split point bounded
+    // the stretches already; without a fixed height on the new part they had none either).
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        if (!(bod->GetPriznakTerenu(vrstva) & TER_PEVNA) && nova->MaPevnyTeren(vrstva))
+            PrepocitejTerenyKolem(bod, vrstva, true);
     SetModified(ZMENA_STRUKTURA);
     return nova;
 }
@@ -797,6 +805,9 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
     // Changes a rounding off the ends' stations belong to the ends.
     a->PrichytZlomySR();
     b->PrichytZlomySR();
+    std::array<bool, POCET_VRSTEV_TERENU> pevnyVB{};
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        pevnyVB[std::size_t(vrstva)] = b->MaPevnyTeren(vrstva);
     auto& lomyA = a->GetLomy();
     auto& lomyB = b->GetLomy();
     CVyxLomBod* p = lomyA.back();
@@ -912,9 +923,15 @@ bool SpojTrasy(CVyxTrasa* a, CVyxTrasa* b, CVyxTrasa** zbyla)
         delete b;
     if (CVyxSit* sitA = a->GetSitTrasy())
         sitA->PrepocitejRozsah();
+    // A height Q brought anchors the stretches on both sides of the joint. Through a joint
+    // with an interpolated height A's heights after its last fixed one run up to B's first
+    // fixed one now (a split left them without heights); B's were derived from Q already.
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
         if (vrstvy & (1 << vrstva))
             p->InterpolateTerrainAround(vrstva);
+        else if (pevnyVB[std::size_t(vrstva)] && p->GetPriznakTerenu(vrstva) == TER_INTERPOLACE &&
+                 p->GetVyskaTerenu(vrstva) != NEZADANO)
+            a->PrepocitejTerenyKolem(p, vrstva, true);
     a->SetModified(ZMENA_STRUKTURA);
     if (zbyla)
         *zbyla = a;

@@ -64,6 +64,9 @@ void CVyxTrasa::ZadejNovouTrasu()
     PrecislujLomy(nullptr);
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
+    // Picks on other routes' points share their records: the points between two typed
+    // heights there take the heights between them.
+    PrepocitejTerenyPoVlozeni();
 }
 
 void CVyxTrasa::PridejBodyTrasy()
@@ -110,6 +113,7 @@ void CVyxTrasa::PridejBodyTrasy()
     PrecislujLomy(nullptr);
     if (sit)
         sit->PrepocitejRozsah();
+    PrepocitejTerenyPoVlozeni();
 }
 
 // ---------------------------------------------------------------- picking on the route

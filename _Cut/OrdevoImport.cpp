@@ -495,6 +495,10 @@ void ImportujCutSVyjimkou(CVyxCut& projekt, const RadkyCut& radky)
                 if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek)) {
                     trasa->PrepocitejStaniceni();
                     trasa->PrecislujLomy();
+                    // A point whose layer the file leaves empty between typed heights of
+                    // the route takes the height between them, as any point there does.
+                    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                        trasa->PrepocitejTereny(vrstva);
                 }
             sit->PrepocitejRozsah();
             // Its label layers named, as a network made in its dialog or read from a file

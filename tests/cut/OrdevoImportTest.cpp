@@ -278,12 +278,13 @@ TEST_F(OrdevoImportTest, AProjectFromAFile)
     EXPECT_EQ(bod(tR, 1)->GetNiveleta(true), NEZADANO) << "a record elsewhere changes nothing";
 
     // Terrain: detail points, the route's terrain records (the record between the break
-    // points is passed over), nil clears a layer.
+    // points is passed over), nil clears a layer; a point left without a height between
+    // typed ones of its route takes the height between them.
     const auto t = tereny();
     using V = std::vector<double>;
     EXPECT_EQ(t.at({0, 0}), (V{202, 4, 201.5, 4, 200, 4}));
     EXPECT_EQ(t.at({30, 0}), (V{203, 4, NEZADANO, 0, 199.5, 4}));
-    EXPECT_EQ(t.at({15, 0}), (V{201.5, 4, 200.75, 4, NEZADANO, 0}));
+    EXPECT_EQ(t.at({15, 0}), (V{201.5, 4, 200.75, 4, 199.75, 1}));
     EXPECT_EQ(t.at({500, 500}), (V{100, 4, NEZADANO, 0, NEZADANO, 0}));
     EXPECT_EQ(t.count({10, 0.5}), 0u);
     // The detail point on the route's first section became its terrain point.

@@ -4,9 +4,12 @@
 // operation that fails.
 #include "EditaceFixture.h"
 
+#include "_Cut/CVyxBaseClass.h"
+#include "_Cut/CVyxTer.h"
 #include "_Spolecny/_Vuvuvadaz/CVyxMaterial.h"
 
 #include <cmath>
+#include <iterator>
 
 using namespace editacetest;
 
@@ -198,6 +201,38 @@ TEST_F(TrasaEditace, TerrainPointsFollowABendALittleAside)
     ASSERT_EQ((*nove)->GetVlastniUsek()->GetBody().size(), 1u);
     EXPECT_NEAR(zacatek->GetVlastniUsek()->GetBody().front()->GetPoloha().y, 0.36, 1e-9);
     EXPECT_NEAR((*nove)->GetVlastniUsek()->GetBody().front()->GetPoloha().y, 0.36, 1e-9);
+}
+
+// A break point inserted between typed heights takes the height between them, and where it
+// bends the route the heights derived after it follow their new stations. It took none: the
+// points page and the reports showed no terrain there.
+TEST_F(TrasaEditace, ABreakInsertedBetweenTypedHeightsTakesTheHeightBetweenThem)
+{
+    struct Pripad {
+        cad::Point2d novy;
+        double novaVyska, dalsiVyska;   // the new point's and the old point at (20, 0)
+    };
+    const double cesta = 2 * std::sqrt(200.0) + 20.0;   // the bend at (10, 10)
+    const Pripad pripady[] = {
+        {{10, 0}, 110.0, 120.0},
+        {{10, 10}, 100.0 + 40.0 * std::sqrt(200.0) / cesta, 100.0 + 40.0 * 2 * std::sqrt(200.0) / cesta},
+    };
+    int k = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(testing::Message() << "new point at " << p.novy.x << "," << p.novy.y);
+        CVyxTrasa* t = sLomy(trasa(s, L"V" + std::to_wstring(++k)), {{0, 0}, {20, 0}, {40, 0}});
+        ASSERT_TRUE(t->GetLomy().front()->NastavTerenZTextu(0, L"100", 0, 0));
+        ASSERT_TRUE(t->GetLomy().back()->NastavTerenZTextu(0, L"140", 0, 0));
+        CVyxLomBod* stary = *std::next(t->GetLomy().begin());
+        ASSERT_DOUBLE_EQ(stary->GetVyskaTerenu(0), 120.0);
+        auto nove = t->VlozLomZa(t->GetLomy().begin(), p.novy);
+        t->UpravBodyPoVlozeniLomu(nove);
+        EXPECT_NEAR((*nove)->GetVyskaTerenu(0), p.novaVyska, 1e-9);
+        EXPECT_EQ((*nove)->GetPriznakTerenu(0), TER_INTERPOLACE);
+        EXPECT_NEAR(stary->GetVyskaTerenu(0), p.dalsiVyska, 1e-9);
+        // A layer without typed heights stays without any.
+        EXPECT_EQ((*nove)->GetVyskaTerenu(1), NEZADANO);
+    }
 }
 
 TEST_F(TrasaEditace, ABreakInsertedOnATerrainPointTakesWhatTheUserSetOnIt)

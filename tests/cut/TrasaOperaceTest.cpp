@@ -688,6 +688,50 @@ TEST_F(TrasaOperaceTest, SplittingAtAPickedNode)
 
 // ---------------------------------------------------------------- joining
 
+// Terrain heights derived across the split point: past the old route's last typed height
+// nothing is derived, the new route's first point anchors what follows it, and the join
+// derives the stretch through the joint again. A typed height at the split point bounds
+// the stretches already: nothing changes.
+TEST_F(TrasaOperaceTest, SplittingAndJoiningBackDeriveTheTerrainAcrossTheSplitPoint)
+{
+    struct Pripad {
+        double typovana;                 // at the split point, NEZADANO for none
+        double poRozdeleni[5];           // layer 0 at 0, 20, 40 (old route), 40, 60 (new)
+        double poSpojeni[4];             // at 0, 20, 40, 60
+    };
+    const Pripad pripady[] = {
+        {NEZADANO, {250.0, NEZADANO, 254.0, 254.0, 256.0}, {250.0, 252.0, 254.0, 256.0}},
+        {253.0, {250.0, 251.5, 253.0, 253.0, 255.5}, {250.0, 251.5, 253.0, 255.5}},
+    };
+    CVyxSit* s = stoky();
+    int cislo = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.typovana);
+        CVyxTrasa* t = sLomy(trasa(s, L"Stoka " + std::to_wstring(++cislo)), {{0, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}});
+        bod(t, 0)->NastavTeren(0, 250.0, TER_UZIVATEL);
+        bod(t, 4)->NastavTeren(0, 258.0, TER_UZIVATEL);
+        if (p.typovana != NEZADANO)
+            bod(t, 2)->NastavTeren(0, p.typovana, TER_UZIVATEL);
+        t->PrepocitejTereny(0);
+        CVyxLomBod* r = bod(t, 2);
+
+        CVyxTrasa* n = t->RozdelTrasu(r, true);
+        ASSERT_NE(n, nullptr);
+        ASSERT_EQ(t->GetLomy().size(), 3u);
+        ASSERT_EQ(n->GetLomy().size(), 3u);
+        const CVyxBod* poRozdeleni[5] = {bod(t, 0), bod(t, 1), bod(t, 2), bod(n, 0), bod(n, 1)};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(poRozdeleni[i]->GetVyskaTerenu(0), p.poRozdeleni[i], 1e-9) << i;
+        EXPECT_EQ(bod(t, 1)->GetPriznakTerenu(0), p.typovana == NEZADANO ? TER_ZADNA : TER_INTERPOLACE);
+
+        ASSERT_TRUE(SpojTrasy(t, n));
+        ASSERT_EQ(t->GetLomy().size(), 5u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(bod(t, i)->GetVyskaTerenu(0), p.poSpojeni[i], 1e-9) << i;
+        EXPECT_EQ(bod(t, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+    }
+}
+
 TEST_F(TrasaOperaceTest, JoiningCarriesPointsLinksIntervalsAndCasings)
 {
     CVyxSit* s = stoky();

@@ -8,6 +8,8 @@
 #include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxPointMonitor.h"
 #include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxTer.h"
+#include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Spolecny/VyxDraw.h"
 
@@ -95,6 +97,27 @@ TEST_F(VyberVeVykresu, NewRouteFromPicks)
     EXPECT_EQ(dotazy[2].prompt, L"Zadej další bod trasy: <Enter - konec>");
     EXPECT_EQ(dotazy[2].basePoint, cad::Point3d(40, 60, 0));
     EXPECT_EQ(dotazy[2].flags, host::InputPlan);
+}
+
+// Picks on another route's points share their terrain records: a new route from a typed
+// height to another takes the heights between them at the points picked between. They had
+// none; a layer without typed heights stays empty.
+TEST_F(VyberVeVykresu, NewRoutesPointsBetweenTypedHeightsOfOtherRoutesTakeTheHeightBetween)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A", L"V"), {{0, 0}, {40, 0}});
+    ASSERT_TRUE(bod(a, 0)->NastavTerenZTextu(0, L"100", 0, 0));
+    ASSERT_TRUE(bod(a, 1)->NastavTerenZTextu(0, L"140", 0, 0));
+    CVyxTrasa* t = trasa(s, L"B", L"W");
+    skript().point(0, 0).point(0, 30).point(40, 0).enter();
+    t->ZadejNovouTrasu();
+    ASSERT_EQ(polohy(t), (std::vector<cad::Point2d>{{0, 0}, {0, 30}, {40, 0}}));
+    EXPECT_DOUBLE_EQ(bod(t, 1)->GetVyskaTerenu(0), 100.0 + 40.0 * 30.0 / 80.0);
+    EXPECT_EQ(bod(t, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_EQ(bod(t, 1)->GetVyskaTerenu(1), NEZADANO);
+    // The other route's own heights stay.
+    EXPECT_EQ(bod(a, 0)->GetVyskaTerenu(0), 100.0);
+    EXPECT_EQ(bod(a, 1)->GetPriznakTerenu(0), TER_UZIVATEL);
 }
 
 TEST_F(VyberVeVykresu, NewRouteTakesFurtherPointsAndIgnoresRepeatedOnes)

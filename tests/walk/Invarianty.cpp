@@ -953,6 +953,70 @@ std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projektC, const st
     return chyby;
 }
 
+// The points of a route without a height of a layer between two anchors of its route there
+// (its typed heights, and its first break point's interpolated one), each with the layer.
+std::vector<std::pair<CVyxBod*, int>> BodyBezVysky(CVyxTrasa& t)
+{
+    std::vector<std::pair<CVyxBod*, int>> bez;
+    const std::vector<CVyxBod*> body = BodyVPoradi(t);
+    for (int v = 0; v < POCET_VRSTEV_TERENU; ++v) {
+        std::size_t kotva = body.size(), posledni = body.size();
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            const CVyxTer* ter = body[i]->GetTer();
+            if (!ter || ter->GetVyska(v) == NEZADANO)
+                continue;
+            const bool pevna = ter->GetPriznak(v) & TER_PEVNA;
+            if (kotva == body.size() && (pevna || (i == 0 && ter->GetPriznak(v) == TER_INTERPOLACE)))
+                kotva = i;
+            if (pevna)
+                posledni = i;
+        }
+        if (kotva == body.size() || posledni == body.size())
+            continue;
+        for (std::size_t i = kotva + 1; i < posledni; ++i)
+            if (const CVyxTer* ter = body[i]->GetTer(); ter && ter->GetVyska(v) == NEZADANO)
+                bez.emplace_back(body[i], v);
+    }
+    return bez;
+}
+
+// No point of a route lacks a height of a layer between the route's anchors there: the
+// interpolation gives every point between two of them a height.
+std::vector<std::string> ZkontrolujMezery(const CVyxCut& projektC)
+{
+    std::vector<std::string> chyby;
+    auto& projekt = const_cast<CVyxCut&>(projektC);
+    const MistaObjektu mista = NajdiMista(projekt);
+    for (const auto& [klic, sit] : projekt.GetPotomci())
+        for (const auto& [klic2, potomek] : sit->GetPotomci())
+            if (auto* t = dynamic_cast<CVyxTrasa*>(potomek))
+                for (const auto& [bod, v] : BodyBezVysky(*t))
+                    // A second terrain point is made with no heights (the page shows an
+                    // empty row to type in) and takes the height there from its route's
+                    // next pass.
+                    if (!bod->JeDruhu(ccDruhyTerBod))
+                        chyby.push_back("[interpolace] " + U(mista.Jmeno(bod)) + " of " + U(t->GetNazev()) +
+                                        " has no height in layer " + std::to_string(v) +
+                                        " between the heights of its route");
+    return chyby;
+}
+
+bool MimoInterpolaci(CVyxTrasa& t)
+{
+    if (!BodyBezVysky(t).empty())
+        return true;
+    CVyxCut* projekt = t.DejProjekt();
+    if (!projekt)
+        return false;
+    std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(*projekt);
+    const MistaObjektu mista = NajdiMista(*projekt);
+    const std::vector<CVyxBod*> body = BodyVPoradi(t);
+    std::vector<std::string> chyby;
+    for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
+        ZkontrolujUsekInterpolace(t, body, v, 0, body.size(), uzivatele, mista, chyby);
+    return !chyby.empty();
+}
+
 std::string ZkontrolujVystup(const std::wstring& text)
 {
     // Numbers as the reports write them: a decimal comma or point, an optional sign.

@@ -59,6 +59,15 @@ std::vector<std::string> ZkontrolujInterpolaci(const CVyxCut& projekt, const std
 // run as well (README, "Open findings").
 bool Prisne();
 
+// No point of a route is without a height between two anchors of its route (with
+// VYX_WALK_PRISNE, after every step).
+std::vector<std::string> ZkontrolujMezery(const CVyxCut& projekt);
+
+// Whether the route's derived heights differ from what its interpolation gives: a point (a
+// second terrain point too) without a height between two anchors of its route, or an
+// interpolated height off the line between its anchors or without an anchor on a side.
+bool MimoInterpolaci(CVyxTrasa& t);
+
 // A report never writes a value that is not set (-1000), nor one computed from it.
 std::string ZkontrolujVystup(const std::wstring& text);
 

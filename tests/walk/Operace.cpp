@@ -361,8 +361,12 @@ void DruhyTerenniBod(Svet& s)
     auto* lom = dynamic_cast<CVyxLomBod*>(b);
     if (lom && (lom->IsPrvni() || lom->IsPosledni()))
         return;
-    if (CVyxDruhyTerBod* d = b->VytvorDruhyTerBod())
-        d->NastavTeren(s.N().Index(2), s.N().Cislo(248.0, 252.0), TER_UZIVATEL);
+    // Its height typed in its row, as the page does (the route's heights follow it).
+    if (CVyxDruhyTerBod* d = b->VytvorDruhyTerBod()) {
+        const int vrstva = int(s.N().Index(2));
+        const double vyska = s.N().Cislo(248.0, 252.0);
+        d->NastavTerenZTextu(vrstva, std::to_wstring(vyska), TER_UZIVATEL, 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -573,6 +577,13 @@ void RozdelASpoj(Svet& s)
     // and a name the user gave up since is free for the count again: typing a name
     // renumbers nothing, so the automatic names (index -1) are left out as the reversal's
     // check leaves them (the user's stay, and [klice] keeps the names distinct).
+    // On purpose: the join derives the heights through the joint between the anchors on
+    // either side, as the interpolation does: a route whose derived heights are not what
+    // its interpolation gives (a point without a height between two anchors, a height off
+    // their line or left past the last typed one, by operations the interpolation checks
+    // name) comes back with that stretch derived afresh.
+    if (MimoInterpolaci(*t))
+        return;
     const std::wstring klic = KlicTrasy(t);
     // On purpose: the points that join the route again take order numbers none of its
     // points holds, and its counter goes on.

@@ -345,6 +345,9 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
             chyby.push_back(std::move(c));
         for (std::string& c : ZkontrolujInterpolaci(svet.Projekt(), svet.m_ZmenyTerenu))
             chyby.push_back(std::move(c));
+        if (Prisne())
+            for (std::string& c : ZkontrolujMezery(svet.Projekt()))
+                chyby.push_back(std::move(c));
         if (std::string c = ZkontrolujVystup(svet.m_Vystup); !c.empty())
             chyby.push_back(std::move(c));
         if (!(o.druh & (OP_MAZE | OP_SOUBOR))) {

@@ -1955,3 +1955,72 @@ TEST(WalkRegression, ACasingLeftBetweenTwoPointsAtOnePlaceGoes)
         {"vymaz lom", 0xd9fa5f8a3b0b72f5ull},
     });
 }
+
+// A sequence with the checks that still find faults elsewhere (VYX_WALK_PRISNE) on: a fault
+// one of them found, mended, stays so.
+void OcekavejBezNalezuPrisne(const std::vector<Krok>& kroky)
+{
+    const bool byla = std::getenv("VYX_WALK_PRISNE") != nullptr;
+    setenv("VYX_WALK_PRISNE", "1", 1);
+    const Nalez n = walk::Prehraj(kroky);
+    if (!byla)
+        unsetenv("VYX_WALK_PRISNE");
+    EXPECT_TRUE(n.Nic()) << walk::Popis(n);
+}
+
+// A break point inserted in the plan between typed heights took none: the points page and
+// the reports showed no terrain at it, and a route split there and joined back came back
+// with heights the insertion had not given (seed 7300026 of a 400-step run).
+TEST(WalkRegression, ABreakPointInsertedInThePlanTakesTheHeightsBetweenItsAnchors)
+{
+    OcekavejBezNalezuPrisne({
+        {"prejmenuj sit", 0xc08be32457c43f43ull},
+        {"vloz lom", 0x0ee5db22859919abull},
+    });
+}
+
+// A new route picked from a point of another route with a typed height back to that point:
+// the break points between the two visits of the typed height took none (seed 7300026 of a
+// 400-step run, step 59).
+TEST(WalkRegression, ANewRoutesPointsBetweenTypedHeightsOfSharedRecordsTakeHeights)
+{
+    OcekavejBezNalezuPrisne({
+        {"trasa s navratem", 0x28a8eaa9532092a5ull},
+    });
+}
+
+// A `*.cut` file's detail point on a route with no HTU between two typed ones: the import
+// left it without a height, where any point between typed heights has the one between them
+// (seeds 7300032, 7300043, 7300053 and others of 400-step runs).
+TEST(WalkRegression, AnImportedPointWithoutAHeightBetweenTypedOnesTakesTheHeightBetween)
+{
+    OcekavejBezNalezuPrisne({
+        {"import", 0x8c7307cfd8c69583ull},
+    });
+}
+
+// A split leaves the old route's heights after its last typed one derived from a typed
+// height that went to the new route: past a route's last typed height nothing is derived
+// (seed 7200094 of a 400-step run). A split joined back derives them again.
+TEST(WalkRegression, ASplitDropsTheOldRoutesHeightsDerivedFromATypedHeightThatWentToTheNewRoute)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0xdc1772cc4cb29167ull},
+        {"rozdel trasu", 0xb76bec4b30434ef1ull},
+        {"teren", 0xea021c0d578dcd09ull},
+    });
+}
+
+// A reversal that splits the route its route flows into (answered "Ne") leaves the part
+// before the split point with heights derived from a typed height on the other part, none
+// after them (seed 7360032 of a 400-step run).
+TEST(WalkRegression, AReversalsSplitDropsTheHeightsDerivedFromATypedHeightOnTheOtherPart)
+{
+    OcekavejBezNalezu({
+        {"import", 0xb2fb195eec1f3d96ull},
+        {"vloz lom", 0x7fd384cb2dcdf780ull},
+        {"pridej pripojku", 0x17d86e074dcd4ae8ull},
+        {"obrat trasu", 0xf50ee8c997708aefull},
+        {"teren", 0x4b98af09fff7feb6ull},
+    });
+}
