@@ -1121,9 +1121,18 @@ std::string RozdilOdSouboru(Svet& svet, const std::filesystem::path& soubor)
     if (nyni == vSouboruRadky)
         return {};
     {
+        // The repairs are those of the open, run with the switches it met: a switch turned
+        // since changes what the next open does, not what this one did.
+        constexpr int32_t OPRAVY = PREP_REGENEROVAT_PO_NACTENI | PREP_KRIZENI_PO_NACTENI;
+        const int32_t nyni = g_pSettings ? g_pSettings->Glob_prepinace : 0;
+        if (g_pSettings && svet.m_nPrepinaceOtevreni >= 0)
+            g_pSettings->Glob_prepinace = (nyni & ~OPRAVY) | (svet.m_nPrepinaceOtevreni & OPRAVY);
         CtenyProjekt cteny(svet);
-        if (cteny.Nacti(vSouboru, true).empty() &&
-            Vypis(tereny.Nacti(cteny.Projekt()), false) == Vypis(projekt, false))
+        const bool shodne = cteny.Nacti(vSouboru, true).empty() &&
+                            Vypis(tereny.Nacti(cteny.Projekt()), false) == Vypis(projekt, false);
+        if (g_pSettings)
+            g_pSettings->Glob_prepinace = nyni;
+        if (shodne)
             return {};
     }
     return "[znacky] the project counts as saved but differs from its file " +

@@ -1168,8 +1168,10 @@ void Otevri(Svet& s)
     // for saving as it empties the project, and a cancelled file dialog keeps them.
     if (s.Projekt().MaNeulozeneZmeny() && s.N().Mince(0.3))
         Uloz(s);
-    if (s.Projekt().LoadFromFile(false))
+    if (s.Projekt().LoadFromFile(false)) {
         s.m_Otevreny = s.m_Vybrany;
+        s.m_nPrepinaceOtevreni = g_pSettings ? g_pSettings->Glob_prepinace : 0;
+    }
 }
 
 // A merge or an import of the walk's own files adds the project to itself: repeated, it
@@ -1425,6 +1427,7 @@ void NovyProjekt(Svet& s)
     s.Projekt().VymazProjekt();
     s.Projekt().InitFromDrawing();
     s.m_Otevreny.clear();
+    s.m_nPrepinaceOtevreni = -1;
 }
 
 // A command whose prompt is cancelled (Esc) before it has what it needs changes nothing:

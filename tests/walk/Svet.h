@@ -192,6 +192,9 @@ public:
     // (empty after a new project).
     fs::path m_Vybrany;
     fs::path m_Otevreny;
+    // The settings' switches when the project was last opened (-1: none since): the repairs
+    // that open ran on what it read.
+    int32_t m_nPrepinaceOtevreni = -1;
     // The reads of the file checks run with the model's empty main dialog: a main dialog on
     // screen would take the read project's reset and current objects for its own.
     bool m_bCteniBezDialogu = false;

@@ -431,10 +431,14 @@ private:
     void Soubory(std::vector<std::string>& chyby)
     {
         CVyxCut& p = m_Svet.Projekt();
-        if (m_Svet.m_nPrikaz == CVxcDlgMain::IDC_NOVY)
+        if (m_Svet.m_nPrikaz == CVxcDlgMain::IDC_NOVY) {
             m_Svet.m_Otevreny.clear();
-        if (m_Svet.m_nPrikaz == CVxcDlgMain::IDC_OTEVRI && !m_Svet.m_Vybrany.empty() && !p.MaNeulozeneZmeny())
+            m_Svet.m_nPrepinaceOtevreni = -1;
+        }
+        if (m_Svet.m_nPrikaz == CVxcDlgMain::IDC_OTEVRI && !m_Svet.m_Vybrany.empty() && !p.MaNeulozeneZmeny()) {
             m_Svet.m_Otevreny = m_Svet.m_Vybrany;
+            m_Svet.m_nPrepinaceOtevreni = g_pSettings ? g_pSettings->Glob_prepinace : 0;
+        }
         for (std::string& c : walk::ZkontrolujZapis(m_Svet))
             chyby.push_back(std::move(c));
         if (chyby.empty())

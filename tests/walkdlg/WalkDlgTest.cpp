@@ -706,3 +706,15 @@ TEST(WalkDlgRegression, CollapsingTheChosenRoutesNetworkLeavesNoRouteSelectedOut
         {"rozbaleni", 0x6b3e289d0dd9f58bull},
     });
 }
+
+// A project opened with "Regenerovat po načtení" on, whose repair made a terrain point
+// carrying a connection an automatic one, then the switch turned off in "Globální
+// nastavení": the project is still the one the open gave, to be compared with the file as
+// that open read it, not as the next one will.
+TEST(WalkDlgRegression, AnOpenedProjectIsComparedWithItsFileAsThatOpenRepairedIt)
+{
+    OcekavejBezNalezu({
+        {"tlacitko dialogu", 0xbad07b331c8a701dull},
+        {"tlacitko dialogu", 0xde03eba964d7ad48ull},
+    });
+}
