@@ -3,6 +3,7 @@
 #include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "ui/DC.h"
 
 #include <QBuffer>
@@ -536,6 +537,15 @@ int DrawDibInto(const Dib& src, int x, int y, Dib* target)
 {
     if (!IsDib(target) || !target->pixelsUsable() || !src.pixelsUsable())
         return 0;
+    // Drawn into itself, a pixel written may be one still to be read: read a copy.
+    Dib copy;
+    const Dib* from = &src;
+    if (from == target) {
+        copy.header = src.header;
+        copy.table = src.table;
+        copy.bits = src.bits;
+        from = &copy;
+    }
     for (int row = 0; row < src.height(); ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target->height())
@@ -543,7 +553,7 @@ int DrawDibInto(const Dib& src, int x, int y, Dib* target)
         for (int col = 0; col < src.width(); ++col) {
             const int tx = x + col;
             if (tx >= 0 && tx < target->width())
-                writeRaw(*target, tx, target->height() - 1 - ty, DibPixelBGRA(src, col, row));
+                writeRaw(*target, tx, target->height() - 1 - ty, DibPixelBGRA(*from, col, row));
         }
     }
     return 1;
@@ -958,7 +968,8 @@ DibPtr LoadDibResourceW(const DibContext& ctx, const DibModule& module, const st
 DibPtr LoadDibResourceA(const DibContext& ctx, const DibModule& module, const std::string& name, int type,
                         std::uint32_t flags)
 {
-    return LoadDibResourceW(ctx, module, std::wstring(name.begin(), name.end()), type, flags);
+    // A narrow name is code page 1250 text, as every narrow text of the library.
+    return LoadDibResourceW(ctx, module, os::fromCp1250(name), type, flags);
 }
 
 DibPtr DibFromPngIcon(const DibContext& ctx, std::span<const std::uint8_t> data, std::uint32_t flags, bool withPixels)

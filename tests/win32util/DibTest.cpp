@@ -4,6 +4,7 @@
 #include "_Spolecny/win32util/Dib.h"
 
 #include "os/Paths.h"
+#include "os/Text.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -255,6 +256,30 @@ TEST(DibLoad, IconGroupChoosesByIndexAndBySize)
     DibPtr res = LoadDibResourceW(ctx, m, 7, RT_GROUP_ICON, LD_BY_SIZE | LoadBits(31) | LD_LARGEST);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->width(), 48);
+}
+
+// Resources named by text: the narrow name is code page 1250, as every narrow text, so a
+// Czech name finds the same resource in both forms.
+TEST(DibLoad, ResourceByNameInBothForms)
+{
+    DibModule m;
+    m.named[{RT_BITMAP, L"Šipka vpravo"}] = packed(1, 1, 24, {}, {1, 2, 3, 0});
+    m.named[{RT_BITMAP, L"Sipka"}] = packed(1, 1, 24, {}, {4, 5, 6, 0});
+    const DibContext ctx;
+    struct Case {
+        std::wstring name;
+        std::uint32_t firstPixel; // 0: not found
+    };
+    const Case cases[] = {{L"Šipka vpravo", 0x030201}, {L"Sipka", 0x060504}, {L"Šipka", 0}};
+    for (const Case& c : cases) {
+        for (int narrow = 0; narrow < 2; ++narrow) {
+            SetLastErrorValue(0);
+            DibPtr d = narrow ? LoadDibResourceA(ctx, m, os::toCp1250(c.name), RT_BITMAP, 0)
+                              : LoadDibResourceW(ctx, m, c.name, RT_BITMAP, 0);
+            EXPECT_EQ(d ? DibPixelBGRA(*d, 0, 0) : 0u, c.firstPixel) << os::toUtf8(c.name) << " narrow " << narrow;
+            EXPECT_EQ(GetLastErrorValue(), d ? 0u : std::uint32_t(ErrNotFound)) << os::toUtf8(c.name);
+        }
+    }
 }
 
 TEST(DibLoad, CursorImageAfterItsHotSpotKeepsItsKindAndFlags)
@@ -593,6 +618,34 @@ TEST(DibPixels, AlphaBlend)
     EXPECT_EQ(AlphaBlendDib(*t24, 0, 0, *s, 0, 0, 1, 1), 0);
 }
 
+// A source of another bit count has no alpha byte of its own: it blends as opaque.
+TEST(DibPixels, SourcesWithoutAlphaBlendOpaque)
+{
+    DibPtr rgb = CreateDib(DibContext{}, 1, 1, 24);
+    rgb->bits = {0x10, 0x20, 0x30, 0};
+    DibPtr pal = CreateDib(DibContext{}, 1, 1, 8);
+    pal->bits = {12, 0, 0, 0}; // entry 12: red
+    DibPtr hi = CreateDib(DibContext{}, 1, 1, 16);
+    hi->bits = {0x1F, 0, 0, 0}; // 5-5-5: full blue
+    struct Case {
+        const char* name;
+        const Dib* source;
+        std::uint32_t want;
+    };
+    const Case cases[] = {{"24 bits", rgb.get(), 0x40302010u}, {"8 bits", pal.get(), 0x40FF0000u},
+                          {"16 bits", hi.get(), 0x400000FFu}};
+    for (const Case& c : cases) {
+        DibPtr t = dib32(2, 1, {0x40000000u, 0x40000000u});
+        ASSERT_EQ(AlphaBlendDib(*t, 1, 0, *c.source, 0, 0, 1, 1), 1) << c.name;
+        EXPECT_EQ(px(*t, 1, 0), c.want) << c.name << ": the colour, the target's alpha kept";
+        EXPECT_EQ(px(*t, 0, 0), 0x40000000u) << c.name;
+        DibPtr s = CreateDib(DibContext{}, 2, 1, 32);
+        ASSERT_EQ(StretchDibArea(*s, *c.source, 0, 0, 1, 1, 0, 0, 2, 1), 1) << c.name;
+        EXPECT_EQ(px(*s, 0, 0), c.want | 0xFF000000u) << c.name;
+        EXPECT_EQ(px(*s, 1, 0), c.want | 0xFF000000u) << c.name;
+    }
+}
+
 TEST(DibPixels, StretchAveragesAreas)
 {
     DibPtr s = dib32(2, 1, {0xFF000000u, 0xFFFFFFFFu});
@@ -646,6 +699,14 @@ TEST(DibPixels, AreasWithinOneBitmapOverlapping)
     DibPtr blend = column();
     ASSERT_EQ(AlphaBlendDib(*blend, 0, 1, *blend, 0, 0, 1, 4), 1);
     EXPECT_EQ(blues(*blend), (std::vector<std::uint32_t>{1, 1, 2, 3, 4}));
+    // Drawing a bitmap into itself one row down and one column right.
+    DibPtr drawn = column();
+    ASSERT_EQ(DrawDibInto(*drawn, 0, 1, drawn.get()), 1);
+    EXPECT_EQ(blues(*drawn), (std::vector<std::uint32_t>{1, 1, 2, 3, 4}));
+    DibPtr across = dib32(4, 1, {0xFF000010u, 0xFF000020u, 0xFF000030u, 0xFF000040u});
+    ASSERT_EQ(DrawDibInto(*across, 1, 0, across.get()), 1);
+    EXPECT_EQ(px(*across, 1, 0), 0xFF000010u);
+    EXPECT_EQ(px(*across, 3, 0), 0xFF000030u);
 }
 
 TEST(DibPixels, SmoothAndSetPixel)
