@@ -1225,7 +1225,11 @@ QImage BitmapFromDib(const DibContext& ctx, const Dib& dib, std::uint32_t loadFl
         DibPtr conv = LoadDib(ctx, PackDib(dib), (loadFlags | LD_NEW) & ~(3u << LD_KIND_SHIFT));
         return conv ? DibToImage(*conv) : QImage{};
     }
-    return DibToImage(dib);
+    QImage image = DibToImage(dib);
+    // Pixels missing, cut short or compressed: no bitmap, and the failure says so.
+    if (image.isNull())
+        fail(ErrInvalidData);
+    return image;
 }
 
 } // namespace w32u

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -531,6 +532,45 @@ TEST(DibFile, ASaveWritesThroughALinkAndLeavesTheUsersFilesAlone)
     // No temporary file of the saves stays.
     for (const auto& entry : std::filesystem::directory_iterator(real.parent_path()))
         EXPECT_NE(entry.path().filename().string().rfind(".skutečný obrázek.bmp.", 0), 0u) << entry.path();
+}
+
+// A bitmap made from a DIB: as it is, or through the loader when load flags ask for a
+// change; a DIB that cannot become one gives none with an error code.
+TEST(DibBitmap, BitmapFromDibAsItIsOrThroughTheLoader)
+{
+    DibContext ctx;
+    ctx.background = RGBRef(1, 2, 3);
+    DibPtr rgb = CreateDib(ctx, 2, 1, 24);
+    rgb->bits = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0}; // left (48, 32, 16), right (96, 80, 64)
+    const QImage plain = BitmapFromDib(ctx, *rgb, 0);
+    ASSERT_EQ(plain.size(), QSize(2, 1));
+    EXPECT_EQ(plain.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(plain.pixel(1, 0), qRgb(0x60, 0x50, 0x40));
+    const QImage cornerGone = BitmapFromDib(ctx, *rgb, LD_TRANSP_CORNER);
+    ASSERT_EQ(cornerGone.size(), QSize(2, 1));
+    EXPECT_EQ(cornerGone.pixel(0, 0) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFFu) << "the corner's colour becomes the background";
+    EXPECT_EQ(cornerGone.pixel(1, 0) & 0xFFFFFF, qRgb(0x60, 0x50, 0x40) & 0xFFFFFFu);
+
+    struct Case {
+        const char* name;
+        std::function<void(Dib&)> spoil;
+        std::uint32_t error;
+    };
+    const Case cases[] = {
+        {"no width", [](Dib& d) { d.header.width = 0; }, ErrBadFormat},
+        {"top-down", [](Dib& d) { d.header.height = -1; }, ErrBadFormat},
+        {"more than 32 bits", [](Dib& d) { d.header.bitCount = 48; }, ErrBadFormat},
+        {"compressed without an image size", [](Dib& d) { d.header.compression = BI_RLE8; d.header.sizeImage = 0; }, ErrBadFormat},
+        {"no pixels", [](Dib& d) { d.bits.clear(); }, ErrInvalidData},
+        {"rows shorter than the header says", [](Dib& d) { d.bits.resize(4); }, ErrInvalidData},
+    };
+    for (const Case& c : cases) {
+        DibPtr d = CreateDib(ctx, 2, 1, 24);
+        c.spoil(*d);
+        SetLastErrorValue(0);
+        EXPECT_TRUE(BitmapFromDib(ctx, *d, 0).isNull()) << c.name;
+        EXPECT_EQ(GetLastErrorValue(), c.error) << c.name;
+    }
 }
 
 TEST(DibRect, CopyIsCutToTheSource)
