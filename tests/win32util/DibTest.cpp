@@ -787,12 +787,7 @@ DibPtr compressed(int w, int h, int bits, std::uint32_t compression, std::vector
                   std::vector<std::uint32_t> table = {})
 {
     const auto size = static_cast<std::uint32_t>(data.size());
-    DibPtr d = LoadDib(DibContext{}, packed(w, h, bits, std::move(table), std::move(data), size, compression), 0);
-    EXPECT_NE(d, nullptr);
-    if (d) {
-        EXPECT_EQ(d->header.compression, compression);
-    }
-    return d;
+    return LoadDib(DibContext{}, packed(w, h, bits, std::move(table), std::move(data), size, compression), 0);
 }
 } // namespace
 
@@ -810,8 +805,12 @@ TEST(DibCompressed, NoOperationWalksCompressedDataAsPixels)
     dibs.push_back(std::move(shortRows));
     DibPtr plain = dib32(4, 4, std::vector<std::uint32_t>(16, 0xFF102030u));
     const std::vector<std::uint8_t> mask(static_cast<std::size_t>(DibRowLength(2000, 1)) * 2000, 0xFF);
+    const std::uint32_t kept[] = {BI_PNG, BI_RLE8, BI_JPEG, BI_RGB};
+    for (std::size_t i = 0; i < dibs.size(); ++i) {
+        ASSERT_NE(dibs[i], nullptr) << i;
+        EXPECT_EQ(dibs[i]->header.compression, kept[i]) << "kept as it came";
+    }
     for (DibPtr& d : dibs) {
-        ASSERT_NE(d, nullptr);
         SCOPED_TRACE(d->header.compression);
         const std::vector<std::uint8_t> before = d->bits;
         EXPECT_EQ(GetDibCornerColor(*d), 0x80000000u);
