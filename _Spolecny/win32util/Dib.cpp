@@ -1118,6 +1118,9 @@ int SaveDibFileW(const Dib& dib, const std::filesystem::path& file, bool overwri
             return fail(80); // file exists
         if (!std::filesystem::is_regular_file(st))
             return fail(ErrAccessDenied); // never a device or a folder
+        // Only where writing into the file may be: a file marked read-only stays.
+        if (!os::whyNotReplaceable(target, "obrázek").empty())
+            return fail(ErrAccessDenied);
     }
     // A file of this save alone beside the target (a fixed name could be the user's own
     // file), with the old file's permissions, renamed over it: a failed write leaves the

@@ -495,6 +495,19 @@ TEST(DibFile, CompressedImageLengthFromTheHeaderAndFailedWrites)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     Dib empty;
     EXPECT_EQ(SaveDibFileW(empty, scratch("prázdný.bmp"), true), 0);
+
+    // A file its user marked read-only is not replaced, even when overwriting is asked.
+    const auto locked = scratch("jen pro čtení.bmp");
+    std::filesystem::remove(locked);
+    std::ofstream(locked, std::ios::binary) << "původní";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    SetLastErrorValue(0);
+    EXPECT_EQ(SaveDibFileW(*small, locked, true), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrAccessDenied);
+    const auto kept = readFile(locked);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "původní");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    std::filesystem::remove(locked);
 }
 
 // A bitmap saved over a symbolic link writes the file the link names (the link stays), and
