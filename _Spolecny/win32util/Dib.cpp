@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -1032,9 +1035,53 @@ DibPtr DibFromPngIcon(const DibContext& ctx, std::span<const std::uint8_t> data,
     return d;
 }
 
+namespace {
+// A bitmap file of plain rows holds them all: a reader that makes up the missing ones
+// would turn a few damaged bytes into a picture of any size the header claims.
+bool bitmapFileRowsPresent(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::array<std::uint8_t, 34> h{};
+    in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    const std::span<const std::uint8_t> d(h.data(), static_cast<std::size_t>(in.gcount()));
+    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+        return true; // not a bitmap file: its reader decides
+    const std::uint32_t offset = rd32(d, 10), infoSize = rd32(d, 14);
+    std::int64_t width, height;
+    int bits;
+    std::uint32_t compression = BI_RGB;
+    if (infoSize == 12) {
+        width = rd16(d, 18);
+        height = rd16(d, 20);
+        bits = rd16(d, 24);
+    } else if (d.size() >= 34) {
+        width = static_cast<std::int32_t>(rd32(d, 18));
+        height = static_cast<std::int32_t>(rd32(d, 22));
+        bits = rd16(d, 28);
+        compression = rd32(d, 30);
+    } else {
+        return false;
+    }
+    if (compression != BI_RGB && compression != BI_BITFIELDS)
+        return true;
+    if (width < 1 || width > 65535 || height == 0 || std::abs(height) > 65535 || bits < 1 || bits > 32)
+        return true; // refused by the reader or the size check
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    const std::uint64_t need = offset + static_cast<std::uint64_t>(DibRowLength(static_cast<int>(width), bits)) * std::abs(height);
+    return !ec && size >= need;
+}
+} // namespace
+
 DibPtr LoadDibFileW(const DibContext& ctx, const std::filesystem::path& file, std::uint32_t flags)
 {
     QImageReader reader(QString::fromStdString(os::utf8FromPath(file)));
+    // The kinds of picture the library reads; a bitmap file with its rows missing is damaged.
+    const QByteArray kind = reader.format();
+    if ((kind != "bmp" && kind != "ico" && kind != "png") || (kind == "bmp" && !bitmapFileRowsPresent(file))) {
+        fail(ErrBadFormat);
+        return nullptr;
+    }
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > 65535 || size.height() > 65535)) {
         fail(ErrBadFormat);

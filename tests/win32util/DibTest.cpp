@@ -423,6 +423,51 @@ TEST(DibFile, WrittenByteForByteAndReadBack)
     EXPECT_EQ(px(*viaQt, 0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+// Picture files: a bitmap file whose rows are missing is damaged, not a picture of what
+// its header claims (a few bytes made a picture of 16130 x 1026); a picture of another kind
+// than BMP, ICO or PNG is none the library reads.
+TEST(DibFile, PictureFilesDamagedOrOfAnotherKind)
+{
+    auto bmp = [](std::int32_t w, std::int32_t h, std::size_t rows) {
+        std::vector<std::uint8_t> v{'B', 'M'};
+        auto put = [&](std::uint32_t x, int n) {
+            for (int i = 0; i < n; ++i)
+                v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+        };
+        const std::uint32_t rowBytes = static_cast<std::uint32_t>(DibRowLength(w, 24) * std::abs(h));
+        put(54 + rowBytes, 4), put(0, 4), put(54, 4);
+        put(40, 4), put(static_cast<std::uint32_t>(w), 4), put(static_cast<std::uint32_t>(h), 4), put(1, 2), put(24, 2);
+        put(0, 4), put(rowBytes, 4), put(0, 16);
+        v.resize(v.size() + rows, 0x7F);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int width; // 0: refused as a bad format
+    };
+    const std::string xpm = "/* XPM */\nstatic char *x[] = {\"2 1 1 1\", \"a c #FF0000\", \"aa\"};\n";
+    const Case cases[] = {
+        {"whole rows", bmp(3, 2, 24), 3},
+        {"whole rows, top-down", bmp(3, -2, 24), 3},
+        {"rows missing", bmp(16130, 1026, 6), 0},
+        {"the last row short", bmp(3, 2, 20), 0},
+        {"an X pixmap", {xpm.begin(), xpm.end()}, 0},
+    };
+    const auto path = scratch("obrázek z disku");
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        SetLastErrorValue(0);
+        DibPtr d = LoadDibFileW(DibContext{}, path, 0);
+        EXPECT_EQ(d ? d->width() : 0, c.width) << c.name;
+        EXPECT_EQ(GetLastErrorValue(), d ? 0u : std::uint32_t(ErrBadFormat)) << c.name;
+    }
+    std::filesystem::remove(path);
+}
+
 // A bitmap saved under a narrow (UTF-8) and a wide name: the same bytes, laid out as the
 // 24-bit picture it is, read back by Qt; its size asked in both forms.
 TEST(DibFile, BitmapSavedUnderBothNamesAndItsSize)
