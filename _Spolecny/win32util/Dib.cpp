@@ -1038,7 +1038,7 @@ DibPtr DibFromPngIcon(const DibContext& ctx, std::span<const std::uint8_t> data,
 namespace {
 // A bitmap file of plain rows holds them all: a reader that makes up the missing ones
 // would turn a few damaged bytes into a picture of any size the header claims.
-bool bitmapFileRowsPresent(const std::filesystem::path& file)
+bool bitmapFileRowsPresent(const std::filesystem::path& file, QSize size)
 {
     std::ifstream in(file, std::ios::binary);
     std::array<std::uint8_t, 34> h{};
@@ -1046,30 +1046,25 @@ bool bitmapFileRowsPresent(const std::filesystem::path& file)
     const std::span<const std::uint8_t> d(h.data(), static_cast<std::size_t>(in.gcount()));
     if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
         return true; // not a bitmap file: its reader decides
+    // The rows of the picture as the reader sees it (a top-down one's height as its count of
+    // rows), at the header's bit count.
     const std::uint32_t offset = rd32(d, 10), infoSize = rd32(d, 14);
-    std::int64_t width, height;
-    int bits;
-    std::uint32_t compression = BI_RGB;
-    if (infoSize == 12) {
-        width = rd16(d, 18);
-        height = rd16(d, 20);
-        bits = rd16(d, 24);
-    } else if (d.size() >= 34) {
-        width = static_cast<std::int32_t>(rd32(d, 18));
-        height = static_cast<std::int32_t>(rd32(d, 22));
+    int bits = rd16(d, 24);
+    if (infoSize != 12) {
+        if (d.size() < 34)
+            return false;
         bits = rd16(d, 28);
-        compression = rd32(d, 30);
-    } else {
-        return false;
+        // Run-length rows may be shorter than the picture; any other kind is taken as rows.
+        const std::uint32_t compression = rd32(d, 30);
+        if (compression == BI_RLE8 || compression == BI_RLE4)
+            return true;
     }
-    if (compression != BI_RGB && compression != BI_BITFIELDS)
-        return true;
-    if (width < 1 || width > 65535 || height == 0 || std::abs(height) > 65535 || bits < 1 || bits > 32)
-        return true; // refused by the reader or the size check
+    bits = std::clamp(bits, 1, 32);
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    const std::uint64_t need = offset + static_cast<std::uint64_t>(DibRowLength(static_cast<int>(width), bits)) * std::abs(height);
-    return !ec && size >= need;
+    const std::uintmax_t have = std::filesystem::file_size(file, ec);
+    const std::uint64_t need =
+        offset + static_cast<std::uint64_t>(DibRowLength(size.width(), bits)) * static_cast<std::uint64_t>(size.height());
+    return !ec && have >= need;
 }
 } // namespace
 
@@ -1078,11 +1073,12 @@ DibPtr LoadDibFileW(const DibContext& ctx, const std::filesystem::path& file, st
     QImageReader reader(QString::fromStdString(os::utf8FromPath(file)));
     // The kinds of picture the library reads; a bitmap file with its rows missing is damaged.
     const QByteArray kind = reader.format();
-    if ((kind != "bmp" && kind != "ico" && kind != "png") || (kind == "bmp" && !bitmapFileRowsPresent(file))) {
+    const QSize size = reader.size();
+    if ((kind != "bmp" && kind != "ico" && kind != "png")
+        || (kind == "bmp" && !bitmapFileRowsPresent(file, QSize(std::abs(size.width()), std::abs(size.height()))))) {
         fail(ErrBadFormat);
         return nullptr;
     }
-    const QSize size = reader.size();
     if (size.isValid() && (size.width() > 65535 || size.height() > 65535)) {
         fail(ErrBadFormat);
         return nullptr;
