@@ -289,9 +289,11 @@ TEST(Themes, GlyphFiguresStayInTheirRectangle)
                                                  {{10, 10, 13, 13}, Small},
                                                  {{10, 10, 14, 30}, Small},
                                                  {{10, 10, 10, 10}, Nothing}};
-    for (const auto& [r, inside] : rects)
+    for (const auto& entry : rects)
         for (std::uint32_t kind : {1u, 2u})
             for (std::uint32_t state = 1; state <= 6; ++state) {
+                const ui::Rect r = entry.first;
+                const Inside inside = entry.second;
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " state " << state << " width " << r.width());
                 const QImage img = [&] {
                     QImage i(40, 40, QImage::Format_ARGB32);
