@@ -1062,8 +1062,9 @@ bool bitmapFileRowsPresent(const std::filesystem::path& file, QSize size)
     bits = std::clamp(bits, 1, 32);
     std::error_code ec;
     const std::uintmax_t have = std::filesystem::file_size(file, ec);
-    const std::uint64_t need =
-        offset + static_cast<std::uint64_t>(DibRowLength(size.width(), bits)) * static_cast<std::uint64_t>(size.height());
+    const std::uint64_t width = static_cast<std::uint64_t>(std::llabs(size.width())),
+                        height = static_cast<std::uint64_t>(std::llabs(size.height()));
+    const std::uint64_t need = offset + (static_cast<std::uint64_t>(bits) * width + 31) / 32 * 4 * height;
     return !ec && have >= need;
 }
 } // namespace
@@ -1075,7 +1076,7 @@ DibPtr LoadDibFileW(const DibContext& ctx, const std::filesystem::path& file, st
     const QByteArray kind = reader.format();
     const QSize size = reader.size();
     if ((kind != "bmp" && kind != "ico" && kind != "png")
-        || (kind == "bmp" && !bitmapFileRowsPresent(file, QSize(std::abs(size.width()), std::abs(size.height()))))) {
+        || (kind == "bmp" && !bitmapFileRowsPresent(file, size))) {
         fail(ErrBadFormat);
         return nullptr;
     }
