@@ -133,11 +133,8 @@ int drawAttrText(Surface& s, const wstring& text, ui::Rect& rect, std::uint32_t 
     const std::optional<ui::Rect> oldClip = s.clip();
     bool clipped = false;
     if (draw.left < rect.left && !(format & DT_NOCLIP)) {
-        ui::Rect c = rect;
-        if (oldClip)
-            c = {std::max(c.left, oldClip->left), std::max(c.top, oldClip->top), std::min(c.right, oldClip->right),
-                 std::min(c.bottom, oldClip->bottom)};
-        s.setClip(c);
+        // Within the clip in effect: a rectangle apart from it leaves nothing to draw.
+        s.setClip(s.clipWithin(rect));
         clipped = true;
     }
     const int savedMode = s.bkMode();
@@ -203,8 +200,10 @@ int attrTextOut(Surface& s, int x, int y, std::uint32_t flags, const ui::Rect* r
             s.selectFont(fonts[0]);
         if ((options & ETO_OPAQUE) && rect)
             s.fill(*rect, s.bkColor());
+        // Clipped to the rectangle within the clip in effect, not in place of it.
+        const ui::Rect clipped = rect ? s.clipWithin(*rect) : ui::Rect{};
         if ((options & ETO_CLIPPED) && rect)
-            s.dc().setClip(rect);
+            s.dc().setClip(&clipped);
         s.dc().textOut({x, y}, text);
         if ((options & ETO_CLIPPED) && rect)
             s.setClip(s.clip());
@@ -254,8 +253,9 @@ int attrTextOut(Surface& s, int x, int y, std::uint32_t flags, const ui::Rect* r
         options &= ~static_cast<std::uint32_t>(ETO_OPAQUE);
         const wstring run = text.substr(i, j - i);
         const int offset = withFonts ? m.offset[fontIndex(a)] : 0;
+        const ui::Rect clipped = rect ? s.clipWithin(*rect) : ui::Rect{};
         if ((options & ETO_CLIPPED) && rect)
-            s.dc().setClip(rect);
+            s.dc().setClip(&clipped);
         s.dc().textOut({x, y + offset}, run);
         if ((options & ETO_CLIPPED) && rect)
             s.setClip(s.clip());
@@ -426,12 +426,18 @@ int drawDisabled(Surface& s, const wstring& text, const ui::Rect& r, std::uint32
         else if ((align & DT_BOTTOM) && sz.cy + 1 <= r.height())
             y = r.top + (r.height() - sz.cy) - 1;
     }
-    // Embossed: a light copy one pixel down and right, the shadow copy on top.
+    // Embossed: a light copy one pixel down and right, the shadow copy on top; each is a
+    // picture of the rectangle's size at its place, so the text goes no further.
     const ColorRef old = s.setTextColor(GetSysColorValue(ColorButtonHighlight));
     const int mode = s.setBkMode(TRANSPARENT_MODE);
+    const ui::Rect light = s.clipWithin({x + 1, y + 1, x + 1 + r.width(), y + 1 + r.height()});
+    s.dc().setClip(&light);
     s.dc().textOut({x + 1, y + 1}, shown);
     s.setTextColor(GetSysColorValue(ColorButtonShadow));
+    const ui::Rect shadow = s.clipWithin({x, y, x + r.width(), y + r.height()});
+    s.dc().setClip(&shadow);
     s.dc().textOut({x, y}, shown);
+    s.setClip(s.clip());
     s.setTextColor(old);
     s.setBkMode(mode);
     return 1;

@@ -3,6 +3,7 @@
 #include "os/FileSave.h"
 #include "os/Files.h"
 #include "os/Paths.h"
+#include "os/Text.h"
 #include "ui/DC.h"
 
 #include <QBuffer>
@@ -12,6 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -536,6 +540,15 @@ int DrawDibInto(const Dib& src, int x, int y, Dib* target)
 {
     if (!IsDib(target) || !target->pixelsUsable() || !src.pixelsUsable())
         return 0;
+    // Drawn into itself, a pixel written may be one still to be read: read a copy.
+    Dib copy;
+    const Dib* from = &src;
+    if (from == target) {
+        copy.header = src.header;
+        copy.table = src.table;
+        copy.bits = src.bits;
+        from = &copy;
+    }
     for (int row = 0; row < src.height(); ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target->height())
@@ -543,7 +556,7 @@ int DrawDibInto(const Dib& src, int x, int y, Dib* target)
         for (int col = 0; col < src.width(); ++col) {
             const int tx = x + col;
             if (tx >= 0 && tx < target->width())
-                writeRaw(*target, tx, target->height() - 1 - ty, DibPixelBGRA(src, col, row));
+                writeRaw(*target, tx, target->height() - 1 - ty, DibPixelBGRA(*from, col, row));
         }
     }
     return 1;
@@ -958,7 +971,8 @@ DibPtr LoadDibResourceW(const DibContext& ctx, const DibModule& module, const st
 DibPtr LoadDibResourceA(const DibContext& ctx, const DibModule& module, const std::string& name, int type,
                         std::uint32_t flags)
 {
-    return LoadDibResourceW(ctx, module, std::wstring(name.begin(), name.end()), type, flags);
+    // A narrow name is code page 1250 text, as every narrow text of the library.
+    return LoadDibResourceW(ctx, module, os::fromCp1250(name), type, flags);
 }
 
 DibPtr DibFromPngIcon(const DibContext& ctx, std::span<const std::uint8_t> data, std::uint32_t flags, bool withPixels)
@@ -1021,10 +1035,51 @@ DibPtr DibFromPngIcon(const DibContext& ctx, std::span<const std::uint8_t> data,
     return d;
 }
 
+namespace {
+// A bitmap file of plain rows holds them all: a reader that makes up the missing ones
+// would turn a few damaged bytes into a picture of any size the header claims.
+bool bitmapFileRowsPresent(const std::filesystem::path& file, QSize size)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::array<std::uint8_t, 34> h{};
+    in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    const std::span<const std::uint8_t> d(h.data(), static_cast<std::size_t>(in.gcount()));
+    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+        return true; // not a bitmap file: its reader decides
+    // The rows of the picture as the reader sees it (a top-down one's height as its count of
+    // rows), at the header's bit count.
+    const std::uint32_t offset = rd32(d, 10), infoSize = rd32(d, 14);
+    int bits = rd16(d, 24);
+    if (infoSize != 12) {
+        if (d.size() < 34)
+            return false;
+        bits = rd16(d, 28);
+        // Run-length rows may be shorter than the picture; any other kind is taken as rows.
+        const std::uint32_t compression = rd32(d, 30);
+        if (compression == BI_RLE8 || compression == BI_RLE4)
+            return true;
+    }
+    bits = std::clamp(bits, 1, 32);
+    std::error_code ec;
+    const std::uintmax_t have = std::filesystem::file_size(file, ec);
+    const std::uint64_t width = static_cast<std::uint64_t>(std::llabs(size.width())),
+                        height = static_cast<std::uint64_t>(std::llabs(size.height()));
+    const std::uint64_t need = offset + (static_cast<std::uint64_t>(bits) * width + 31) / 32 * 4 * height;
+    return !ec && have >= need;
+}
+} // namespace
+
 DibPtr LoadDibFileW(const DibContext& ctx, const std::filesystem::path& file, std::uint32_t flags)
 {
     QImageReader reader(QString::fromStdString(os::utf8FromPath(file)));
+    // The kinds of picture the library reads; a bitmap file with its rows missing is damaged.
+    const QByteArray kind = reader.format();
     const QSize size = reader.size();
+    if ((kind != "bmp" && kind != "ico" && kind != "png")
+        || (kind == "bmp" && !bitmapFileRowsPresent(file, size))) {
+        fail(ErrBadFormat);
+        return nullptr;
+    }
     if (size.isValid() && (size.width() > 65535 || size.height() > 65535)) {
         fail(ErrBadFormat);
         return nullptr;
@@ -1107,6 +1162,9 @@ int SaveDibFileW(const Dib& dib, const std::filesystem::path& file, bool overwri
             return fail(80); // file exists
         if (!std::filesystem::is_regular_file(st))
             return fail(ErrAccessDenied); // never a device or a folder
+        // Only where writing into the file may be: a file marked read-only stays.
+        if (!os::whyNotReplaceable(target, "obrázek").empty())
+            return fail(ErrAccessDenied);
     }
     // A file of this save alone beside the target (a fixed name could be the user's own
     // file), with the old file's permissions, renamed over it: a failed write leaves the
@@ -1214,7 +1272,11 @@ QImage BitmapFromDib(const DibContext& ctx, const Dib& dib, std::uint32_t loadFl
         DibPtr conv = LoadDib(ctx, PackDib(dib), (loadFlags | LD_NEW) & ~(3u << LD_KIND_SHIFT));
         return conv ? DibToImage(*conv) : QImage{};
     }
-    return DibToImage(dib);
+    QImage image = DibToImage(dib);
+    // Pixels missing, cut short or compressed: no bitmap, and the failure says so.
+    if (image.isNull())
+        fail(ErrInvalidData);
+    return image;
 }
 
 } // namespace w32u

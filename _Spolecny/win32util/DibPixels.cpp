@@ -270,6 +270,11 @@ const Dib* as32(const Dib& src, DibPtr& holder)
     if (src.header.bitCount == 32 && plainOrBitfields(src.header))
         return &src;
     holder = LoadDib(DibContext{}, PackDib(src), LD_CONVERT | LoadBits(0));
+    // A source without an alpha byte of its own is opaque: converted with alpha 0 it would
+    // blend as nothing.
+    if (holder)
+        for (std::size_t i = 3; i < holder->bits.size(); i += 4)
+            holder->bits[i] = 255;
     return holder.get();
 }
 bool sizeOk(int v) { return v >= 1 && v <= 65536; }

@@ -1,5 +1,7 @@
 #include "_Spolecny/win32util/Surface.h"
 
+#include <algorithm>
+
 namespace w32u {
 
 const FontObject* DefaultSurfaceFont()
@@ -76,6 +78,22 @@ void Surface::setClip(const std::optional<ui::Rect>& r)
 {
     clip_ = r;
     dc_.setClip(r ? &*r : nullptr);
+}
+
+ui::Rect Surface::clipWithin(const ui::Rect& r) const
+{
+    auto ordered = [](const ui::Rect& a) {
+        return ui::Rect{std::min(a.left, a.right), std::min(a.top, a.bottom), std::max(a.left, a.right),
+                        std::max(a.top, a.bottom)};
+    };
+    ui::Rect c = ordered(r);
+    if (clip_) {
+        const ui::Rect o = ordered(*clip_);
+        c = {std::max(c.left, o.left), std::max(c.top, o.top), std::min(c.right, o.right), std::min(c.bottom, o.bottom)};
+    }
+    c.right = std::max(c.right, c.left);
+    c.bottom = std::max(c.bottom, c.top);
+    return c;
 }
 
 } // namespace w32u

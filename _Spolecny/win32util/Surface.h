@@ -34,6 +34,9 @@ public:
 
     const std::optional<ui::Rect>& clip() const { return clip_; }
     void setClip(const std::optional<ui::Rect>& r);
+    // The clip in effect narrowed to a rectangle (its corners put in order, as a region is
+    // made of them); empty where the two do not meet.
+    ui::Rect clipWithin(const ui::Rect& r) const;
 
     void fill(const ui::Rect& r, ColorRef c) { dc_.fillRect(r, toColor(c)); }
 

@@ -401,6 +401,10 @@ int DrawRadioButton(Surface& s, const void* text, const ui::Rect& rect, std::uin
     return drawCheckOrRadio(s, text, rect, flags, in, true);
 }
 
+namespace {
+void drawGlyphFigure(Surface& s, const ui::Rect& r, int kind, int state);
+} // namespace
+
 void DrawGlyph(Surface& s, const ui::Rect& r, std::uint32_t g)
 {
     if (g & TD_BACKGROUND)
@@ -424,7 +428,19 @@ void DrawGlyph(Surface& s, const ui::Rect& r, std::uint32_t g)
         return;
     }
     // Check mark, bullet and drop-down arrow, drawn as figures centred in the square of the
-    // smaller side.
+    // smaller side, clipped to the rectangle (shifted with a pressed arrow) as a character is.
+    ui::Rect area = r;
+    if (kind == 2 && (state == 3 || state == 5 || state == 6))
+        area = {r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+    const ui::Rect clip = s.clipWithin(area);
+    s.dc().setClip(&clip);
+    drawGlyphFigure(s, r, kind, state);
+    s.setClip(s.clip());
+}
+
+namespace {
+void drawGlyphFigure(Surface& s, const ui::Rect& r, int kind, int state)
+{
     const int size = std::min(r.width(), r.height());
     ui::Rect box{(r.left + r.right - size) / 2, (r.top + r.bottom - size) / 2, 0, 0};
     box.right = box.left + size;
@@ -456,6 +472,7 @@ void DrawGlyph(Surface& s, const ui::Rect& r, std::uint32_t g)
             s.fill({cx - w / 2 + row, top + row, cx + w / 2 - row + 1, top + row + 1}, colour);
     }
 }
+} // namespace
 
 void DrawDropButton(Surface& s, const ui::Rect& rect, std::uint32_t flags, std::int32_t in)
 {

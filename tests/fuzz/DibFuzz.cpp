@@ -1,5 +1,6 @@
 // Bitmaps from outside: packed DIBs, icon and cursor images, icon groups and PNG icons
-// (LoadDib, DibFromPngIcon). The first four bytes are the load flags. Any input gives a
+// (LoadDib, DibFromPngIcon), and picture files (LoadDibFileW: the body written as a file;
+// flag bits 21 to 23 all set choose it). The first four bytes are the load flags. Any input gives a
 // bitmap or a failure with an error code; a loaded bitmap is written as a bitmap file,
 // read back and written the same. Then every pixel operation runs on what was loaded (a
 // compressed bitmap is kept as it came): none may read or write past its data.
@@ -8,8 +9,13 @@
 #include "_Spolecny/win32util/Dib.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,8 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     module.resources[{w32u::RT_ICON, 1}] = std::vector<std::uint8_t>(body.begin(), body.end());
     module.resources[{w32u::RT_CURSOR, 2}] = std::vector<std::uint8_t>(body.begin(), body.end());
     w32u::SetLastErrorValue(0);
-    w32u::DibPtr dib = (flags & 0x800000u) ? w32u::DibFromPngIcon(w32u::DibContext{}, body, flags, flags & 1)
-                                           : w32u::LoadDib(w32u::DibContext{}, body, flags, &module);
+    w32u::DibPtr dib;
+    if ((flags & 0xE00000u) == 0xE00000u) {
+        // A picture file: one file of this process, rewritten for every input.
+        static const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("vyx-dibfuzz-" + std::to_string(::getpid()));
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+        }
+        dib = w32u::LoadDibFileW(w32u::DibContext{}, file, flags & ~0xE00000u);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    } else if (flags & 0x800000u) {
+        dib = w32u::DibFromPngIcon(w32u::DibContext{}, body, flags, flags & 1);
+    } else {
+        dib = w32u::LoadDib(w32u::DibContext{}, body, flags, &module);
+    }
     if (!dib) {
         if (w32u::GetLastErrorValue() == 0)
             vxfuzz::fault("a refused bitmap without an error code");

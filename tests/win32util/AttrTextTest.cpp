@@ -3,7 +3,13 @@
 // as cell height, three quarters of it as ascent).
 #include "_Spolecny/win32util/AttrText.h"
 
+#include "QtTestApp.h"
+
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace w32u;
 
@@ -253,4 +259,76 @@ TEST(AttrCalcSize, PrefixesTabsAndLineBreaksAsTheFormattedDrawingShowsThem)
         EXPECT_EQ(wh[1], c.height) << std::hex << c.flags;
     }
     EXPECT_EQ(CalcTextSizeA(&s, "&Ano", DT_SINGLELINE, {}), 21);
+}
+
+namespace {
+// Ink (pixels no longer white) of a drawing on a white picture, in the columns from..to.
+struct Painted {
+    QImage img{300, 30, QImage::Format_ARGB32};
+    explicit Painted(const std::function<void(Surface&)>& draw)
+    {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        ui::PainterDC dc(p);
+        Surface s(dc, &p);
+        draw(s);
+    }
+    int ink(int from, int to) const
+    {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = from; x < to; ++x)
+                n += img.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    }
+};
+} // namespace
+
+// Text drawn with a clipping of its own stays within the clip the caller set, and disabled
+// text within the picture of its rectangle's size.
+TEST(AttrClip, TextStaysWithinTheCallersClipAndItsRectangle)
+{
+    const std::wstring w(20, L'W');
+    const std::vector<std::uint8_t> a(w.size(), 1);
+    const ui::Rect wide{0, 0, 300, 30};
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> draw;
+        int inkFrom, inkTo; // where the text shows; nothing shows elsewhere
+    };
+    const Case cases[] = {
+        {"text-out clipped, attributes",
+         [&](Surface& s) {
+             s.setClip(ui::Rect{0, 0, 40, 30});
+             AttrTextOutW(s, 0, 0, ETO_CLIPPED, &wide, w, a, nullptr, {});
+         },
+         0, 40},
+        {"text-out clipped, no attributes",
+         [&](Surface& s) {
+             s.setClip(ui::Rect{0, 0, 40, 30});
+             AttrTextOutW(s, 0, 0, ETO_CLIPPED, &wide, w, {}, nullptr, {});
+         },
+         0, 40},
+        {"centred text wider than a rectangle apart from the clip",
+         [&](Surface& s) {
+             s.setClip(ui::Rect{0, 0, 40, 30});
+             ui::Rect r{150, 0, 170, 30};
+             DrawAttrTextW(s, w, r, DT_CENTER, a, nullptr, {});
+         },
+         0, 0},
+        {"centred text wider than a rectangle inside the clip",
+         [&](Surface& s) {
+             s.setClip(ui::Rect{100, 0, 300, 30});
+             ui::Rect r{150, 0, 170, 30};
+             DrawAttrTextW(s, w, r, DT_CENTER, a, nullptr, {});
+         },
+         150, 170},
+        {"disabled text longer than its rectangle",
+         [&](Surface& s) { DrawDisabledTextW(s, w, ui::Rect{0, 0, 30, 30}, 0); }, 0, 31},
+    };
+    for (const Case& c : cases) {
+        const Painted p(c.draw);
+        EXPECT_EQ(p.ink(c.inkFrom, c.inkTo) > 0, c.inkTo > c.inkFrom) << c.name;
+        EXPECT_EQ(p.ink(0, c.inkFrom) + p.ink(c.inkTo, 300), 0) << c.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "_Spolecny/win32util/Dib.h"
 
 #include "os/Paths.h"
+#include "os/Text.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -257,6 +259,30 @@ TEST(DibLoad, IconGroupChoosesByIndexAndBySize)
     EXPECT_EQ(res->width(), 48);
 }
 
+// Resources named by text: the narrow name is code page 1250, as every narrow text, so a
+// Czech name finds the same resource in both forms.
+TEST(DibLoad, ResourceByNameInBothForms)
+{
+    DibModule m;
+    m.named[{RT_BITMAP, L"Šipka vpravo"}] = packed(1, 1, 24, {}, {1, 2, 3, 0});
+    m.named[{RT_BITMAP, L"Sipka"}] = packed(1, 1, 24, {}, {4, 5, 6, 0});
+    const DibContext ctx;
+    struct Case {
+        std::wstring name;
+        std::uint32_t firstPixel; // 0: not found
+    };
+    const Case cases[] = {{L"Šipka vpravo", 0x030201}, {L"Sipka", 0x060504}, {L"Šipka", 0}};
+    for (const Case& c : cases) {
+        for (int narrow = 0; narrow < 2; ++narrow) {
+            SetLastErrorValue(0);
+            DibPtr d = narrow ? LoadDibResourceA(ctx, m, os::toCp1250(c.name), RT_BITMAP, 0)
+                              : LoadDibResourceW(ctx, m, c.name, RT_BITMAP, 0);
+            EXPECT_EQ(d ? DibPixelBGRA(*d, 0, 0) : 0u, c.firstPixel) << os::toUtf8(c.name) << " narrow " << narrow;
+            EXPECT_EQ(GetLastErrorValue(), d ? 0u : std::uint32_t(ErrNotFound)) << os::toUtf8(c.name);
+        }
+    }
+}
+
 TEST(DibLoad, CursorImageAfterItsHotSpotKeepsItsKindAndFlags)
 {
     DibModule m;
@@ -397,6 +423,51 @@ TEST(DibFile, WrittenByteForByteAndReadBack)
     EXPECT_EQ(px(*viaQt, 0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+// Picture files: a bitmap file whose rows are missing is damaged, not a picture of what
+// its header claims (a few bytes made a picture of 16130 x 1026); a picture of another kind
+// than BMP, ICO or PNG is none the library reads.
+TEST(DibFile, PictureFilesDamagedOrOfAnotherKind)
+{
+    auto bmp = [](std::int32_t w, std::int32_t h, std::size_t rows) {
+        std::vector<std::uint8_t> v{'B', 'M'};
+        auto put = [&](std::uint32_t x, int n) {
+            for (int i = 0; i < n; ++i)
+                v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+        };
+        const std::uint32_t rowBytes = static_cast<std::uint32_t>(DibRowLength(w, 24) * std::abs(h));
+        put(54 + rowBytes, 4), put(0, 4), put(54, 4);
+        put(40, 4), put(static_cast<std::uint32_t>(w), 4), put(static_cast<std::uint32_t>(h), 4), put(1, 2), put(24, 2);
+        put(0, 4), put(rowBytes, 4), put(0, 16);
+        v.resize(v.size() + rows, 0x7F);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int width; // 0: refused as a bad format
+    };
+    const std::string xpm = "/* XPM */\nstatic char *x[] = {\"2 1 1 1\", \"a c #FF0000\", \"aa\"};\n";
+    const Case cases[] = {
+        {"whole rows", bmp(3, 2, 24), 3},
+        {"whole rows, top-down", bmp(3, -2, 24), 3},
+        {"rows missing", bmp(16130, 1026, 6), 0},
+        {"the last row short", bmp(3, 2, 20), 0},
+        {"an X pixmap", {xpm.begin(), xpm.end()}, 0},
+    };
+    const auto path = scratch("obrázek z disku");
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        SetLastErrorValue(0);
+        DibPtr d = LoadDibFileW(DibContext{}, path, 0);
+        EXPECT_EQ(d ? d->width() : 0, c.width) << c.name;
+        EXPECT_EQ(GetLastErrorValue(), d ? 0u : std::uint32_t(ErrBadFormat)) << c.name;
+    }
+    std::filesystem::remove(path);
+}
+
 // A bitmap saved under a narrow (UTF-8) and a wide name: the same bytes, laid out as the
 // 24-bit picture it is, read back by Qt; its size asked in both forms.
 TEST(DibFile, BitmapSavedUnderBothNamesAndItsSize)
@@ -469,6 +540,19 @@ TEST(DibFile, CompressedImageLengthFromTheHeaderAndFailedWrites)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     Dib empty;
     EXPECT_EQ(SaveDibFileW(empty, scratch("prázdný.bmp"), true), 0);
+
+    // A file its user marked read-only is not replaced, even when overwriting is asked.
+    const auto locked = scratch("jen pro čtení.bmp");
+    std::filesystem::remove(locked);
+    std::ofstream(locked, std::ios::binary) << "původní";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    SetLastErrorValue(0);
+    EXPECT_EQ(SaveDibFileW(*small, locked, true), 0);
+    EXPECT_EQ(GetLastErrorValue(), ErrAccessDenied);
+    const auto kept = readFile(locked);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "původní");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    std::filesystem::remove(locked);
 }
 
 // A bitmap saved over a symbolic link writes the file the link names (the link stays), and
@@ -506,6 +590,45 @@ TEST(DibFile, ASaveWritesThroughALinkAndLeavesTheUsersFilesAlone)
     // No temporary file of the saves stays.
     for (const auto& entry : std::filesystem::directory_iterator(real.parent_path()))
         EXPECT_NE(entry.path().filename().string().rfind(".skutečný obrázek.bmp.", 0), 0u) << entry.path();
+}
+
+// A bitmap made from a DIB: as it is, or through the loader when load flags ask for a
+// change; a DIB that cannot become one gives none with an error code.
+TEST(DibBitmap, BitmapFromDibAsItIsOrThroughTheLoader)
+{
+    DibContext ctx;
+    ctx.background = RGBRef(1, 2, 3);
+    DibPtr rgb = CreateDib(ctx, 2, 1, 24);
+    rgb->bits = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0}; // left (48, 32, 16), right (96, 80, 64)
+    const QImage plain = BitmapFromDib(ctx, *rgb, 0);
+    ASSERT_EQ(plain.size(), QSize(2, 1));
+    EXPECT_EQ(plain.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(plain.pixel(1, 0), qRgb(0x60, 0x50, 0x40));
+    const QImage cornerGone = BitmapFromDib(ctx, *rgb, LD_TRANSP_CORNER);
+    ASSERT_EQ(cornerGone.size(), QSize(2, 1));
+    EXPECT_EQ(cornerGone.pixel(0, 0) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFFu) << "the corner's colour becomes the background";
+    EXPECT_EQ(cornerGone.pixel(1, 0) & 0xFFFFFF, qRgb(0x60, 0x50, 0x40) & 0xFFFFFFu);
+
+    struct Case {
+        const char* name;
+        std::function<void(Dib&)> spoil;
+        std::uint32_t error;
+    };
+    const Case cases[] = {
+        {"no width", [](Dib& d) { d.header.width = 0; }, ErrBadFormat},
+        {"top-down", [](Dib& d) { d.header.height = -1; }, ErrBadFormat},
+        {"more than 32 bits", [](Dib& d) { d.header.bitCount = 48; }, ErrBadFormat},
+        {"compressed without an image size", [](Dib& d) { d.header.compression = BI_RLE8; d.header.sizeImage = 0; }, ErrBadFormat},
+        {"no pixels", [](Dib& d) { d.bits.clear(); }, ErrInvalidData},
+        {"rows shorter than the header says", [](Dib& d) { d.bits.resize(4); }, ErrInvalidData},
+    };
+    for (const Case& c : cases) {
+        DibPtr d = CreateDib(ctx, 2, 1, 24);
+        c.spoil(*d);
+        SetLastErrorValue(0);
+        EXPECT_TRUE(BitmapFromDib(ctx, *d, 0).isNull()) << c.name;
+        EXPECT_EQ(GetLastErrorValue(), c.error) << c.name;
+    }
 }
 
 TEST(DibRect, CopyIsCutToTheSource)
@@ -593,6 +716,34 @@ TEST(DibPixels, AlphaBlend)
     EXPECT_EQ(AlphaBlendDib(*t24, 0, 0, *s, 0, 0, 1, 1), 0);
 }
 
+// A source of another bit count has no alpha byte of its own: it blends as opaque.
+TEST(DibPixels, SourcesWithoutAlphaBlendOpaque)
+{
+    DibPtr rgb = CreateDib(DibContext{}, 1, 1, 24);
+    rgb->bits = {0x10, 0x20, 0x30, 0};
+    DibPtr pal = CreateDib(DibContext{}, 1, 1, 8);
+    pal->bits = {12, 0, 0, 0}; // entry 12: red
+    DibPtr hi = CreateDib(DibContext{}, 1, 1, 16);
+    hi->bits = {0x1F, 0, 0, 0}; // 5-5-5: full blue
+    struct Case {
+        const char* name;
+        const Dib* source;
+        std::uint32_t want;
+    };
+    const Case cases[] = {{"24 bits", rgb.get(), 0x40302010u}, {"8 bits", pal.get(), 0x40FF0000u},
+                          {"16 bits", hi.get(), 0x400000FFu}};
+    for (const Case& c : cases) {
+        DibPtr t = dib32(2, 1, {0x40000000u, 0x40000000u});
+        ASSERT_EQ(AlphaBlendDib(*t, 1, 0, *c.source, 0, 0, 1, 1), 1) << c.name;
+        EXPECT_EQ(px(*t, 1, 0), c.want) << c.name << ": the colour, the target's alpha kept";
+        EXPECT_EQ(px(*t, 0, 0), 0x40000000u) << c.name;
+        DibPtr s = CreateDib(DibContext{}, 2, 1, 32);
+        ASSERT_EQ(StretchDibArea(*s, *c.source, 0, 0, 1, 1, 0, 0, 2, 1), 1) << c.name;
+        EXPECT_EQ(px(*s, 0, 0), c.want | 0xFF000000u) << c.name;
+        EXPECT_EQ(px(*s, 1, 0), c.want | 0xFF000000u) << c.name;
+    }
+}
+
 TEST(DibPixels, StretchAveragesAreas)
 {
     DibPtr s = dib32(2, 1, {0xFF000000u, 0xFFFFFFFFu});
@@ -646,6 +797,14 @@ TEST(DibPixels, AreasWithinOneBitmapOverlapping)
     DibPtr blend = column();
     ASSERT_EQ(AlphaBlendDib(*blend, 0, 1, *blend, 0, 0, 1, 4), 1);
     EXPECT_EQ(blues(*blend), (std::vector<std::uint32_t>{1, 1, 2, 3, 4}));
+    // Drawing a bitmap into itself one row down and one column right.
+    DibPtr drawn = column();
+    ASSERT_EQ(DrawDibInto(*drawn, 0, 1, drawn.get()), 1);
+    EXPECT_EQ(blues(*drawn), (std::vector<std::uint32_t>{1, 1, 2, 3, 4}));
+    DibPtr across = dib32(4, 1, {0xFF000010u, 0xFF000020u, 0xFF000030u, 0xFF000040u});
+    ASSERT_EQ(DrawDibInto(*across, 1, 0, across.get()), 1);
+    EXPECT_EQ(px(*across, 1, 0), 0xFF000010u);
+    EXPECT_EQ(px(*across, 3, 0), 0xFF000030u);
 }
 
 TEST(DibPixels, SmoothAndSetPixel)
@@ -686,12 +845,7 @@ DibPtr compressed(int w, int h, int bits, std::uint32_t compression, std::vector
                   std::vector<std::uint32_t> table = {})
 {
     const auto size = static_cast<std::uint32_t>(data.size());
-    DibPtr d = LoadDib(DibContext{}, packed(w, h, bits, std::move(table), std::move(data), size, compression), 0);
-    EXPECT_NE(d, nullptr);
-    if (d) {
-        EXPECT_EQ(d->header.compression, compression);
-    }
-    return d;
+    return LoadDib(DibContext{}, packed(w, h, bits, std::move(table), std::move(data), size, compression), 0);
 }
 } // namespace
 
@@ -709,8 +863,12 @@ TEST(DibCompressed, NoOperationWalksCompressedDataAsPixels)
     dibs.push_back(std::move(shortRows));
     DibPtr plain = dib32(4, 4, std::vector<std::uint32_t>(16, 0xFF102030u));
     const std::vector<std::uint8_t> mask(static_cast<std::size_t>(DibRowLength(2000, 1)) * 2000, 0xFF);
+    const std::uint32_t kept[] = {BI_PNG, BI_RLE8, BI_JPEG, BI_RGB};
+    for (std::size_t i = 0; i < dibs.size(); ++i) {
+        ASSERT_NE(dibs[i], nullptr) << i;
+        EXPECT_EQ(dibs[i]->header.compression, kept[i]) << "kept as it came";
+    }
     for (DibPtr& d : dibs) {
-        ASSERT_NE(d, nullptr);
         SCOPED_TRACE(d->header.compression);
         const std::vector<std::uint8_t> before = d->bits;
         EXPECT_EQ(GetDibCornerColor(*d), 0x80000000u);

@@ -145,6 +145,15 @@ TEST_F(FontsFixture, InterfaceFonts)
     });
     GetInterfaceFont(0);
     EXPECT_EQ(std::string(GetInterfaceFont(2)->desc.faceName), "Courier New");
+    // A "Courier" of style 0's cell height is kept; "Courier New" is not made.
+    reset([](FontSystem& s) {
+        s.stockFixedFace = "Courier";
+        s.metrics = [](const ui::Font& f) { return TextMetric{f.pixelHeight + 2, (f.pixelHeight + 2) * 3 / 4, 6}; };
+    });
+    GetInterfaceFont(0);
+    const std::size_t before = CachedFontCount();
+    EXPECT_EQ(std::string(GetInterfaceFont(3)->desc.faceName), "Courier");
+    EXPECT_EQ(CachedFontCount(), before + 1);
     // Before style 0 is made no cell height is recorded: any "Courier" differs from it.
     reset([](FontSystem& s) { s.stockFixedFace = "Courier"; });
     EXPECT_EQ(std::string(GetInterfaceFont(2)->desc.faceName), "Courier New");

@@ -269,3 +269,47 @@ TEST(Themes, ThemedButtonBandMenuAlignmentAndNarrowCaption)
         EXPECT_EQ(dc.callsOf(L"drawText").at(0), c.call) << std::hex << c.flags;
     }
 }
+
+// The check mark, bullet and arrow keep to their rectangle, as a character drawn into it
+// does: a pressed arrow to the rectangle moved one pixel right and down; a rectangle of no
+// size shows nothing.
+TEST(Themes, GlyphFiguresStayInTheirRectangle)
+{
+    auto ink = [](const QImage& img, const ui::Rect& r, bool inside) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                n += in == inside && img.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        return n;
+    };
+    enum Inside { Shows, Nothing, Small };
+    const std::pair<ui::Rect, Inside> rects[] = {{{10, 10, 24, 30}, Shows},
+                                                 {{10, 10, 13, 13}, Small},
+                                                 {{10, 10, 14, 30}, Small},
+                                                 {{10, 10, 10, 10}, Nothing}};
+    for (const auto& entry : rects)
+        for (std::uint32_t kind : {1u, 2u})
+            for (std::uint32_t state = 1; state <= 6; ++state) {
+                const ui::Rect r = entry.first;
+                const Inside inside = entry.second;
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " state " << state << " width " << r.width());
+                const QImage img = [&] {
+                    QImage i(40, 40, QImage::Format_ARGB32);
+                    i.fill(Qt::white);
+                    QPainter p(&i);
+                    ui::PainterDC dc(p);
+                    Surface s(dc, &p);
+                    DrawGlyph(s, r, (kind << 4) | state | TD_CLASSIC);
+                    return i;
+                }();
+                const bool pressed = kind == 2 && (state == 3 || state == 5 || state == 6);
+                const ui::Rect area = pressed ? ui::Rect{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1} : r;
+                EXPECT_EQ(ink(img, area, false), 0);
+                // Kind 1 has figures for states 1 to 4 only.
+                if (inside != Small) {
+                    EXPECT_EQ(ink(img, area, true) > 0, inside == Shows && (kind == 2 || state <= 4));
+                }
+            }
+}
