@@ -443,7 +443,10 @@ void SvetDialogu::RidPodDialog(ui::Dialog& d)
     --m_nHloubka;
     Udalost& u = m_Udalosti[index];
     u.odpoved = jak;
-    u.zruseni = zruseni && skoncil && d.result() == ui::ResultCancel;
+    // A dialog without a cancelling button applies each of its buttons at once ("Hromadná
+    // změna materilálu"): Esc or the close box closes it with what they did.
+    const bool lzeZrusit = d.control<QAbstractButton>(ui::ResultCancel) != nullptr;
+    u.zruseni = zruseni && lzeZrusit && skoncil && d.result() == ui::ResultCancel;
     u.okBezZmeny = okTlacitkem && !zmeneno && skoncil && d.result() == ui::ResultOk;
     m_Slova.otazky.push_back(L"dialog " + std::to_wstring(d.templateId()) + L" opuštěn|" + jak);
 }

@@ -718,3 +718,23 @@ TEST(WalkDlgRegression, AnOpenedProjectIsComparedWithItsFileAsThatOpenRepairedIt
         {"tlacitko dialogu", 0xde03eba964d7ad48ull},
     });
 }
+
+// "..." on the grade-line page opens "Hromadná změna materilálu", which has no cancelling
+// button: "Všechny přípojky" gives every connection of the network the shown material at
+// once, and Esc closes the dialog with that done.
+TEST(WalkDlgRegression, ADialogWithoutACancellingButtonKeepsWhatItsButtonsDidOnEsc)
+{
+    OcekavejBezNalezu({
+        {"klik ve strome", 0xa215abb9df15ca7cull},
+        {"tlacitko stranky", 0x9f253ac9b6359343ull},
+        {"filtr", 0x2b0ca60084641fffull},
+        {"klik ve strome", 0x86b1db0734646f98ull},
+        {"zalozka", 0x6eab50a1beec35ecull},
+        {"akce na strance", 0xcde5f633e60a5c82ull},
+        {"klavesa", 0xe6cba73bea1d4aa0ull},
+        {"filtr", 0xbbde42bd1a80912dull},
+        {"zalozka", 0x516d3be113a7f94dull},
+        {"klik ve strome", 0x95ce1c679edd8c7aull},
+        {"tlacitko stranky", 0xfbc0ac72e4030785ull},
+    });
+}
