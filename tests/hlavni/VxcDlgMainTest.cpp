@@ -95,6 +95,7 @@ protected:
         return s;
     }
     CVyxTrasa* trasa(CVyxSit* s, const wchar_t* nazev) { return dynamic_cast<CVyxTrasa*>(s->NajdiPotomka(nazev)); }
+    void SbalSitVybranychTrasAVymaz(bool klavesou);
 };
 
 } // namespace
@@ -2133,11 +2134,10 @@ TEST_F(MainDlg, DeletingSeveralRoutesDeletesEachOnce)
     });
 }
 
-// Two routes selected, then their network collapsed with its button: the caret goes to the
-// network, and what the tree shows selected is what the delete asks about and takes. The
-// routes hidden in the collapsed network stayed selected in the tree, so the delete counted
-// three and asked about "vybrané trasy", and "Ano" deleted the whole network.
-TEST_F(MainDlg, CollapsingTheNetworkOfSelectedRoutesLeavesThemOutOfTheDelete)
+// Two routes selected, then their network collapsed with its button, then the delete (its
+// button, or the Delete key on the tree): the caret goes to the network, and what the tree
+// shows selected is what the dialog holds and the delete asks about.
+void MainDlg::SbalSitVybranychTrasAVymaz(bool klavesou)
 {
     CVyxSit* s = kanalizace();
     projekt().ClearModified(0xFFFFFFFF);
@@ -2166,9 +2166,16 @@ TEST_F(MainDlg, CollapsingTheNetworkOfSelectedRoutesLeavesThemOutOfTheDelete)
         ASSERT_EQ(d.StromCtrl().GetItemState(sit, treelist::TVIS_EXPANDED) & treelist::TVIS_EXPANDED, 0u);
         EXPECT_EQ(d.StromCtrl().GetSelectedItem(), sit);
         EXPECT_EQ(vybranePolozky(d), std::vector<CVyxObj*>{s});
+        EXPECT_EQ(d.Vyber().Aktualni(), s);
         EXPECT_EQ(d.Vyber().m_Vybrane, std::unordered_set<CVyxObj*>{s});
+        EXPECT_EQ(1, d.StromCtrl().SendMessage(treelist::TVM_GETSELECTEDCOUNT));
         prompter.answer(ui::IdNo, false, L"Opravdu smazat celou síť 'Kanalizace splašková' včetně všech tras?");
-        klikni(d, M::IDC_VYMAZ);
+        if (klavesou) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QCoreApplication::processEvents();
+        } else {
+            klikni(d, M::IDC_VYMAZ);
+        }
         EXPECT_EQ(prompter.pendingAnswers(), 0u);
         EXPECT_NE(trasa(s, L"Stoka A"), nullptr);
         EXPECT_NE(trasa(s, L"Stoka B"), nullptr);
@@ -2176,6 +2183,16 @@ TEST_F(MainDlg, CollapsingTheNetworkOfSelectedRoutesLeavesThemOutOfTheDelete)
         klikni(d, M::IDC_KONEC);
     });
 }
+
+// Two routes selected, then their network collapsed with its button: the caret goes to the
+// network, and what the tree shows selected is what the delete asks about and takes. The
+// routes hidden in the collapsed network stayed selected in the tree, so the delete counted
+// three and asked about "vybrané trasy", and "Ano" deleted the whole network.
+TEST_F(MainDlg, CollapsingTheNetworkOfSelectedRoutesLeavesThemOutOfTheDelete) { SbalSitVybranychTrasAVymaz(false); }
+
+// The same with the Delete key on the tree (with the routes left chosen out of sight it
+// asked about "2 tras" and deleted the network).
+TEST_F(MainDlg, CollapsingTheNetworkOfTheChosenRoutesChoosesTheNetworkAlone) { SbalSitVybranychTrasAVymaz(true); }
 
 // ---------------------------------------------------------------------------------------
 // Minimising, exceptions, the question before an open, the integrity check, long names
@@ -2597,53 +2614,4 @@ TEST_F(MainDlg, ANameLeftByAClickOnAnotherItemRenamesTheEditedItem)
         klikni(d, M::IDC_KONEC);
     });
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
-}
-
-// A click on the expand button of the network whose routes the user chose: the routes go out
-// of sight, and the network takes the choice, in the tree and in the dialog alike, so that
-// Delete then asks about the network (with the routes left chosen out of sight it asked about
-// "2 tras" and deleted the network).
-TEST_F(MainDlg, CollapsingTheNetworkOfTheChosenRoutesChoosesTheNetworkAlone)
-{
-    CVyxSit* s = kanalizace();
-    CVyxTrasa* a = trasa(s, L"Stoka A");
-    CVyxTrasa* b = trasa(s, L"Stoka B");
-    projekt().ClearModified(0xFFFFFFFF);
-    spustVC([&](M& d) {
-        klikniVeStromu(d, a);
-        klikniVeStromu(d, b, Qt::ControlModifier);
-        ASSERT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a, b}));
-        const unsigned sit = polozkaStromu(d, s);
-        ASSERT_TRUE(rozbalena(d, s));
-        treelist::Rect r;
-        r.left = static_cast<int>(sit);
-        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 0, &r));
-        // The expand button lies left of the text, in the network's indentation.
-        QPoint tlacitko(-1, (r.top + r.bottom) / 2);
-        for (int x = 0; x < r.right && tlacitko.x() < 0; ++x) {
-            treelist::TvHitTestInfo test;
-            test.pt = treelist::Point{x, tlacitko.y()};
-            d.Strom()->Send(treelist::TVM_HITTEST, 0, &test);
-            if (test.hItem == sit && (test.flags & treelist::TVHT_ONITEMBUTTON))
-                tlacitko.setX(x + 2);
-        }
-        ASSERT_GE(tlacitko.x(), 0) << "no expand button";
-        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, {}, tlacitko);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(rozbalena(d, s));
-        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), sit);
-        EXPECT_EQ(d.Vyber().Aktualni(), s);
-        EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{s}));
-        EXPECT_EQ(1, d.StromCtrl().SendMessage(treelist::TVM_GETSELECTEDCOUNT));
-        for (const CVyxObj* o : {static_cast<CVyxObj*>(a), static_cast<CVyxObj*>(b)})
-            EXPECT_EQ(0u, d.StromCtrl().GetItemState(polozkaStromu(d, o), treelist::TVIS_SELECTED));
-
-        prompter.answer(ui::IdNo, false, L"Opravdu smazat celou síť 'Kanalizace splašková' včetně všech tras?");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(prompter.pendingAnswers(), 0u);
-        EXPECT_NE(projekt().NajdiPotomka(L"Kanalizace splašková"), nullptr);
-        klikni(d, M::IDC_KONEC);
-    });
-    EXPECT_FALSE(projekt().IsModified());
 }
