@@ -56,6 +56,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -448,6 +449,25 @@ std::wstring BezUlozeneNiveletyUsti(const std::wstring& radek)
     return std::regex_replace(radek, niveleta, L" niv* ", std::regex_constants::format_first_only);
 }
 
+// The same lines but for numbers that differ by at most `odchylka`.
+bool StejneAzNaZaokrouhleni(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b, double odchylka)
+{
+    if (a.size() != b.size())
+        return false;
+    static const std::wregex cislo(L"-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (std::regex_replace(a[i], cislo, L"#") != std::regex_replace(b[i], cislo, L"#"))
+            return false;
+        std::wsregex_iterator x(a[i].begin(), a[i].end(), cislo), y(b[i].begin(), b[i].end(), cislo), konec;
+        for (; x != konec && y != konec; ++x, ++y)
+            if (std::abs(std::wcstod(x->str().c_str(), nullptr) - std::wcstod(y->str().c_str(), nullptr)) > odchylka)
+                return false;
+    }
+    return true;
+}
+
 // A reversal changes no route it is not linked to; reversed twice without a question, the
 // model is what it was.
 void ObratTrasu(Svet& s)
@@ -505,7 +525,11 @@ void ObratTrasu(Svet& s)
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
     const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
-    if (po != pred && !usti && !spadisteNaZacatku)
+    // A station comes back as L - (L - s): on a route thousands of kilometres long that is
+    // a few nanometres off, the rounding of numbers that size, not a change.
+    const double zaokrouhleni = 8.0 * std::numeric_limits<double>::epsilon() *
+                                std::max(1.0, std::abs(t->GetKonecneStaniceni()));
+    if (po != pred && !usti && !spadisteNaZacatku && !StejneAzNaZaokrouhleni(pred, po, zaokrouhleni))
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }
