@@ -602,7 +602,8 @@ void CVyxTrasa::SmazChranickyBezDelky()
     for (CVyxChranicka* chranicka : chranicky) {
         CVyxBod* od = chranicka->GetZacatek();
         CVyxBod* po = chranicka->GetKonec();
-        if (!od || !po || od->GetTrasa() != this || po->GetTrasa() != this || chranicka->GetDelka() > 0.0)
+        // Only one of no length: a casing whose ends came out of order is not this one's to take.
+        if (!od || !po || od->GetTrasa() != this || po->GetTrasa() != this || std::abs(chranicka->GetDelka()) > 1e-9)
             continue;
         const std::wstring kde = po->JeDruhu(ccLomBod)
                                      ? FormatujZpravu(L"lomovém bodě %ls", po->GetName())
