@@ -387,6 +387,10 @@ CCheckListCtrl::CCheckListCtrl(QWidget* parent) : QTreeWidget(parent)
     connect(model(), &QAbstractItemModel::modelReset, this, [this] { PodleRadku(); });
 }
 
+// The rows go with the widget's base after this part of it is gone: their notices must not
+// reach it.
+CCheckListCtrl::~CCheckListCtrl() { disconnect(model(), nullptr, this, nullptr); }
+
 void CCheckListCtrl::PodleRadku()
 {
     // Before the list shows, its box has no image yet; showing gives it one.

@@ -150,6 +150,7 @@ class CCheckListCtrl : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CCheckListCtrl(QWidget* parent = nullptr);
+    ~CCheckListCtrl() override;
     CCheckListHeadCtrl* Hlavicka() const { return m_pHlavicka; }
 
 protected:

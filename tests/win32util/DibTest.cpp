@@ -432,7 +432,7 @@ TEST(DibFile, PictureFilesDamagedOrOfAnotherKind)
         std::vector<std::uint8_t> v{'B', 'M'};
         auto put = [&](std::uint32_t x, int n) {
             for (int i = 0; i < n; ++i)
-                v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+                v.push_back(i < 4 ? static_cast<std::uint8_t>(x >> (8 * i)) : 0);
         };
         const std::uint32_t rowBytes = static_cast<std::uint32_t>(DibRowLength(w, 24) * std::abs(h));
         put(54 + rowBytes, 4), put(0, 4), put(54, 4);
