@@ -700,12 +700,7 @@ void CVyxBod::PrevezmiChranicky(CVyxBod* jiny)
             std::find(seznam->begin(), seznam->end(), chranicka) != seznam->end()) {
             // Both ends merged into this point: a casing of no length protects nothing, and
             // the profile cannot draw it. It goes, and the user is told.
-            const std::wstring kde = JeDruhu(ccLomBod)
-                                         ? FormatujZpravu(L"lomovém bodě %ls", GetName())
-                                         : FormatujZpravu(L"terénním bodě ve staničení %.2f", GetStaniceni());
-            TiskniNaPrikazovyRadek(FormatujZpravu(
-                L"\nChránička %ls trasy %ls má po sloučení bodů oba konce v %ls, nemá délku a byla vymazána.",
-                chranicka->GetName(), vlastnik->GetName(), kde.c_str()));
+            chranicka->OznamBezDelky(*this);
             vlastnik->SmazChranicku(chranicka);
             continue;
         }

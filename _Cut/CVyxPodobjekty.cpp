@@ -7,6 +7,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
+#include "_Cut/VyxCutPomocne.h"
 
 #include "_Spolecny/CVyxArchiv.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -321,6 +322,16 @@ bool CVyxChranicka::IsTlakova() const
 {
     const CVyxTrasa* trasa = GetTrasa();
     return trasa && trasa->IsTlakova();
+}
+
+void CVyxChranicka::OznamBezDelky(const CVyxBod& kde)
+{
+    const std::wstring misto = kde.JeDruhu(ccLomBod)
+                                   ? FormatujZpravu(L"lomovém bodě %ls", kde.GetName())
+                                   : FormatujZpravu(L"terénním bodě ve staničení %.2f", kde.GetStaniceni());
+    const CVyxTrasa* trasa = GetTrasa();
+    TiskniNaPrikazovyRadek(FormatujZpravu(L"\nChránička %ls trasy %ls má po sloučení bodů oba konce v %ls, nemá délku a byla vymazána.",
+                                          GetName(), trasa ? trasa->GetName() : L"", misto.c_str()));
 }
 
 double CVyxChranicka::GetStaniceniOd() const

@@ -160,6 +160,9 @@ public:
     explicit CVyxChranicka(CVyxTrasa* trasa);
     // Leaves the casing sets of both points.
     ~CVyxChranicka() override;                                                 // slot 1
+    // Tells on the command line that the casing, both ends at `kde`, has no length and is
+    // deleted (the caller deletes it).
+    void OznamBezDelky(const CVyxBod& kde);
     // Version 1: base record, version, from and to save index, label byte, name. Reading
     // registers the casing with both points and checks it when every profile it needs is
     // there.

@@ -605,12 +605,7 @@ void CVyxTrasa::SmazChranickyBezDelky()
         // Only one of no length: a casing whose ends came out of order is not this one's to take.
         if (!od || !po || od->GetTrasa() != this || po->GetTrasa() != this || std::abs(chranicka->GetDelka()) > 1e-9)
             continue;
-        const std::wstring kde = po->JeDruhu(ccLomBod)
-                                     ? FormatujZpravu(L"lomovém bodě %ls", po->GetName())
-                                     : FormatujZpravu(L"terénním bodě ve staničení %.2f", po->GetStaniceni());
-        TiskniNaPrikazovyRadek(
-            FormatujZpravu(L"\nChránička %ls trasy %ls má po sloučení bodů oba konce v %ls, nemá délku a byla vymazána.",
-                           chranicka->GetName(), GetName(), kde.c_str()));
+        chranicka->OznamBezDelky(*po);
         SmazChranicku(chranicka);
     }
 }
