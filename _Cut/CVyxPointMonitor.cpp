@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -68,16 +70,21 @@ bool CVyxUsekMonitor::NajdiNejblizsiUsek(const cad::Point3d& kurzor)
         nejlepsi = d;
         m_Nalezeny = nejblizsi;
         m_pAktualniPolylinie = zaznam;
-        // The first segment the found point lies on.
-        std::size_t i = 0;
-        const std::size_t segmentu = krivka.segmentCount();
-        for (; i < krivka.vertexCount(); ++i) {
-            if (i >= segmentu)
-                continue;
-            const cad::Point2d naSegmentu = nejblizsiNaSegmentu(krivka, i, nejblizsi);
-            if (naSegmentu.distanceTo({nejblizsi.x, nejblizsi.y}) <= 1e-8 * (1.0 + std::fabs(nejblizsi.x) + std::fabs(nejblizsi.y)))
-                break;
+        // The first segment the found point lies on: the nearest one, an earlier one when it
+        // is as near within rounding (at a shared vertex). A fixed allowance grew with the
+        // coordinates and, hundreds of kilometres from the origin, took the section before a
+        // sharp bend for a point centimetres along the next one.
+        const std::size_t segmentu = std::min(krivka.segmentCount(), krivka.vertexCount());
+        std::vector<double> vzdalenosti(segmentu);
+        double nejmensi = std::numeric_limits<double>::infinity();
+        for (std::size_t j = 0; j < segmentu; ++j) {
+            vzdalenosti[j] = nejblizsiNaSegmentu(krivka, j, nejblizsi).distanceTo({nejblizsi.x, nejblizsi.y});
+            nejmensi = std::min(nejmensi, vzdalenosti[j]);
         }
+        const double zaokrouhleni = 1e-12 * (1.0 + std::fabs(nejblizsi.x) + std::fabs(nejblizsi.y));
+        std::size_t i = 0;
+        while (i < segmentu && !(vzdalenosti[i] <= nejmensi + zaokrouhleni))
+            ++i;
         if (i >= zaznam->kandidati.size() || i >= segmentu)
             VYX_THROW("Chyba při dynamickém výběru...");
         m_pAktualni = &zaznam->kandidati[i];

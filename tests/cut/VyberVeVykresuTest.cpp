@@ -409,6 +409,32 @@ TEST_F(VyberVeVykresu, SectionMonitorFollowsArcsAndSeveralRoutes)
     EXPECT_EQ(m.GetAktualniPolylinie(), &za);
 }
 
+// In national-grid coordinates (hundreds of kilometres) a route that turns back sharply:
+// the found point lies on the second section a few centimetres from the bend, closer to
+// the first section than a centimetre, and the section that holds it is the second one.
+TEST_F(VyberVeVykresu, SectionMonitorTakesTheSectionTheFoundPointLiesOnFarFromTheOrigin)
+{
+    CVyxSit* s = sit(8);
+    const cad::Point2d o(-740000.0, -1040000.0);
+    const double uhel = 170.0 * M_PI / 180.0;
+    const cad::Vector2d smer(std::cos(uhel), std::sin(uhel));
+    const cad::Point2d v = o + cad::Vector2d(10, 0);
+    Zaznam z(sLomy(trasa(s, L"A", L"V"), {o, v, v + smer * 10.0}));
+    // 6 cm along the second section, 1 cm beside it away from the first.
+    const cad::Point2d q = v + smer * 0.06;
+    const cad::Point2d kurzor = q + cad::Vector2d(-smer.y, smer.x) * -0.01;
+    ASSERT_GT(kurzor.y, q.y) << "the cursor stands on the far side from the first section";
+    CVyxUsekMonitor m(&z.seznam, false, false);
+    EXPECT_TRUE(m.NajdiNejblizsiUsek({kurzor.x, kurzor.y, 0}));
+    EXPECT_FALSE(m.JeZasazenVrchol());
+    EXPECT_NEAR(m.GetNalezenyBod().distanceTo({q.x, q.y, 0}), 0.0, 1e-6);
+    EXPECT_EQ(m.GetIndexAktualniho(), 1u);
+    // At the bend itself the section that ends there is taken, as near the origin.
+    EXPECT_FALSE(m.NajdiNejblizsiUsek({v.x + 0.5, v.y - 0.5, 0}));
+    EXPECT_TRUE(m.JeZasazenVrchol());
+    EXPECT_EQ(m.GetIndexAktualniho(), 0u);
+}
+
 TEST_F(VyberVeVykresu, SectionMonitorDrawsBandAndLabel)
 {
     CVyxSit* s = sit(8);
