@@ -154,7 +154,8 @@ void ZoomOkno(const cad::Point2d& p1, const cad::Point2d& p2, bool standardni, i
     const double r = PomerStranObrazovky();
     const bool maSlot = slot == 0 || slot == 1;
     double c = (maSlot && slot != 0 && ZapamatovaneVysky[slot] != 0.0) ? ZapamatovaneVysky[slot] : VyskaPohledu();
-    double h = std::max(p2.y - p1.y, (p2.x - p1.x) / r) + 10.0;
+    // The window's size whichever corner comes first: callers pass the two ends of a segment.
+    double h = std::max(std::fabs(p2.y - p1.y), std::fabs(p2.x - p1.x) / r) + 10.0;
     if (standardni)
         h = std::max(h, 200.0 * MeritkoVykresu());
     else

@@ -163,6 +163,24 @@ TEST_F(TemporaryGraphics, ZoomWindowNeverZoomsCloserThanTheRememberedOrCurrentHe
     EXPECT_NEAR(view().height(), 1000.0 / (1600.0 / 900.0) + 10.0, 1e-9);
 }
 
+// A segment of an existing network is zoomed to over its two ends, whichever way it was
+// drawn: every order of the corners shows the whole window.
+TEST_F(TemporaryGraphics, ZoomWindowShowsTheWindowWhicheverCornerComesFirst)
+{
+    const std::pair<cad::Point2d, cad::Point2d> windows[] = {
+        {{0, 0}, {1000, 100}}, {{1000, 100}, {0, 0}}, {{0, 100}, {1000, 0}}, {{1000, 0}, {0, 100}},
+    };
+    for (const auto& [p1, p2] : windows) {
+        view().set(cad::Point2d(0, 0), 90.0, 160.0);
+        ZoomOkno(p1, p2, false, 0);
+        EXPECT_NEAR(view().height(), 1000.0 / (1600.0 / 900.0) + 10.0, 1e-9) << p1.x << "," << p1.y;
+        EXPECT_EQ(view().centre(), cad::Point3d(500, 50, 0));
+    }
+    // Upright: the height decides.
+    ZoomOkno(cad::Point2d(0, 500), cad::Point2d(10, 0), true, 0);
+    EXPECT_NEAR(view().height(), 510.0, 1e-9);
+}
+
 TEST_F(TemporaryGraphics, StandardZoomsUseTheDrawingScaleAndRememberTheHeight)
 {
     ZoomBod(cad::Point2d(10, 20), true);
