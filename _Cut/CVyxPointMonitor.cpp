@@ -14,7 +14,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -75,16 +74,16 @@ bool CVyxUsekMonitor::NajdiNejblizsiUsek(const cad::Point3d& kurzor)
         // coordinates and, hundreds of kilometres from the origin, took the section before a
         // sharp bend for a point centimetres along the next one.
         const std::size_t segmentu = std::min(krivka.segmentCount(), krivka.vertexCount());
-        std::vector<double> vzdalenosti(segmentu);
+        const double zaokrouhleni = 1e-12 * (1.0 + std::fabs(nejblizsi.x) + std::fabs(nejblizsi.y));
+        std::size_t i = segmentu;
         double nejmensi = std::numeric_limits<double>::infinity();
         for (std::size_t j = 0; j < segmentu; ++j) {
-            vzdalenosti[j] = nejblizsiNaSegmentu(krivka, j, nejblizsi).distanceTo({nejblizsi.x, nejblizsi.y});
-            nejmensi = std::min(nejmensi, vzdalenosti[j]);
+            const double dj = nejblizsiNaSegmentu(krivka, j, nejblizsi).distanceTo({nejblizsi.x, nejblizsi.y});
+            if (dj + zaokrouhleni < nejmensi) {
+                nejmensi = dj;
+                i = j;
+            }
         }
-        const double zaokrouhleni = 1e-12 * (1.0 + std::fabs(nejblizsi.x) + std::fabs(nejblizsi.y));
-        std::size_t i = 0;
-        while (i < segmentu && !(vzdalenosti[i] <= nejmensi + zaokrouhleni))
-            ++i;
         if (i >= zaznam->kandidati.size() || i >= segmentu)
             VYX_THROW("Chyba při dynamickém výběru...");
         m_pAktualni = &zaznam->kandidati[i];
