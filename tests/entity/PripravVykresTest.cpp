@@ -11,6 +11,7 @@
 #include "os/Paths.h"
 #include "os/Registry.h"
 #include "support/BuildPaths.h"
+#include "support/ExceptionMessage.h"
 
 #include <utility>
 #include <vector>
@@ -227,5 +228,39 @@ TEST_F(Preparation, WhatTheUserErasedBetweenTwoOutputsIsMadeAgain)
     }
 }
 
+
+// The linetype files missing from the common data folder: the preparation stops at the
+// first profile layer with a linetype of the files (the dotted terrain) with the error of
+// the load, makes no half of that layer, and the next preparation with the files there
+// makes it and keeps everything made before.
+TEST_F(Preparation, WithoutTheLinetypeFilesThePreparationStopsAtTheDottedLayerAndGoesOnLater)
+{
+    closeModel();
+    namespace fs = std::filesystem;
+    const fs::path prazdna = temp.path() / "bez LIN";
+    fs::create_directories(prazdna);
+    registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath",
+                             os::RegValue::string(os::wideFromPath(prazdna) + L"/"));
+    EXPECT_EQ(vxtest::messageUpToLine<CVyxException>([] { PripravVykres(); }),
+              "Nelze načíst standardní typy čar ze souboru, možná jen není nastavena správná vyhlednávací cesta "
+              "nebo je otevřene LineTypeTable");
+    const std::size_t ctvrty = 9;
+    ASSERT_EQ(std::wstring(HladinyProfilu[ctvrty]), L"VC_teren_4TER");
+    for (std::size_t i = 0; i < ctvrty; ++i)
+        EXPECT_FALSE(settings->m_idHladinProfilu[i].isNull()) << i;
+    EXPECT_EQ(layer(L"XY_VC_teren_4TER"), nullptr);
+    const cad::ObjectId kotyPred = settings->m_idHladinProfilu[2];
+    const std::size_t stylu = tableSize(db().textStyleTable());
+
+    registry.setMachineValue(L"Software\\Pilverando\\", L"CommonDataPath",
+                             os::RegValue::string(os::wideFromPath(os::pathFromUtf8(VX_SOURCE_DIR + "/data")) + L"/"));
+    ASSERT_TRUE(PripravVykres());
+    const auto* l = peek<cad::LayerRecord>(settings->m_idHladinProfilu[ctvrty]);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->name(), L"XY_VC_teren_4TER");
+    EXPECT_EQ(peek<cad::LinetypeRecord>(l->linetype())->name(), L"TEČKOVANÁ");
+    EXPECT_EQ(settings->m_idHladinProfilu[2], kotyPred);
+    EXPECT_EQ(tableSize(db().textStyleTable()), stylu);
+}
 } // namespace
 } // namespace enttest

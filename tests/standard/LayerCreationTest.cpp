@@ -228,11 +228,15 @@ TEST_F(StandardTest, UpdatingALinetypeKeepsItsIdAndMovesTheOldOneAside)
             stara = id;
     }
     t->close();
+    const cad::ObjectId vedle = DejIdTypuCary(L"IZOLACE_VXW_0");
     ZajistiTextovyStyl(L"VX_TXT_MALY");
     EXPECT_EQ(AktualizujTypyCar({{L"IZOLACE", stara}}, &db()), 1);
     EXPECT_EQ(DejIdTypuCary(L"IZOLACE"), stara);
     EXPECT_EQ(CVyxLTStyl(stara).m_Carky.size(), 3u);
     EXPECT_TRUE(DejIdTypuCary(L"IZOLACE_VXW_1").isNull());
+    // The name aside that was taken belongs to another linetype, which the update leaves be.
+    EXPECT_EQ(DejIdTypuCary(L"IZOLACE_VXW_0"), vedle);
+    EXPECT_EQ(CVyxLTStyl(vedle).m_Carky.size(), 1u);
 }
 
 TEST_F(StandardTest, OldStylesBecomeTheCurrentStandard)

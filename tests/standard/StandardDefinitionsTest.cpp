@@ -11,8 +11,11 @@
 #include "cad/Objects.h"
 #include "os/Text.h"
 #include "support/ExceptionMessage.h"
+#include "support/RunCommand.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace stdtest {
 namespace {
@@ -42,10 +45,22 @@ TEST(StandardRegistries, HoldTheStandardAndFindNamesIgnoringCaseAndAccentsButNot
 }
 
 // A definition inserted before the first look-up of this process stays beside the standard's.
+// Where an earlier test of this process filled the registries, the test runs again alone in
+// a process of its own, where nothing has filled them yet.
 TEST(StandardRegistries, ADefinitionInsertedBeforeTheFirstLookUpIsKept)
 {
-    if (!MapaHladin.empty())
-        GTEST_SKIP() << "the registries were filled earlier in this process";
+    const char* samostatne = "VX_REGISTRY_SAMOSTATNE";
+    if (!MapaHladin.empty()) {
+        ASSERT_EQ(std::getenv(samostatne), nullptr) << "filled before the first look-up of a process";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const vxtest::CommandRun run = vxtest::runCapturing(
+            std::string(samostatne) + "=1 '" + self +
+            "' --gtest_filter=StandardRegistries.ADefinitionInsertedBeforeTheFirstLookUpIsKept 2>&1");
+        EXPECT_EQ(run.exitCode(), 0) << run.output;
+        EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("SKIPPED"), std::string::npos) << run.output;
+        return;
+    }
     VlozDefiniciHladiny(DefiniceHladiny(L"vlastní_hladina", 3, L"*CONT*"));
     DefiniceTextovehoStylu vlastniStyl;
     vlastniStyl.Nazev = L"VLASTNI_TXT";
