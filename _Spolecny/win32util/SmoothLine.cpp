@@ -79,10 +79,13 @@ void selectPen(Surface& s, const SmoothPen& pen)
 {
     s.dc().selectPen(ui::Pen{toColor(pen.colour), static_cast<int>(pen.width), ui::PenStyle::Solid});
 }
+// Flat ends, as an anti-aliased pen has by default: Qt's square ends reach half the width
+// past each end point, and a line from a point to itself became a square.
 QPen qpen(const SmoothPen& pen)
 {
     QPen p(QColor::fromRgba(pen.argb));
     p.setWidthF(pen.width);
+    p.setCapStyle(Qt::FlatCap);
     return p;
 }
 } // namespace

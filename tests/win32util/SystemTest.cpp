@@ -493,3 +493,51 @@ TEST(SmoothLines, TheCallersPainterKeepsItsOwnAntiAliasing)
     }
     EndSmoothDrawing();
 }
+
+// A smooth line ends at its end points, as the pen of the anti-aliased drawing has flat
+// ends: a thick line reaches no further, a line from a point to itself draws nothing, and
+// the sides of a closed ring meet at their corners without running past them.
+TEST(SmoothLines, EndAtTheirEndPoints)
+{
+    struct Usek {
+        int x1, y1, x2, y2;
+    };
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<Usek> lines;
+        std::vector<QPoint> untouched; // beyond the ends
+        std::vector<QPoint> drawn;
+    };
+    const Case cases[] = {
+        {"a thick line", 6, {{20, 20, 40, 20}}, {{17, 20}, {18, 20}, {42, 20}}, {{20, 20}, {30, 22}, {39, 18}}},
+        {"a point to itself", 6, {{30, 30, 30, 30}}, {{30, 30}, {29, 29}, {31, 31}}, {}},
+        {"a closed ring", 4,
+         {{10, 10, 50, 10}, {50, 10, 50, 50}, {50, 50, 10, 50}, {10, 50, 10, 10}},
+         {{8, 8}, {51, 8}, {51, 51}, {8, 51}, {7, 10}, {10, 7}},
+         {{30, 10}, {50, 30}, {30, 50}, {10, 30}}},
+    };
+    ASSERT_TRUE(StartSmoothDrawing());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            ui::PainterDC dc(p);
+            Surface s(dc, &p);
+            SmoothSurface* surface = BeginSmoothSurface(s);
+            ASSERT_TRUE(surface->smooth);
+            SmoothPen* pen = CreateSmoothPen(c.width, RGBRef(0, 0, 0));
+            for (const Usek& u : c.lines)
+                EXPECT_TRUE(DrawSmoothLine(surface, pen, u.x1, u.y1, u.x2, u.y2));
+            DeleteSmoothPen(pen);
+            EndSmoothSurface(surface);
+        }
+        for (const QPoint& at : c.untouched)
+            EXPECT_EQ(img.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+        for (const QPoint& at : c.drawn)
+            EXPECT_LT(qRed(img.pixel(at)), 128) << at.x() << "," << at.y();
+    }
+    EndSmoothDrawing();
+}
