@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <unistd.h>
 #include "support/BuildPaths.h"
+#include "support/ScopedRegistry.h"
+#include "os/Registry.h"
 
 using namespace w32u;
 
@@ -457,6 +459,8 @@ TEST(SysQuery, OwnerBuffersAreCheckedInTheFormsOwnCharacters)
 {
     // "uživatel" is 8 UTF-16 units (9 with the terminator), 9 bytes of UTF-8: a wide buffer
     // of 10 holds it, a narrow one of 10 too (code page 1250: one byte a letter).
+    vxtest::ScopedRegistry registry;
+    ASSERT_EQ(os::Registry::createKey(os::Hive::CurrentUser, L"Software"), os::Registry::Ok);
     SetAccountNamesForTests("uživatel", "projektanti");
     wchar_t owner[10] = {}, domain[13] = {};
     EXPECT_EQ(GetObjectOwnerW(L"HKEY_CURRENT_USER\\Software", SE_REGISTRY_KEY, owner, 10, domain, 13), 0);
@@ -540,4 +544,35 @@ TEST(SmoothLines, EndAtTheirEndPoints)
             EXPECT_LT(qRed(img.pixel(at)), 128) << at.x() << "," << at.y();
     }
     EndSmoothDrawing();
+}
+
+// The owner of a settings key is told only for a key that is there: a key that does not
+// exist, or a root other than the user's and the machine's hive, cannot be read (-1), in
+// the narrow form (code page 1250) as in the wide one.
+TEST(SysQuery, TheOwnerOfASettingsKeyThatIsThere)
+{
+    vxtest::ScopedRegistry registry;
+    ASSERT_EQ(os::Registry::createKey(os::Hive::CurrentUser, L"Software\\Pilverando\\Přípojky"), os::Registry::Ok);
+    registry.setMachineValue(L"SOFTWARE\\Pilverando\\VyxCut", L"Cesta", os::RegValue::string(L"/opt/vyxcut"));
+    SetAccountNamesForTests("projektant", "projektanti");
+    for (const wchar_t* key : {L"HKEY_CURRENT_USER\\Software\\Pilverando\\Přípojky", L"HKEY_CURRENT_USER\\software\\pilverando",
+                               L"CURRENT_USER\\Software", L"HKEY_CURRENT_USER",
+                               L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pilverando\\VyxCut"}) {
+        SCOPED_TRACE(os::toUtf8(key));
+        wchar_t owner[32] = L"x";
+        EXPECT_EQ(GetObjectOwnerW(key, SE_REGISTRY_KEY, owner, 32, nullptr, 0), 0);
+        EXPECT_STREQ(owner, L"projektant");
+        char narrow[32] = "x";
+        EXPECT_EQ(GetObjectOwnerA(os::toCp1250(key).c_str(), SE_REGISTRY_KEY, narrow, 32, nullptr, 0), 0);
+        EXPECT_STREQ(narrow, "projektant");
+    }
+    for (const wchar_t* key : {L"HKEY_CURRENT_USER\\Software\\Pilverando\\Šachty", L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Nikde",
+                               L"HKEY_CLASSES_ROOT\\.vxc", L"Software\\Pilverando", L""}) {
+        SCOPED_TRACE(os::toUtf8(key));
+        wchar_t owner[32] = L"x";
+        EXPECT_EQ(GetObjectOwnerW(key, SE_REGISTRY_KEY, owner, 32, nullptr, 0), -1);
+        char narrow[32] = "x";
+        EXPECT_EQ(GetObjectOwnerA(os::toCp1250(key).c_str(), SE_REGISTRY_KEY, narrow, 32, nullptr, 0), -1);
+    }
+    SetAccountNamesForTests("", "");
 }
