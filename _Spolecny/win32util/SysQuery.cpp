@@ -79,8 +79,8 @@ bool descriptorOf(const std::string& text, int& fd)
     return true;
 }
 
-// A settings key named below its hive's root word ("CURRENT_USER\\Software\\x",
-// "MACHINE\\SOFTWARE\\x", the form left by SkipRegistryRoot) that is there. Other roots
+// A settings key named below its hive's root word ("CURRENT_USER\Software\x",
+// "MACHINE\SOFTWARE\x", the form left by SkipRegistryRoot) that is there. Other roots
 // have no hive here.
 bool settingsKeyExists(const std::string& nameUtf8)
 {
