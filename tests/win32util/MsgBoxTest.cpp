@@ -159,10 +159,13 @@ TEST_F(BoxFixture, CloseRulesAndRememberedPosition)
     yesNo.style = MB_YESNO;
     MsgBoxDialog a(yesNo, ParseMsgMarkup(yesNo.text), MsgBoxButtons(yesNo.style, nullptr));
     a.show();
+    QApplication::setActiveWindow(&a);
+    QApplication::processEvents();
     a.close();
     EXPECT_TRUE(a.isVisible()) << "no Cancel: closing does nothing";
     EXPECT_NE(yesNo.centreX, kNoCentre) << "but the position is remembered";
-    QTest::keyClick(&a, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), button(&a, ID_YES));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(a.isVisible()) << "nor does Esc";
     button(&a, ID_NO)->click();
     EXPECT_EQ(a.result(), ID_NO);
@@ -274,8 +277,11 @@ TEST_F(BoxFixture, HelpGoesToTheCallbackElseToTheOwner)
     {
         MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
         dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QApplication::processEvents();
         // F1 asks about the control with the focus (the default button).
-        QTest::keyClick(&dlg, Qt::Key_F1);
+        ASSERT_EQ(QApplication::focusWidget(), button(&dlg, ID_OK));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         ASSERT_EQ(owner.requests.size(), 1u);
         EXPECT_EQ(owner.requests[0].controlId, ID_OK);
         QTest::mouseClick(button(&dlg, ID_HELP), Qt::LeftButton);

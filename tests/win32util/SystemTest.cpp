@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
@@ -196,7 +197,11 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     const std::wstring wname = os::wideFromPath(file);
     wchar_t owner[64] = {}, domain[64] = {};
     ASSERT_EQ(GetObjectOwnerW(wname.c_str(), SE_FILE_OBJECT, owner, 64, domain, 64), 0);
-    EXPECT_STREQ(owner, L"root");
+    // The file is the process's own.
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string ja = pw->pw_name;
+    EXPECT_EQ(os::toUtf8(owner), ja);
     // A buffer of exactly the reported length (name and terminator) is too small.
     wchar_t small[5];
     EXPECT_EQ(GetObjectOwnerW(wname.c_str(), SE_FILE_OBJECT, small, 5, nullptr, 0), -3);
@@ -205,7 +210,7 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     char nowner[64] = {};
     EXPECT_EQ(GetObjectOwnerA(std::to_string(fd).c_str(), SE_BY_HANDLE | SE_FILE_OBJECT, nowner, 64, nullptr, 0), 0);
     ::close(fd);
-    EXPECT_STREQ(nowner, "root");
+    EXPECT_EQ(std::string(nowner), ja);
     // No descriptor: nothing, and no number beyond a descriptor's range, is read as 0.
     for (const char* none : {"", "4294967296", "-4294967296", "-1", "99999999999999999999", "3x"}) {
         nowner[0] = 0;
@@ -213,8 +218,11 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
         EXPECT_STREQ(nowner, "") << none;
         EXPECT_FALSE(GrantEveryoneAccessA(none, 0x80000000u, SE_BY_HANDLE | SE_FILE_OBJECT)) << none;
     }
-    EXPECT_TRUE(IsUserInAdminGroup()); // the tests run as root
-    Token user{1000, 1000, {1000}};
+    // Without a token, the process's own is asked.
+    const Token own = ProcessToken();
+    EXPECT_EQ(IsUserInAdminGroup(), IsUserInAdminGroup(&own));
+    const Token root{0, 0, {}}, user{1000, 1000, {1000}};
+    EXPECT_TRUE(IsUserInAdminGroup(&root));
     EXPECT_FALSE(IsUserInAdminGroup(&user));
 
     SetMachineNameForTests("PC42");
