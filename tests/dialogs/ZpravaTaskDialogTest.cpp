@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -215,6 +217,28 @@ TEST(UkazVyjimku, ShowsTheMessageUnderItsTitleWithDiacriticsIntactAndNoPlaceOfTh
         EXPECT_EQ(q.text, pripad.text);
         EXPECT_EQ(q.buttons.size(), 1u);
     }
+}
+
+// A failure over a folder of Czech name shows the path as it is spelled, in the shown box;
+// Enter closes it.
+TEST(UkazVyjimku, TheShownBoxKeepsACzechPathAndClosesWithEnter)
+{
+    namespace fs = std::filesystem;
+    const fs::filesystem_error chyba("create_directory", fs::path("/data/Přípojky/Šachty Žďár"),
+                                     std::make_error_code(std::errc::permission_denied));
+    QString titulek, text;
+    OdpovezOsobne(
+        [&] {
+            UkazVyjimku(chyba);
+            return 0u;
+        },
+        [&](QMessageBox* box) {
+            titulek = box->windowTitle();
+            text = box->text();
+            Klavesa(Qt::Key_Return);
+        });
+    EXPECT_EQ(titulek, QStringLiteral("Program vyvolal výjimku"));
+    EXPECT_EQ(text, QStringLiteral("Chyba při práci se soubory (chybí oprávnění): /data/Přípojky/Šachty Žďár"));
 }
 
 TEST(UkazVyjimku, AnEmptyTextShowsNothing)

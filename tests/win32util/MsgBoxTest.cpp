@@ -382,3 +382,41 @@ TEST(MsgFills, SquareBandAndFrame)
     EXPECT_EQ(img.pixel(29, 29), white);
     EXPECT_EQ(img.pixel(25, 25), rgbOf(GetSysColorValue(ColorButtonFace))) << "filled with the face";
 }
+
+// A box asked from the help of a box whose time runs out: the time ends the first box, the
+// second stays to be answered, and each answers for itself.
+TEST_F(BoxFixture, ANestedBoxWhileTheTimeRunsOut)
+{
+    MsgBoxParams vnoreny;
+    vnoreny.text = L"Otevřít nápovědu k šachtám?";
+    vnoreny.style = MB_YESNO;
+    int vnorenaOdpoved = -1;
+    bool vnorenyZustal = false;
+    MsgBoxParams p;
+    p.text = L"Za chvíli zmizím";
+    p.style = MB_OKCANCEL | MB_HELP;
+    p.helpCallback = [&](const MsgHelpInfo&) {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QApplication::setActiveWindow(box);
+            QApplication::processEvents();
+            clock.advance(1500);
+            QApplication::processEvents();
+            vnorenyZustal = box->isVisible();
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            EXPECT_EQ(ui::controlId(fokus), ID_YES);
+            QTest::keyClick(fokus, Qt::Key_Return);
+        });
+        vnorenaOdpoved = VyxMessageBoxIndirect(vnoreny);
+    };
+    QTimer::singleShot(0, [&] {
+        auto* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(button(box, ID_HELP), Qt::LeftButton);
+    });
+    EXPECT_EQ(VyxMessageBoxIndirect(p, nullptr, 1500), ID_TIMEOUT);
+    EXPECT_TRUE(vnorenyZustal) << "the time of the first box ended the second";
+    EXPECT_EQ(vnorenaOdpoved, ID_YES);
+}
