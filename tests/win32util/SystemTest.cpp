@@ -17,6 +17,9 @@
 #include <string>
 #include <fcntl.h>
 #include <pwd.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <vector>
 #include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
@@ -583,4 +586,59 @@ TEST(SysQuery, TheOwnerOfASettingsKeyThatIsThere)
         EXPECT_EQ(GetObjectOwnerA(os::toCp1250(key).c_str(), SE_REGISTRY_KEY, narrow, 32, nullptr, 0), -1);
     }
     SetAccountNamesForTests("", "");
+}
+
+// The path of a program that lies in a folder of Czech name, in the wide form and in the
+// narrow one (code page 1250): whole, followed by the terminator and the mark 1, when it
+// fits in the buffer less the two characters held back; else nothing (0, error 111), never
+// a path cut short that would name another file.
+TEST(SysQuery, ImagePathOfAProgramWithACzechName)
+{
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "win32util" / "Přípojky";
+    std::filesystem::create_directories(dir);
+    const auto program = dir / "spánek Žďár";
+    std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.c_str(), "spanek", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::wstring expected = os::wideFromPath(program);
+    const int length = static_cast<int>(expected.size());
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length) + 8, L'x');
+    // Until the child has become the program.
+    for (int i = 0; i < 500; ++i) {
+        if (GetProcessImagePathW(pid, wide.data(), length + 8) == length && std::wstring(wide.data()) == expected)
+            break;
+        usleep(10000);
+    }
+    EXPECT_EQ(std::wstring(wide.data()), expected);
+    for (const int size : {length + 2, length + 8}) {
+        SCOPED_TRACE(size);
+        std::fill(wide.begin(), wide.end(), L'x');
+        EXPECT_EQ(GetProcessImagePathW(pid, wide.data(), size), length);
+        EXPECT_EQ(std::wstring(wide.data()), expected);
+        EXPECT_EQ(wide[static_cast<std::size_t>(length) + 1], 1);
+        std::string narrow(static_cast<std::size_t>(length) + 8, 'x');
+        EXPECT_EQ(GetProcessImagePathA(pid, narrow.data(), size), length);
+        EXPECT_EQ(std::string(narrow.c_str()), os::toCp1250(expected));
+        EXPECT_EQ(narrow[static_cast<std::size_t>(length) + 1], 1);
+    }
+    for (const int size : {length + 1, length, 3}) {
+        SCOPED_TRACE(size);
+        std::fill(wide.begin(), wide.end(), L'x');
+        SetLastErrorValue(0);
+        EXPECT_EQ(GetProcessImagePathW(pid, wide.data(), size), 0);
+        EXPECT_EQ(GetLastErrorValue(), ErrBufferOverflow);
+        EXPECT_EQ(wide[0], 0);
+        std::string narrow(static_cast<std::size_t>(length) + 8, 'x');
+        SetLastErrorValue(0);
+        EXPECT_EQ(GetProcessImagePathA(pid, narrow.data(), size), 0);
+        EXPECT_EQ(GetLastErrorValue(), ErrBufferOverflow);
+        EXPECT_EQ(narrow[0], 0);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
