@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -112,6 +113,11 @@ bool DrawSmoothLine(SmoothSurface* surface, const SmoothPen* pen, int x1, int y1
 bool DrawSmoothEllipse(SmoothSurface* surface, const SmoothPen* pen, int left, int top, int width, int height)
 {
     if (!surface || !pen)
+        return false;
+    // A box whose far edge is no coordinate cannot be drawn: in whole numbers it came round
+    // to the other side of the picture.
+    const auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (!fits(static_cast<long long>(left) + width) || !fits(static_cast<long long>(top) + height))
         return false;
     Surface& s = *surface->surface;
     if (surface->smooth && s.painter()) {

@@ -642,3 +642,57 @@ TEST(SysQuery, ImagePathOfAProgramWithACzechName)
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
+
+// An ellipse whose box reaches beyond the range of a coordinate is refused and nothing is
+// drawn, with the plain pen as with the smooth one: computed in whole numbers, its right
+// edge came round to the far left and lines crossed the whole picture.
+TEST(SmoothLines, AnEllipseBeyondTheCoordinateRangeIsRefused)
+{
+    struct Box {
+        int left, top, width, height;
+    };
+    const Box beyond[] = {
+        {INT_MAX - 50, 10, 100, 40}, {10, INT_MAX - 5, 40, 10}, {INT_MIN + 10, 10, -100, 40}, {10, 10, INT_MAX, 40},
+    };
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "plain");
+        SetSmoothDrawingAvailableForTests(smooth);
+        ASSERT_EQ(StartSmoothDrawing(), smooth);
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            ui::PainterDC dc(p);
+            Surface s(dc, &p);
+            SmoothSurface* surface = BeginSmoothSurface(s);
+            SmoothPen* pen = CreateSmoothPen(2, RGBRef(0, 0, 0));
+            for (const Box& b : beyond)
+                EXPECT_FALSE(DrawSmoothEllipse(surface, pen, b.left, b.top, b.width, b.height))
+                    << b.left << "," << b.top << " " << b.width << "x" << b.height;
+            DeleteSmoothPen(pen);
+            EndSmoothSurface(surface);
+        }
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(drawn, 0);
+        EndSmoothDrawing();
+    }
+    SetSmoothDrawingAvailableForTests(true);
+
+    // One that fits is drawn.
+    ui::RecordingDC dc;
+    Surface s(dc);
+    SetSmoothDrawingAvailableForTests(false);
+    StartSmoothDrawing();
+    SmoothSurface* surface = BeginSmoothSurface(s);
+    SmoothPen* pen = CreateSmoothPen(1, RGBRef(0, 0, 0));
+    dc.clear();
+    EXPECT_TRUE(DrawSmoothEllipse(surface, pen, INT_MAX - 100, 10, 100, 40));
+    EXPECT_EQ(dc.calls().size(), 38u) << "the pen, the start and 36 sides";
+    DeleteSmoothPen(pen);
+    EndSmoothSurface(surface);
+    EndSmoothDrawing();
+    SetSmoothDrawingAvailableForTests(true);
+}
