@@ -142,10 +142,10 @@ void Klavesa(Qt::Key klavesa)
 // to all; Esc and the close box do not answer a question of several buttons.
 TEST(ZpravaTaskDialog, TheShownBoxAsAPersonAnswersIt)
 {
-    const auto zeptej = [](uint32_t maska, bool zaskrtavatko) {
-        return [maska, zaskrtavatko] {
+    const auto zeptej = [](uint32_t maska, bool zaskrtavatko, const wchar_t* rozsirena) {
+        return [maska, zaskrtavatko, rozsirena] {
             return ZpravaTaskDialog(nullptr, L"Hladina VC_kóty je zamčená, ODEMKNOUT?", L"Řez nelze vykreslit", maska,
-                                    zaskrtavatko, IKONA_VAROVANI, nullptr, nullptr, L"Již více nezobrazovat");
+                                    zaskrtavatko, IKONA_VAROVANI, rozsirena, nullptr, L"Již více nezobrazovat");
         };
     };
     const uint32_t vse = 2 | 4 | 16 | 32;
@@ -154,10 +154,13 @@ TEST(ZpravaTaskDialog, TheShownBoxAsAPersonAnswersIt)
         bool zaskrtavatko;
         std::function<void(QMessageBox*)> osoba;
         uint32_t odpoved;
+        const wchar_t* rozsirena = nullptr;
     };
     const Pripad pripady[] = {
         {"Enter", false, [](QMessageBox*) { Klavesa(Qt::Key_Return); }, 0x02},
         {"Enter with the check box shown", true, [](QMessageBox*) { Klavesa(Qt::Key_Return); }, 0x02},
+        {"Enter with the expanded information", false, [](QMessageBox*) { Klavesa(Qt::Key_Return); }, 0x02,
+         L"Do zamčených hladin nelze vykreslovat"},
         {"Tab and Enter", false,
          [](QMessageBox*) {
              Klavesa(Qt::Key_Tab);
@@ -185,7 +188,7 @@ TEST(ZpravaTaskDialog, TheShownBoxAsAPersonAnswersIt)
     for (const Pripad& p : pripady) {
         SCOPED_TRACE(p.co);
         g_PosledniOdpoved = 0xFFFF;
-        EXPECT_EQ(OdpovezOsobne(zeptej(vse, p.zaskrtavatko), p.osoba), p.odpoved);
+        EXPECT_EQ(OdpovezOsobne(zeptej(vse, p.zaskrtavatko, p.rozsirena), p.osoba), p.odpoved);
         EXPECT_EQ(g_PosledniOdpoved, p.odpoved);
     }
 }
