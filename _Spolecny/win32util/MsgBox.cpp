@@ -227,6 +227,28 @@ MsgText ParseMsgMarkup(std::wstring_view in)
     return t;
 }
 
+MsgText MsgTextWithAttributes(std::wstring_view in, const std::uint8_t* attrs)
+{
+    // No markup; the lines end as in a text with markup, at CR, LF or both together.
+    MsgText t;
+    MsgLine line;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == L'\r' || in[i] == L'\n') {
+            if (in[i] == L'\r' && i + 1 < in.size() && in[i + 1] == L'\n')
+                ++i;
+            line.length = t.text.size() - line.start;
+            t.lines.push_back(line);
+            line = MsgLine{t.text.size(), 0, 0, 0};
+            continue;
+        }
+        t.text.push_back(in[i]);
+        t.attrs.push_back(attrs[i]);
+    }
+    line.length = t.text.size() - line.start;
+    t.lines.push_back(line);
+    return t;
+}
+
 void BreakMsgLines(MsgText& t, Surface& s, int maxWidth, std::span<const int> tabs, Fonts fonts)
 {
     auto widthOf = [&](std::size_t start, std::size_t len) {
@@ -556,25 +578,7 @@ int VyxMessageBoxIndirect(MsgBoxParams& params, const std::uint8_t* attrs, std::
     if (timeout)
         params.timeout = timeout;
     const std::wstring raw = resolveText(params.text, params.textId, params.module);
-    MsgText text;
-    if (attrs) {
-        // Given attributes: the text has no markup; line breaks still end lines.
-        MsgLine line;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == L'\n') {
-                line.length = text.text.size() - line.start;
-                text.lines.push_back(line);
-                line = MsgLine{text.text.size(), 0, 0, 0};
-                continue;
-            }
-            text.text.push_back(raw[i]);
-            text.attrs.push_back(attrs[i]);
-        }
-        line.length = text.text.size() - line.start;
-        text.lines.push_back(line);
-    } else {
-        text = ParseMsgMarkup(raw);
-    }
+    MsgText text = attrs ? MsgTextWithAttributes(raw, attrs) : ParseMsgMarkup(raw);
     std::vector<ui::Button> buttons = MsgBoxButtons(params.style, params.module);
     if (auto* scripted = dynamic_cast<ui::ScriptedPrompter*>(&ui::prompter())) {
         ui::Question q;

@@ -420,3 +420,35 @@ TEST_F(BoxFixture, ANestedBoxWhileTheTimeRunsOut)
     EXPECT_TRUE(vnorenyZustal) << "the time of the first box ended the second";
     EXPECT_EQ(vnorenaOdpoved, ID_YES);
 }
+
+// With an attribute array of its own the text has no markup, but its lines end as a text
+// with markup ends them: at a carriage return, a line feed or both together; each character
+// keeps its attribute (the line ends have theirs in the array too).
+TEST(MsgGivenAttributes, LinesEndAtEitherLineEnd)
+{
+    const std::wstring text = L"Řádek 1\r\nŘádek 2\rŘádek 3\nŘádek 4";
+    std::vector<std::uint8_t> attrs(text.size(), 0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        attrs[i] = static_cast<std::uint8_t>(4 + i % 3);
+    const MsgText t = MsgTextWithAttributes(text, attrs.data());
+    EXPECT_EQ(t.text, L"Řádek 1Řádek 2Řádek 3Řádek 4");
+    std::vector<std::uint8_t> kept;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != L'\r' && text[i] != L'\n')
+            kept.push_back(attrs[i]);
+    EXPECT_EQ(t.attrs, kept);
+    ASSERT_EQ(t.lines.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(t.lines[i].start, 7 * i);
+        EXPECT_EQ(t.lines[i].length, 7u);
+    }
+
+    ui::ScriptedPrompter script(vxtest::failOnUnscripted());
+    script.answer(ID_OK);
+    MsgBoxParams p;
+    p.caption = L"Řádky";
+    p.text = text;
+    EXPECT_EQ(VyxMessageBoxIndirect(p, attrs.data()), ID_OK);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, L"Řádek 1\nŘádek 2\nŘádek 3\nŘádek 4");
+}
