@@ -260,19 +260,38 @@ void BreakMsgLines(MsgText& t, Surface& s, int maxWidth, std::span<const int> ta
     std::vector<MsgLine> out;
     for (MsgLine l : t.lines) {
         while (l.length && widthOf(l.start, l.length) > maxWidth) {
-            std::size_t cut = 0;
-            for (std::size_t k = l.length; k-- > 1;) {
-                const wchar_t c = t.text[l.start + k];
-                if ((c == L' ' || c == L'\t') && widthOf(l.start, k) <= maxWidth) {
-                    cut = k;
-                    break;
-                }
+            // A text grows no narrower with more letters: the cuts that fit come first, and a
+            // halving search finds the last of them with a few measures, where trying each
+            // cut from the end measured a long line over and over.
+            std::vector<std::size_t> blanks;
+            for (std::size_t k = 1; k < l.length; ++k)
+                if (t.text[l.start + k] == L' ' || t.text[l.start + k] == L'\t')
+                    blanks.push_back(k);
+            std::size_t fitting = 0, beyond = blanks.size(); // blanks[0, fitting) fit
+            while (fitting < beyond) {
+                const std::size_t mid = (fitting + beyond) / 2;
+                if (widthOf(l.start, blanks[mid]) <= maxWidth)
+                    fitting = mid + 1;
+                else
+                    beyond = mid;
             }
+            std::size_t cut = fitting ? blanks[fitting - 1] : 0;
             std::size_t next = cut + 1;
             if (!cut) {
-                cut = l.length;
-                while (cut > 32 && widthOf(l.start, cut) > maxWidth)
-                    cut -= 10;
+                // Ten letters off at a time while the line is longer than 32 and too wide:
+                // step s leaves length - 10 s; the last step is the first that reaches 32.
+                std::size_t last = 0;
+                while (l.length - 10 * last > 32)
+                    ++last;
+                std::size_t lo = 0, hi = last; // the first step that fits, or the last one
+                while (lo < hi) {
+                    const std::size_t mid = (lo + hi) / 2;
+                    if (widthOf(l.start, l.length - 10 * mid) <= maxWidth)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                cut = l.length - 10 * lo;
                 if (cut >= l.length)
                     break;
                 next = cut;

@@ -452,3 +452,71 @@ TEST(MsgGivenAttributes, LinesEndAtEitherLineEnd)
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text, L"Řádek 1\nŘádek 2\nŘádek 3\nŘádek 4");
 }
+
+namespace {
+// Seven pixels a letter; counts the texts measured.
+struct CountingDC : ui::RecordingDC {
+    CountingDC() : ui::RecordingDC(7) {}
+    ui::Size measureText(const std::wstring& text) override
+    {
+        ++measures;
+        return ui::RecordingDC::measureText(text);
+    }
+    std::size_t measures = 0;
+};
+
+std::vector<std::wstring> lineTexts(const MsgText& t)
+{
+    std::vector<std::wstring> out;
+    for (const MsgLine& l : t.lines)
+        out.push_back(t.text.substr(l.start, l.length));
+    return out;
+}
+} // namespace
+
+// A line too wide breaks at the last blank before which it fits; a line without one is cut
+// by ten letters at a time while it is longer than 32, and a shorter one stays whole.
+TEST(MsgLineBreaking, AtTheLastBlankThatFitsElseByTenLetters)
+{
+    const std::wstring z50(50, L'Ž'), z45(45, L'Ž'), z25(25, L'Ž');
+    struct Case {
+        const char* what;
+        std::wstring text;
+        int maxWidth;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {"fits to the last blank", L"Kanalizace Přerov sever", 119, {L"Kanalizace Přerov", L"sever"}},
+        {"one pixel less: the blank before", L"Kanalizace Přerov sever", 118, {L"Kanalizace", L"Přerov sever"}},
+        {"a word of 50 letters", z50, 140, {z50.substr(0, 30), z50.substr(30)}},
+        {"a word of 45 letters", z45, 70, {z45.substr(0, 25), z45.substr(25)}},
+        {"a word of 25 letters stays", z25, 70, {z25}},
+        {"lines of their own", L"Šachta Š1\nŠachta Š2", 50, {L"Šachta", L"Š1", L"Šachta", L"Š2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingDC dc;
+        Surface s(dc);
+        MsgText t = ParseMsgMarkup(c.text);
+        BreakMsgLines(t, s, c.maxWidth, {}, {});
+        EXPECT_EQ(lineTexts(t), c.lines);
+    }
+}
+
+// A long text without a blank is broken measuring each piece a few times, not once for
+// every ten letters it is too long (for 6000 letters that was thousands of measures a line,
+// and the box took half a minute to open).
+TEST(MsgLineBreaking, ALongWordIsNotMeasuredOverAndOver)
+{
+    const std::wstring slovo(6000, L'Ř');
+    CountingDC dc;
+    Surface s(dc);
+    MsgText t = ParseMsgMarkup(slovo);
+    BreakMsgLines(t, s, 140, {}, {});
+    ASSERT_EQ(t.lines.size(), 200u);
+    for (const MsgLine& l : t.lines)
+        EXPECT_EQ(l.length, 30u);
+    // A halving search over the 600 possible cuts of a line (ten halvings) and the line's
+    // own width: at most a score of measures a line.
+    EXPECT_LE(dc.measures, 200u * 20) << "measures: " << dc.measures;
+}
