@@ -227,6 +227,28 @@ MsgText ParseMsgMarkup(std::wstring_view in)
     return t;
 }
 
+MsgText MsgTextWithAttributes(std::wstring_view in, const std::uint8_t* attrs)
+{
+    // No markup; the lines end as in a text with markup, at CR, LF or both together.
+    MsgText t;
+    MsgLine line;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == L'\r' || in[i] == L'\n') {
+            if (in[i] == L'\r' && i + 1 < in.size() && in[i + 1] == L'\n')
+                ++i;
+            line.length = t.text.size() - line.start;
+            t.lines.push_back(line);
+            line = MsgLine{t.text.size(), 0, 0, 0};
+            continue;
+        }
+        t.text.push_back(in[i]);
+        t.attrs.push_back(attrs[i]);
+    }
+    line.length = t.text.size() - line.start;
+    t.lines.push_back(line);
+    return t;
+}
+
 void BreakMsgLines(MsgText& t, Surface& s, int maxWidth, std::span<const int> tabs, Fonts fonts)
 {
     auto widthOf = [&](std::size_t start, std::size_t len) {
@@ -238,19 +260,38 @@ void BreakMsgLines(MsgText& t, Surface& s, int maxWidth, std::span<const int> ta
     std::vector<MsgLine> out;
     for (MsgLine l : t.lines) {
         while (l.length && widthOf(l.start, l.length) > maxWidth) {
-            std::size_t cut = 0;
-            for (std::size_t k = l.length; k-- > 1;) {
-                const wchar_t c = t.text[l.start + k];
-                if ((c == L' ' || c == L'\t') && widthOf(l.start, k) <= maxWidth) {
-                    cut = k;
-                    break;
-                }
+            // A text grows no narrower with more letters: the cuts that fit come first, and a
+            // halving search finds the last of them with a few measures, where trying each
+            // cut from the end measured a long line over and over.
+            std::vector<std::size_t> blanks;
+            for (std::size_t k = 1; k < l.length; ++k)
+                if (t.text[l.start + k] == L' ' || t.text[l.start + k] == L'\t')
+                    blanks.push_back(k);
+            std::size_t fitting = 0, beyond = blanks.size(); // blanks[0, fitting) fit
+            while (fitting < beyond) {
+                const std::size_t mid = (fitting + beyond) / 2;
+                if (widthOf(l.start, blanks[mid]) <= maxWidth)
+                    fitting = mid + 1;
+                else
+                    beyond = mid;
             }
+            std::size_t cut = fitting ? blanks[fitting - 1] : 0;
             std::size_t next = cut + 1;
             if (!cut) {
-                cut = l.length;
-                while (cut > 32 && widthOf(l.start, cut) > maxWidth)
-                    cut -= 10;
+                // Ten letters off at a time while the line is longer than 32 and too wide:
+                // step s leaves length - 10 s; the last step is the first that reaches 32.
+                std::size_t last = 0;
+                while (l.length - 10 * last > 32)
+                    ++last;
+                std::size_t lo = 0, hi = last; // the first step that fits, or the last one
+                while (lo < hi) {
+                    const std::size_t mid = (lo + hi) / 2;
+                    if (widthOf(l.start, l.length - 10 * mid) <= maxWidth)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                cut = l.length - 10 * lo;
                 if (cut >= l.length)
                     break;
                 next = cut;
@@ -556,25 +597,7 @@ int VyxMessageBoxIndirect(MsgBoxParams& params, const std::uint8_t* attrs, std::
     if (timeout)
         params.timeout = timeout;
     const std::wstring raw = resolveText(params.text, params.textId, params.module);
-    MsgText text;
-    if (attrs) {
-        // Given attributes: the text has no markup; line breaks still end lines.
-        MsgLine line;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == L'\n') {
-                line.length = text.text.size() - line.start;
-                text.lines.push_back(line);
-                line = MsgLine{text.text.size(), 0, 0, 0};
-                continue;
-            }
-            text.text.push_back(raw[i]);
-            text.attrs.push_back(attrs[i]);
-        }
-        line.length = text.text.size() - line.start;
-        text.lines.push_back(line);
-    } else {
-        text = ParseMsgMarkup(raw);
-    }
+    MsgText text = attrs ? MsgTextWithAttributes(raw, attrs) : ParseMsgMarkup(raw);
     std::vector<ui::Button> buttons = MsgBoxButtons(params.style, params.module);
     if (auto* scripted = dynamic_cast<ui::ScriptedPrompter*>(&ui::prompter())) {
         ui::Question q;

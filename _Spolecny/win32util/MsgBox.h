@@ -85,6 +85,9 @@ struct MsgText {
 // The markup: codes 1-6 colours 4-9, 14-31 colours 10-27, 7 reset, 11 bold, 8 and 12 at
 // the end of a line right-align or centre it; line ends reset the attribute.
 MsgText ParseMsgMarkup(std::wstring_view text);
+// A text with an attribute per character (line ends included) and no markup: lines end at
+// a carriage return, a line feed or both together.
+MsgText MsgTextWithAttributes(std::wstring_view text, const std::uint8_t* attrs);
 // Breaks lines wider than maxWidth at the last blank or tab that fits (or every 10
 // characters beyond 32); measures aligned lines.
 void BreakMsgLines(MsgText& t, Surface& s, int maxWidth, std::span<const int> tabs, Fonts fonts);

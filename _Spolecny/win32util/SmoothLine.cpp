@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -79,10 +80,13 @@ void selectPen(Surface& s, const SmoothPen& pen)
 {
     s.dc().selectPen(ui::Pen{toColor(pen.colour), static_cast<int>(pen.width), ui::PenStyle::Solid});
 }
+// Flat ends, as an anti-aliased pen has by default: Qt's square ends reach half the width
+// past each end point, and a line from a point to itself became a square.
 QPen qpen(const SmoothPen& pen)
 {
     QPen p(QColor::fromRgba(pen.argb));
     p.setWidthF(pen.width);
+    p.setCapStyle(Qt::FlatCap);
     return p;
 }
 } // namespace
@@ -109,6 +113,11 @@ bool DrawSmoothLine(SmoothSurface* surface, const SmoothPen* pen, int x1, int y1
 bool DrawSmoothEllipse(SmoothSurface* surface, const SmoothPen* pen, int left, int top, int width, int height)
 {
     if (!surface || !pen)
+        return false;
+    // A box whose far edge is no coordinate cannot be drawn: in whole numbers it came round
+    // to the other side of the picture.
+    const auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (!fits(static_cast<long long>(left) + width) || !fits(static_cast<long long>(top) + height))
         return false;
     Surface& s = *surface->surface;
     if (surface->smooth && s.painter()) {

@@ -1,6 +1,7 @@
 #include "_Spolecny/win32util/SysQuery.h"
 
 #include "os/Paths.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 #include <grp.h>
@@ -78,6 +79,25 @@ bool descriptorOf(const std::string& text, int& fd)
     return true;
 }
 
+// A settings key named below its hive's root word ("CURRENT_USER\Software\x",
+// "MACHINE\SOFTWARE\x", the form left by SkipRegistryRoot) that is there. Other roots
+// have no hive here.
+bool settingsKeyExists(const std::string& nameUtf8)
+{
+    const std::wstring name = os::fromUtf8(nameUtf8);
+    const std::size_t slash = name.find(L'\\');
+    std::wstring root = name.substr(0, slash);
+    for (wchar_t& c : root)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - (L'a' - L'A'));
+    const std::wstring key = slash == std::wstring::npos ? std::wstring() : name.substr(slash + 1);
+    if (root == L"CURRENT_USER")
+        return os::Registry::openKey(os::Hive::CurrentUser, key) == os::Registry::Ok;
+    if (root == L"MACHINE")
+        return os::Registry::openKey(os::Hive::LocalMachine, key) == os::Registry::Ok;
+    return false;
+}
+
 // The owner's account and group names; false when the object cannot be read.
 bool ownerOf(const std::string& name, int type, std::string& user, std::string& domain)
 {
@@ -90,6 +110,8 @@ bool ownerOf(const std::string& name, int type, std::string& user, std::string& 
         if (stat(os::pathFromUtf8(name).c_str(), &st) != 0)
             return false;
     } else if (type == SE_REGISTRY_KEY) {
+        if (!settingsKeyExists(name))
+            return false;
         // Settings keys belong to the user whose settings they are.
         st.st_uid = geteuid();
         st.st_gid = getegid();

@@ -27,7 +27,8 @@ bool IsRunningAsAdmin();
 const char* SkipRegistryRootA(const char* path);
 const wchar_t* SkipRegistryRootW(const wchar_t* path);
 // 0, or -1 unreadable, -2 lookup failed, -3 a buffer too small, -4 no memory, -5 lookup.
-// The object is a path (SE_FILE_OBJECT), a settings key (SE_REGISTRY_KEY), or an open
+// The object is a path (SE_FILE_OBJECT), a settings key that is there (SE_REGISTRY_KEY,
+// "HKEY_CURRENT_USER\..." or "HKEY_LOCAL_MACHINE\..." with or without "HKEY_"), or an open
 // file descriptor written as decimal text with SE_BY_HANDLE | SE_FILE_OBJECT.
 int GetObjectOwnerA(const char* name, int type, char* owner, int ownerSize, char* domain, int domainSize);
 int GetObjectOwnerW(const wchar_t* name, int type, wchar_t* owner, int ownerSize, wchar_t* domain, int domainSize);

@@ -1,6 +1,13 @@
 #include "_Spolecny/CVyxFunkce.h"
 
+#include "os/Text.h"
+
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <map>
 
 #include <filesystem>
 #include <stdexcept>
@@ -68,6 +75,45 @@ TEST(TextHelpers, DiacriticsAndUpperCase)
     EXPECT_EQ(NormalizovanyKlic(L"VC_popisy_velké"), L"VC_POPISY_VELKE");
     std::wstring empty;
     EXPECT_EQ(NaVelkaPismena(empty), L"");
+}
+
+// Every letter of code page 1250 against the character database: a letter that decomposes
+// into a plain letter and marks becomes that letter, the four letters with a stroke and the
+// sharp s their plain letters; every other character of the code page stays, and the text
+// keeps its length. 81 letters in all.
+TEST(TextHelpers, DiacriticsOfEveryLetterOfTheCodePage)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(err);
+    ASSERT_TRUE(U_SUCCESS(err));
+    const std::map<wchar_t, wchar_t> bezRozkladu = {{L'Đ', L'D'}, {L'đ', L'd'}, {L'Ł', L'L'}, {L'ł', L'l'}, {L'ß', L's'}};
+    std::string bajty;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bajty.push_back(static_cast<char>(b));
+    const std::wstring vse = os::fromCp1250(bajty);
+    std::wstring text = vse;
+    OdstranDiakritiku(text);
+    ASSERT_EQ(text.size(), vse.size());
+    int nahrazeno = 0;
+    for (std::size_t i = 0; i < vse.size(); ++i) {
+        const wchar_t c = vse[i];
+        wchar_t cekane = c;
+        icu::UnicodeString rozklad;
+        nfd->normalize(icu::UnicodeString(static_cast<UChar32>(c)), rozklad, err);
+        if (const auto it = bezRozkladu.find(c); it != bezRozkladu.end())
+            cekane = it->second;
+        else if (rozklad.length() > 1 && rozklad.charAt(0) < 0x80 && u_isalpha(rozklad.charAt(0)))
+            cekane = static_cast<wchar_t>(rozklad.charAt(0));
+        nahrazeno += cekane != c;
+        EXPECT_EQ(int(text[i]), int(cekane)) << "byte " << std::hex << (0x80 + i);
+    }
+    EXPECT_EQ(nahrazeno, 81);
+    // The plain half of the code page stays as it is.
+    std::wstring ascii;
+    for (wchar_t c = 1; c < 0x80; ++c)
+        ascii.push_back(c);
+    std::wstring kopie = ascii;
+    EXPECT_EQ(OdstranDiakritiku(kopie), ascii);
 }
 
 TEST(TextHelpers, UpperCaseCharCallback)

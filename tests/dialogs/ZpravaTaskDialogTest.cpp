@@ -4,9 +4,17 @@
 #include "_Spolecny/Dialogs/KontrolyTextu.h"
 #include "_Spolecny/Dialogs/ZpravaTaskDialog.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -88,6 +96,103 @@ TEST(ZpravaTaskDialog, CarriesCheckBoxFooterTitleAndWidth)
     EXPECT_EQ(q.width, 230);
 }
 
+// The box as a person answers it: the keys go to the widget with the focus. `osoba` acts on
+// the shown box; a box it leaves open is answered with its first button, as a failure.
+uint32_t OdpovezOsobne(const std::function<uint32_t()>& zeptej, const std::function<void(QMessageBox*)>& osoba)
+{
+    bool videno = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no box shown";
+            return;
+        }
+        videno = true;
+        QApplication::setActiveWindow(box);
+        QApplication::processEvents();
+        osoba(box);
+        QApplication::processEvents();
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the box stayed open";
+            box->buttons().front()->click();
+        }
+    });
+    const uint32_t odpoved = zeptej();
+    EXPECT_TRUE(videno);
+    return odpoved;
+}
+
+QAbstractButton* Tlacitko(QMessageBox* box, const QString& popis)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == popis)
+            return b;
+    return nullptr;
+}
+
+void Klavesa(Qt::Key klavesa)
+{
+    QWidget* cil = vxtest::keyTarget();
+    ASSERT_NE(cil, nullptr) << "no widget has the focus";
+    QTest::keyClick(cil, klavesa);
+}
+
+// Enter answers with the default (the first button), also when the check box is shown;
+// Tab moves on to the next button; the check box ticked by a click adds 0x80 to an answer
+// to all; Esc and the close box do not answer a question of several buttons.
+TEST(ZpravaTaskDialog, TheShownBoxAsAPersonAnswersIt)
+{
+    const auto zeptej = [](uint32_t maska, bool zaskrtavatko, const wchar_t* rozsirena) {
+        return [maska, zaskrtavatko, rozsirena] {
+            return ZpravaTaskDialog(nullptr, L"Hladina VC_kóty je zamčená, ODEMKNOUT?", L"Řez nelze vykreslit", maska,
+                                    zaskrtavatko, IKONA_VAROVANI, rozsirena, nullptr, L"Již více nezobrazovat");
+        };
+    };
+    const uint32_t vse = 2 | 4 | 16 | 32;
+    struct Pripad {
+        const char* co;
+        bool zaskrtavatko;
+        std::function<void(QMessageBox*)> osoba;
+        uint32_t odpoved;
+        const wchar_t* rozsirena = nullptr;
+    };
+    const Pripad pripady[] = {
+        {"Enter", false, [](QMessageBox*) { Klavesa(Qt::Key_Return); }, 0x02},
+        {"Enter with the check box shown", true, [](QMessageBox*) { Klavesa(Qt::Key_Return); }, 0x02},
+        {"Enter with the expanded information", false, [](QMessageBox*) { Klavesa(Qt::Key_Return); }, 0x02,
+         L"Do zamčených hladin nelze vykreslovat"},
+        {"Tab and Enter", false,
+         [](QMessageBox*) {
+             Klavesa(Qt::Key_Tab);
+             Klavesa(Qt::Key_Return);
+         },
+         0x04},
+        {"tick and Ne všem", true,
+         [](QMessageBox* box) {
+             ASSERT_NE(box->checkBox(), nullptr);
+             EXPECT_EQ(box->checkBox()->text(), QStringLiteral("Již více nezobrazovat"));
+             QTest::mouseClick(box->checkBox(), Qt::LeftButton);
+             QTest::mouseClick(Tlacitko(box, QStringLiteral("Ne všem")), Qt::LeftButton);
+         },
+         0xC4},
+        {"Esc and the close box answer nothing", false,
+         [](QMessageBox* box) {
+             Klavesa(Qt::Key_Escape);
+             box->close();
+             QApplication::processEvents();
+             EXPECT_TRUE(box->isVisible());
+             QTest::mouseClick(Tlacitko(box, QStringLiteral("Ne")), Qt::LeftButton);
+         },
+         0x04},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        g_PosledniOdpoved = 0xFFFF;
+        EXPECT_EQ(OdpovezOsobne(zeptej(vse, p.zaskrtavatko, p.rozsirena), p.osoba), p.odpoved);
+        EXPECT_EQ(g_PosledniOdpoved, p.odpoved);
+    }
+}
+
 // The box shows the message (with its code), never the source line and file of the throw;
 // another exception's text as it stands.
 TEST(UkazVyjimku, ShowsTheMessageUnderItsTitleWithDiacriticsIntactAndNoPlaceOfTheThrow)
@@ -115,6 +220,28 @@ TEST(UkazVyjimku, ShowsTheMessageUnderItsTitleWithDiacriticsIntactAndNoPlaceOfTh
         EXPECT_EQ(q.text, pripad.text);
         EXPECT_EQ(q.buttons.size(), 1u);
     }
+}
+
+// A failure over a folder of Czech name shows the path as it is spelled, in the shown box;
+// Enter closes it.
+TEST(UkazVyjimku, TheShownBoxKeepsACzechPathAndClosesWithEnter)
+{
+    namespace fs = std::filesystem;
+    const fs::filesystem_error chyba("create_directory", fs::path("/data/Přípojky/Šachty Žďár"),
+                                     std::make_error_code(std::errc::permission_denied));
+    QString titulek, text;
+    OdpovezOsobne(
+        [&] {
+            UkazVyjimku(chyba);
+            return 0u;
+        },
+        [&](QMessageBox* box) {
+            titulek = box->windowTitle();
+            text = box->text();
+            Klavesa(Qt::Key_Return);
+        });
+    EXPECT_EQ(titulek, QStringLiteral("Program vyvolal výjimku"));
+    EXPECT_EQ(text, QStringLiteral("Chyba při práci se soubory (chybí oprávnění): /data/Přípojky/Šachty Žďár"));
 }
 
 TEST(UkazVyjimku, AnEmptyTextShowsNothing)

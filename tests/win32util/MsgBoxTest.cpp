@@ -159,10 +159,13 @@ TEST_F(BoxFixture, CloseRulesAndRememberedPosition)
     yesNo.style = MB_YESNO;
     MsgBoxDialog a(yesNo, ParseMsgMarkup(yesNo.text), MsgBoxButtons(yesNo.style, nullptr));
     a.show();
+    QApplication::setActiveWindow(&a);
+    QApplication::processEvents();
     a.close();
     EXPECT_TRUE(a.isVisible()) << "no Cancel: closing does nothing";
     EXPECT_NE(yesNo.centreX, kNoCentre) << "but the position is remembered";
-    QTest::keyClick(&a, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), button(&a, ID_YES));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(a.isVisible()) << "nor does Esc";
     button(&a, ID_NO)->click();
     EXPECT_EQ(a.result(), ID_NO);
@@ -274,8 +277,11 @@ TEST_F(BoxFixture, HelpGoesToTheCallbackElseToTheOwner)
     {
         MsgBoxDialog dlg(p, ParseMsgMarkup(p.text), MsgBoxButtons(p.style, nullptr));
         dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QApplication::processEvents();
         // F1 asks about the control with the focus (the default button).
-        QTest::keyClick(&dlg, Qt::Key_F1);
+        ASSERT_EQ(QApplication::focusWidget(), button(&dlg, ID_OK));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         ASSERT_EQ(owner.requests.size(), 1u);
         EXPECT_EQ(owner.requests[0].controlId, ID_OK);
         QTest::mouseClick(button(&dlg, ID_HELP), Qt::LeftButton);
@@ -375,4 +381,142 @@ TEST(MsgFills, SquareBandAndFrame)
     EXPECT_EQ(img.pixel(20, 20), rgbOf(GetSysColorValue(ColorButtonShadow))) << "sunken: shadow top left";
     EXPECT_EQ(img.pixel(29, 29), white);
     EXPECT_EQ(img.pixel(25, 25), rgbOf(GetSysColorValue(ColorButtonFace))) << "filled with the face";
+}
+
+// A box asked from the help of a box whose time runs out: the time ends the first box, the
+// second stays to be answered, and each answers for itself.
+TEST_F(BoxFixture, ANestedBoxWhileTheTimeRunsOut)
+{
+    MsgBoxParams vnoreny;
+    vnoreny.text = L"Otevřít nápovědu k šachtám?";
+    vnoreny.style = MB_YESNO;
+    int vnorenaOdpoved = -1;
+    bool vnorenyZustal = false;
+    MsgBoxParams p;
+    p.text = L"Za chvíli zmizím";
+    p.style = MB_OKCANCEL | MB_HELP;
+    p.helpCallback = [&](const MsgHelpInfo&) {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QApplication::setActiveWindow(box);
+            QApplication::processEvents();
+            clock.advance(1500);
+            QApplication::processEvents();
+            vnorenyZustal = box->isVisible();
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            EXPECT_EQ(ui::controlId(fokus), ID_YES);
+            QTest::keyClick(fokus, Qt::Key_Return);
+        });
+        vnorenaOdpoved = VyxMessageBoxIndirect(vnoreny);
+    };
+    QTimer::singleShot(0, [&] {
+        auto* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(button(box, ID_HELP), Qt::LeftButton);
+    });
+    EXPECT_EQ(VyxMessageBoxIndirect(p, nullptr, 1500), ID_TIMEOUT);
+    EXPECT_TRUE(vnorenyZustal) << "the time of the first box ended the second";
+    EXPECT_EQ(vnorenaOdpoved, ID_YES);
+}
+
+// With an attribute array of its own the text has no markup, but its lines end as a text
+// with markup ends them: at a carriage return, a line feed or both together; each character
+// keeps its attribute (the line ends have theirs in the array too).
+TEST(MsgGivenAttributes, LinesEndAtEitherLineEnd)
+{
+    const std::wstring text = L"Řádek 1\r\nŘádek 2\rŘádek 3\nŘádek 4";
+    std::vector<std::uint8_t> attrs(text.size(), 0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        attrs[i] = static_cast<std::uint8_t>(4 + i % 3);
+    const MsgText t = MsgTextWithAttributes(text, attrs.data());
+    EXPECT_EQ(t.text, L"Řádek 1Řádek 2Řádek 3Řádek 4");
+    std::vector<std::uint8_t> kept;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != L'\r' && text[i] != L'\n')
+            kept.push_back(attrs[i]);
+    EXPECT_EQ(t.attrs, kept);
+    ASSERT_EQ(t.lines.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(t.lines[i].start, 7 * i);
+        EXPECT_EQ(t.lines[i].length, 7u);
+    }
+
+    ui::ScriptedPrompter script(vxtest::failOnUnscripted());
+    script.answer(ID_OK);
+    MsgBoxParams p;
+    p.caption = L"Řádky";
+    p.text = text;
+    EXPECT_EQ(VyxMessageBoxIndirect(p, attrs.data()), ID_OK);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, L"Řádek 1\nŘádek 2\nŘádek 3\nŘádek 4");
+}
+
+namespace {
+// Seven pixels a letter; counts the texts measured.
+struct CountingDC : ui::RecordingDC {
+    CountingDC() : ui::RecordingDC(7) {}
+    ui::Size measureText(const std::wstring& text) override
+    {
+        ++measures;
+        return ui::RecordingDC::measureText(text);
+    }
+    std::size_t measures = 0;
+};
+
+std::vector<std::wstring> lineTexts(const MsgText& t)
+{
+    std::vector<std::wstring> out;
+    for (const MsgLine& l : t.lines)
+        out.push_back(t.text.substr(l.start, l.length));
+    return out;
+}
+} // namespace
+
+// A line too wide breaks at the last blank before which it fits; a line without one is cut
+// by ten letters at a time while it is longer than 32, and a shorter one stays whole.
+TEST(MsgLineBreaking, AtTheLastBlankThatFitsElseByTenLetters)
+{
+    const std::wstring z50(50, L'Ž'), z45(45, L'Ž'), z25(25, L'Ž');
+    struct Case {
+        const char* what;
+        std::wstring text;
+        int maxWidth;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {"fits to the last blank", L"Kanalizace Přerov sever", 119, {L"Kanalizace Přerov", L"sever"}},
+        {"one pixel less: the blank before", L"Kanalizace Přerov sever", 118, {L"Kanalizace", L"Přerov sever"}},
+        {"a word of 50 letters", z50, 140, {z50.substr(0, 30), z50.substr(30)}},
+        {"a word of 45 letters", z45, 70, {z45.substr(0, 25), z45.substr(25)}},
+        {"a word of 25 letters stays", z25, 70, {z25}},
+        {"lines of their own", L"Šachta Š1\nŠachta Š2", 50, {L"Šachta", L"Š1", L"Šachta", L"Š2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingDC dc;
+        Surface s(dc);
+        MsgText t = ParseMsgMarkup(c.text);
+        BreakMsgLines(t, s, c.maxWidth, {}, {});
+        EXPECT_EQ(lineTexts(t), c.lines);
+    }
+}
+
+// A long text without a blank is broken measuring each piece a few times, not once for
+// every ten letters it is too long (for 6000 letters that was thousands of measures a line,
+// and the box took half a minute to open).
+TEST(MsgLineBreaking, ALongWordIsNotMeasuredOverAndOver)
+{
+    const std::wstring slovo(6000, L'Ř');
+    CountingDC dc;
+    Surface s(dc);
+    MsgText t = ParseMsgMarkup(slovo);
+    BreakMsgLines(t, s, 140, {}, {});
+    ASSERT_EQ(t.lines.size(), 200u);
+    for (const MsgLine& l : t.lines)
+        EXPECT_EQ(l.length, 30u);
+    // A halving search over the 600 possible cuts of a line (ten halvings) and the line's
+    // own width: at most a score of measures a line.
+    EXPECT_LE(dc.measures, 200u * 20) << "measures: " << dc.measures;
 }

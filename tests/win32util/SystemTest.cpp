@@ -16,10 +16,16 @@
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#include <pwd.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <vector>
 #include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 #include "support/BuildPaths.h"
+#include "support/ScopedRegistry.h"
+#include "os/Registry.h"
 
 using namespace w32u;
 
@@ -194,7 +200,11 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     const std::wstring wname = os::wideFromPath(file);
     wchar_t owner[64] = {}, domain[64] = {};
     ASSERT_EQ(GetObjectOwnerW(wname.c_str(), SE_FILE_OBJECT, owner, 64, domain, 64), 0);
-    EXPECT_STREQ(owner, L"root");
+    // The file is the process's own.
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string ja = pw->pw_name;
+    EXPECT_EQ(os::toUtf8(owner), ja);
     // A buffer of exactly the reported length (name and terminator) is too small.
     wchar_t small[5];
     EXPECT_EQ(GetObjectOwnerW(wname.c_str(), SE_FILE_OBJECT, small, 5, nullptr, 0), -3);
@@ -203,7 +213,7 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
     char nowner[64] = {};
     EXPECT_EQ(GetObjectOwnerA(std::to_string(fd).c_str(), SE_BY_HANDLE | SE_FILE_OBJECT, nowner, 64, nullptr, 0), 0);
     ::close(fd);
-    EXPECT_STREQ(nowner, "root");
+    EXPECT_EQ(std::string(nowner), ja);
     // No descriptor: nothing, and no number beyond a descriptor's range, is read as 0.
     for (const char* none : {"", "4294967296", "-4294967296", "-1", "99999999999999999999", "3x"}) {
         nowner[0] = 0;
@@ -211,8 +221,11 @@ TEST(SysQuery, OwnersMachineNameAndImagePath)
         EXPECT_STREQ(nowner, "") << none;
         EXPECT_FALSE(GrantEveryoneAccessA(none, 0x80000000u, SE_BY_HANDLE | SE_FILE_OBJECT)) << none;
     }
-    EXPECT_TRUE(IsUserInAdminGroup()); // the tests run as root
-    Token user{1000, 1000, {1000}};
+    // Without a token, the process's own is asked.
+    const Token own = ProcessToken();
+    EXPECT_EQ(IsUserInAdminGroup(), IsUserInAdminGroup(&own));
+    const Token root{0, 0, {}}, user{1000, 1000, {1000}};
+    EXPECT_TRUE(IsUserInAdminGroup(&root));
     EXPECT_FALSE(IsUserInAdminGroup(&user));
 
     SetMachineNameForTests("PC42");
@@ -457,6 +470,8 @@ TEST(SysQuery, OwnerBuffersAreCheckedInTheFormsOwnCharacters)
 {
     // "uživatel" is 8 UTF-16 units (9 with the terminator), 9 bytes of UTF-8: a wide buffer
     // of 10 holds it, a narrow one of 10 too (code page 1250: one byte a letter).
+    vxtest::ScopedRegistry registry;
+    ASSERT_EQ(os::Registry::createKey(os::Hive::CurrentUser, L"Software"), os::Registry::Ok);
     SetAccountNamesForTests("uživatel", "projektanti");
     wchar_t owner[10] = {}, domain[13] = {};
     EXPECT_EQ(GetObjectOwnerW(L"HKEY_CURRENT_USER\\Software", SE_REGISTRY_KEY, owner, 10, domain, 13), 0);
@@ -492,4 +507,192 @@ TEST(SmoothLines, TheCallersPainterKeepsItsOwnAntiAliasing)
         EXPECT_EQ(p.testRenderHint(QPainter::Antialiasing), before);
     }
     EndSmoothDrawing();
+}
+
+// A smooth line ends at its end points, as the pen of the anti-aliased drawing has flat
+// ends: a thick line reaches no further, a line from a point to itself draws nothing, and
+// the sides of a closed ring meet at their corners without running past them.
+TEST(SmoothLines, EndAtTheirEndPoints)
+{
+    struct Usek {
+        int x1, y1, x2, y2;
+    };
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<Usek> lines;
+        std::vector<QPoint> untouched; // beyond the ends
+        std::vector<QPoint> drawn;
+    };
+    const Case cases[] = {
+        {"a thick line", 6, {{20, 20, 40, 20}}, {{17, 20}, {18, 20}, {42, 20}}, {{20, 20}, {30, 22}, {39, 18}}},
+        {"a point to itself", 6, {{30, 30, 30, 30}}, {{30, 30}, {29, 29}, {31, 31}}, {}},
+        {"a closed ring", 4,
+         {{10, 10, 50, 10}, {50, 10, 50, 50}, {50, 50, 10, 50}, {10, 50, 10, 10}},
+         {{8, 8}, {51, 8}, {51, 51}, {8, 51}, {7, 10}, {10, 7}},
+         {{30, 10}, {50, 30}, {30, 50}, {10, 30}}},
+    };
+    ASSERT_TRUE(StartSmoothDrawing());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            ui::PainterDC dc(p);
+            Surface s(dc, &p);
+            SmoothSurface* surface = BeginSmoothSurface(s);
+            ASSERT_TRUE(surface->smooth);
+            SmoothPen* pen = CreateSmoothPen(c.width, RGBRef(0, 0, 0));
+            for (const Usek& u : c.lines)
+                EXPECT_TRUE(DrawSmoothLine(surface, pen, u.x1, u.y1, u.x2, u.y2));
+            DeleteSmoothPen(pen);
+            EndSmoothSurface(surface);
+        }
+        for (const QPoint& at : c.untouched)
+            EXPECT_EQ(img.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+        for (const QPoint& at : c.drawn)
+            EXPECT_LT(qRed(img.pixel(at)), 128) << at.x() << "," << at.y();
+    }
+    EndSmoothDrawing();
+}
+
+// The owner of a settings key is told only for a key that is there: a key that does not
+// exist, or a root other than the user's and the machine's hive, cannot be read (-1), in
+// the narrow form (code page 1250) as in the wide one.
+TEST(SysQuery, TheOwnerOfASettingsKeyThatIsThere)
+{
+    vxtest::ScopedRegistry registry;
+    ASSERT_EQ(os::Registry::createKey(os::Hive::CurrentUser, L"Software\\Pilverando\\Přípojky"), os::Registry::Ok);
+    registry.setMachineValue(L"SOFTWARE\\Pilverando\\VyxCut", L"Cesta", os::RegValue::string(L"/opt/vyxcut"));
+    SetAccountNamesForTests("projektant", "projektanti");
+    for (const wchar_t* key : {L"HKEY_CURRENT_USER\\Software\\Pilverando\\Přípojky", L"HKEY_CURRENT_USER\\software\\pilverando",
+                               L"CURRENT_USER\\Software", L"HKEY_CURRENT_USER",
+                               L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pilverando\\VyxCut"}) {
+        SCOPED_TRACE(os::toUtf8(key));
+        wchar_t owner[32] = L"x";
+        EXPECT_EQ(GetObjectOwnerW(key, SE_REGISTRY_KEY, owner, 32, nullptr, 0), 0);
+        EXPECT_STREQ(owner, L"projektant");
+        char narrow[32] = "x";
+        EXPECT_EQ(GetObjectOwnerA(os::toCp1250(key).c_str(), SE_REGISTRY_KEY, narrow, 32, nullptr, 0), 0);
+        EXPECT_STREQ(narrow, "projektant");
+    }
+    for (const wchar_t* key : {L"HKEY_CURRENT_USER\\Software\\Pilverando\\Šachty", L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Nikde",
+                               L"HKEY_CLASSES_ROOT\\.vxc", L"Software\\Pilverando", L""}) {
+        SCOPED_TRACE(os::toUtf8(key));
+        wchar_t owner[32] = L"x";
+        EXPECT_EQ(GetObjectOwnerW(key, SE_REGISTRY_KEY, owner, 32, nullptr, 0), -1);
+        char narrow[32] = "x";
+        EXPECT_EQ(GetObjectOwnerA(os::toCp1250(key).c_str(), SE_REGISTRY_KEY, narrow, 32, nullptr, 0), -1);
+    }
+    SetAccountNamesForTests("", "");
+}
+
+// The path of a program that lies in a folder of Czech name, in the wide form and in the
+// narrow one (code page 1250): whole, followed by the terminator and the mark 1, when it
+// fits in the buffer less the two characters held back; else nothing (0, error 111), never
+// a path cut short that would name another file.
+TEST(SysQuery, ImagePathOfAProgramWithACzechName)
+{
+    const auto dir = std::filesystem::path(VX_BINARY_DIR) / "artifacts" / "win32util" / "Přípojky";
+    std::filesystem::create_directories(dir);
+    const auto program = dir / "spánek Žďár";
+    std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.c_str(), "spanek", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::wstring expected = os::wideFromPath(program);
+    const int length = static_cast<int>(expected.size());
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length) + 8, L'x');
+    // Until the child has become the program.
+    for (int i = 0; i < 500; ++i) {
+        if (GetProcessImagePathW(pid, wide.data(), length + 8) == length && std::wstring(wide.data()) == expected)
+            break;
+        usleep(10000);
+    }
+    EXPECT_EQ(std::wstring(wide.data()), expected);
+    for (const int size : {length + 2, length + 8}) {
+        SCOPED_TRACE(size);
+        std::fill(wide.begin(), wide.end(), L'x');
+        EXPECT_EQ(GetProcessImagePathW(pid, wide.data(), size), length);
+        EXPECT_EQ(std::wstring(wide.data()), expected);
+        EXPECT_EQ(wide[static_cast<std::size_t>(length) + 1], 1);
+        std::string narrow(static_cast<std::size_t>(length) + 8, 'x');
+        EXPECT_EQ(GetProcessImagePathA(pid, narrow.data(), size), length);
+        EXPECT_EQ(std::string(narrow.c_str()), os::toCp1250(expected));
+        EXPECT_EQ(narrow[static_cast<std::size_t>(length) + 1], 1);
+    }
+    for (const int size : {length + 1, length, 3}) {
+        SCOPED_TRACE(size);
+        std::fill(wide.begin(), wide.end(), L'x');
+        SetLastErrorValue(0);
+        EXPECT_EQ(GetProcessImagePathW(pid, wide.data(), size), 0);
+        EXPECT_EQ(GetLastErrorValue(), ErrBufferOverflow);
+        EXPECT_EQ(wide[0], 0);
+        std::string narrow(static_cast<std::size_t>(length) + 8, 'x');
+        SetLastErrorValue(0);
+        EXPECT_EQ(GetProcessImagePathA(pid, narrow.data(), size), 0);
+        EXPECT_EQ(GetLastErrorValue(), ErrBufferOverflow);
+        EXPECT_EQ(narrow[0], 0);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// An ellipse whose box reaches beyond the range of a coordinate is refused and nothing is
+// drawn, with the plain pen as with the smooth one: computed in whole numbers, its right
+// edge came round to the far left and lines crossed the whole picture.
+TEST(SmoothLines, AnEllipseBeyondTheCoordinateRangeIsRefused)
+{
+    struct Box {
+        int left, top, width, height;
+    };
+    const Box beyond[] = {
+        {INT_MAX - 50, 10, 100, 40}, {10, INT_MAX - 5, 40, 10}, {INT_MIN + 10, 10, -100, 40}, {10, 10, INT_MAX, 40},
+    };
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "plain");
+        SetSmoothDrawingAvailableForTests(smooth);
+        ASSERT_EQ(StartSmoothDrawing(), smooth);
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            ui::PainterDC dc(p);
+            Surface s(dc, &p);
+            SmoothSurface* surface = BeginSmoothSurface(s);
+            SmoothPen* pen = CreateSmoothPen(2, RGBRef(0, 0, 0));
+            for (const Box& b : beyond)
+                EXPECT_FALSE(DrawSmoothEllipse(surface, pen, b.left, b.top, b.width, b.height))
+                    << b.left << "," << b.top << " " << b.width << "x" << b.height;
+            DeleteSmoothPen(pen);
+            EndSmoothSurface(surface);
+        }
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(drawn, 0);
+        EndSmoothDrawing();
+    }
+    SetSmoothDrawingAvailableForTests(true);
+
+    // One that fits is drawn.
+    ui::RecordingDC dc;
+    Surface s(dc);
+    SetSmoothDrawingAvailableForTests(false);
+    StartSmoothDrawing();
+    SmoothSurface* surface = BeginSmoothSurface(s);
+    SmoothPen* pen = CreateSmoothPen(1, RGBRef(0, 0, 0));
+    dc.clear();
+    EXPECT_TRUE(DrawSmoothEllipse(surface, pen, INT_MAX - 100, 10, 100, 40));
+    EXPECT_EQ(dc.calls().size(), 38u) << "the pen, the start and 36 sides";
+    DeleteSmoothPen(pen);
+    EndSmoothSurface(surface);
+    EndSmoothDrawing();
+    SetSmoothDrawingAvailableForTests(true);
 }
