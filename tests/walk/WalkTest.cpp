@@ -2024,3 +2024,21 @@ TEST(WalkRegression, AReversalsSplitDropsTheHeightsDerivedFromATypedHeightOnTheO
         {"teren", 0x4b98af09fff7feb6ull},
     });
 }
+
+// A new route runs over another route's point, whose record holds a height that route
+// derives (0), to the national grid and back to its start, and a height is typed at its
+// end: the inner point on the shared record is no anchor of the route. Taken as one, the
+// stretch from it to the typed height wrote the start's record at the second visit, and the
+// start then anchored a line the points between did not lie on (seed 7480222 of a 400-step
+// run).
+TEST(WalkRegression, AnInnerPointOnAnotherRoutesDerivedRecordAnchorsNoStretch)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x88793e1c1b29aaa1ull},
+        {"nova sit", 0xc7d4779e056380a8ull},
+        {"vyber trasy", 0x1702951b8a0a7677ull},
+        {"teren", 0x9dc4dad609e1c6bcull},
+        {"nova trasa", 0x8889401936871a6aull},
+        {"teren", 0xbb22e75e71b347a0ull},
+    });
+}
