@@ -504,12 +504,15 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                 projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
             }
         }
+        // A record the caller changed (a height copied or cleared there) is an anchor of
+        // every route on it, wherever it stands on them.
+        const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
         for (const auto& [ter, body] : odkazy)
             if (zmenene.count(ter))
                 for (CVyxBod* b : body)
                     if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
                         t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
-                        KotviTrasu(*t, ter, vrstva))
+                        ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
                         fronta.push_back(t);
     }
 }

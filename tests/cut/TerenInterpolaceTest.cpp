@@ -4,6 +4,8 @@
 #include "BodyFixture.h"
 
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxTerenyRozsahu.h"
 #include "os/Text.h"
 
 #include <array>
@@ -437,4 +439,22 @@ TEST_F(TerenInterpolace, AnInnerPointOnAnotherRoutesDerivedHeightIsNoAnchor)
     // The route's pass alone gives the same.
     r->InterpolujTereny(PT);
     ocekavej("interpolated again");
+}
+
+// "PT->UT" over a connection joined at the route's last point copies a typed height onto
+// the record they share: the route's heights derived up to that point follow it, though the
+// record stands past the route's first typed height.
+TEST_F(TerenInterpolace, AHeightCopiedAtAJointReDerivesTheRouteBeforeIt)
+{
+    b[0]->NastavTeren(UT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(UT, 130, TER_UZIVATEL);
+    t->InterpolujTereny(UT);
+    CVyxPripojka* pr = pripojka(t->GetSitTrasy(), L"Přípojka 1");
+    lom(pr, 30, 0);
+    lom(pr, 30, 10);
+    b[3]->PridejPripojku(pr);
+    ASSERT_EQ(bod(pr, 0)->GetTer(), b[3]->GetTer());
+    b[3]->NastavTeren(PT, 160, TER_UZIVATEL);
+    KopirujTerenyRozsahu(*pr, PT, UT, true, ccTrasa | ccPripojka);
+    ocekavej(UT, {{100, 4}, {120, 1}, {140, 1}, {160, 4}});
 }

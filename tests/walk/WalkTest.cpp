@@ -2042,3 +2042,22 @@ TEST(WalkRegression, AnInnerPointOnAnotherRoutesDerivedRecordAnchorsNoStretch)
         {"teren", 0xbb22e75e71b347a0ull},
     });
 }
+
+// "PT->UT" over a connection gives its joint's record, the end of the main route, a typed
+// height where the main route derived one: the main route's heights before it follow,
+// though the record stands past the main route's first typed height. Left, a height typed
+// later on the main route found its stretch on the line from the old end (seed 7320003 of a
+// 400-step run).
+TEST(WalkRegression, AHeightCopiedAtAConnectionsJointReDerivesTheMainRouteBeforeIt)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0x510b02c1b3c19584ull},
+        {"smaz sit", 0xad508d3457f6aafaull},
+        {"popisy a zmena", 0x99ac45b0cb1fdd3eull},
+        {"smaz pripojku s udaji", 0xde3803adc422cc40ull},
+        {"smaz pripojku s udaji", 0x26f648c42d64e7caull},
+        {"tereny stranky", 0x1eff280392f03d8full},
+        {"posun napojeni", 0x6487c3f1ea9891edull},
+        {"teren", 0x915ad268e7347e48ull},
+    });
+}
