@@ -2061,3 +2061,32 @@ TEST(WalkRegression, AHeightCopiedAtAConnectionsJointReDerivesTheMainRouteBefore
         {"teren", 0x915ad268e7347e48ull},
     });
 }
+
+// A route moved off a crossing leaves the record its terrain point shared with the crossed
+// route, whose inner point keeps the height the moved route derived there: with no typed
+// height of its own route before it, that height goes (seed 7390114 of a 400-step run).
+TEST(WalkRegression, ARouteMovedOffACrossingLeavesTheCrossedRouteNoHeightItDerivedThere)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj trasu", 0x3f5798913760a3bfull},
+        {"vyber trasy", 0xe73bb740756c78b7ull},
+        {"nova trasa", 0x33fd3f8ec7b17432ull},
+        {"smaz pripojku s udaji", 0x825f650791730ad3ull},
+        {"smaz trasu", 0xc5c674fc1d75284aull},
+        {"spoj trasy", 0x0324ee1b1d9b91e0ull},
+        {"obrat trasu", 0xaadf63848bcc8837ull},
+        {"smaz trasu", 0x247670aafc54a4ffull},
+        {"vymaz lom", 0x4494168ea4e8bf5bull},
+        {"smaz trasu", 0x7ba124c143e0fe91ull},
+        {"rozhrani", 0xb8e43888c441a76full},
+        {"vymaz lom chranicky", 0x00063d9e67ac9deeull},
+        {"vyber trasy", 0x06cba6c88b74b7f5ull},
+        {"vyber trasy", 0x42325561fa804ae1ull},
+        {"nova trasa", 0xaded63e0062d85f8ull},
+        {"obrat trasu", 0xb9ad931a9366ff09ull},
+        {"posun uzlu", 0x2f3c3014ccc70807ull},
+        {"smaz trasu", 0x4780318d75d592cfull},
+        {"posun uzlu", 0x76a45dc8c417d9d9ull},
+        {"teren", 0xd3c2d69db208d03aull},
+    });
+}
