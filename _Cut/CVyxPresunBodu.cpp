@@ -246,6 +246,53 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
     return true;
 }
 
+namespace {
+
+// The terrain records the route's points stand on, sorted.
+std::vector<CVyxTer*> ZaznamyTrasy(CVyxTrasa& trasa)
+{
+    struct Sber : CVyxBaseUsek::fceBaseBod {
+        std::vector<CVyxTer*> zaznamy;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (bod->GetTer())
+                zaznamy.push_back(bod->GetTer());
+            return true;
+        }
+    } sber;
+    trasa.ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    std::sort(sber.zaznamy.begin(), sber.zaznamy.end());
+    sber.zaznamy.erase(std::unique(sber.zaznamy.begin(), sber.zaznamy.end()), sber.zaznamy.end());
+    return sber.zaznamy;
+}
+
+// The routes that stay on a record the route's points left (a crossing, a point another
+// route passes) derive their heights anew: those the route derived there were theirs no more.
+void NasledujOpustene(CVyxTrasa& trasa, const std::vector<CVyxTer*>& pred)
+{
+    const std::vector<CVyxTer*> ted = ZaznamyTrasy(trasa);
+    std::vector<CVyxTer*> opustene;
+    std::set_difference(pred.begin(), pred.end(), ted.begin(), ted.end(), std::back_inserter(opustene));
+    CVyxCut* projekt = trasa.DejProjekt() ? trasa.DejProjekt() : g_pProject;
+    if (opustene.empty() || !projekt)
+        return;
+    CVyxCut::MapaOdkazuTer odkazy;
+    CVyxCut::PridejOdkazyKTer pridej(odkazy);
+    projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+    std::vector<CVyxTrasa*> jine;
+    for (CVyxTer* ter : opustene)
+        if (auto it = odkazy.find(ter); it != odkazy.end())
+            for (CVyxBod* b : it->second)
+                if (CVyxTrasa* t = b && b->GetTer() == ter ? b->GetTrasa() : nullptr;
+                    t && t != &trasa && std::find(jine.begin(), jine.end(), t) == jine.end())
+                    jine.push_back(t);
+    for (CVyxTrasa* t : jine)
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            t->PrepocitejTereny(vrstva);
+}
+
+} // namespace
+
 void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
 {
     if (!m_pTer || StejneBody(poloha, GetPoloha()))
@@ -260,6 +307,7 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
 
     const double puvodniDelka = trasa && !trasa->GetLomy().empty() ? trasa->GetKonecneStaniceni() : 0.0;
     const double puvodniStaniceni = GetStaniceni();
+    const std::vector<CVyxTer*> puvodniZaznamy = trasa ? ZaznamyTrasy(*trasa) : std::vector<CVyxTer*>{};
 
     // The sections still run from and to the old position while their points are handed over.
     // Measured from the neighbour: the way to the old and to the new position point the same
@@ -342,6 +390,7 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     // old stations).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
         trasa->InterpolujTereny(vrstva);
+    NasledujOpustene(*trasa, puvodniZaznamy);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
     const std::pair<double, double> staniceni{puvodniStaniceni, GetStaniceni()};

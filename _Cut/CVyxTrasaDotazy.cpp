@@ -252,11 +252,17 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
     if (m_Lomy.empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
     try {
+        // Before the first fixed height only the first break point's interpolated height
+        // anchors: an inner point's one is another route's derivation on a shared record
+        // (a crossing, a point this route passes), and its line wrote the start's record
+        // where the route comes back to it, which then anchored the next pass elsewhere.
         CVyxBod* a = nullptr;
-        CVyxBod::fceHasBodSetTeren zadany(vrstva, TER_INTERPOLACE | TER_PEVNA);
-        if (!m_Lomy.front()->ProjdiVpred(a, zadany, PROJDI_OBA))
-            return;
         CVyxBod::fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
+        CVyxLomBod* prvni = m_Lomy.front();
+        if (prvni->GetPriznakTerenu(vrstva) & (TER_INTERPOLACE | TER_PEVNA))
+            a = prvni;
+        else if (!prvni->ProjdiVpred(a, pevny, PROJDI_OBA))
+            return;
         for (;;) {
             CVyxBod* b = nullptr;
             if (!a->ProjdiVpred(b, pevny, PROJDI_DRUHY))
@@ -498,12 +504,15 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                 projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
             }
         }
+        // A record the caller changed (a height copied or cleared there) is an anchor of
+        // every route on it, wherever it stands on them.
+        const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
         for (const auto& [ter, body] : odkazy)
             if (zmenene.count(ter))
                 for (CVyxBod* b : body)
                     if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
                         t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
-                        KotviTrasu(*t, ter, vrstva))
+                        ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
                         fronta.push_back(t);
     }
 }

@@ -4,6 +4,8 @@
 #include "BodyFixture.h"
 
 #include "_Cut/CVyx3DTer.h"
+#include "_Cut/CVyxPripojka.h"
+#include "_Cut/CVyxTerenyRozsahu.h"
 #include "os/Text.h"
 
 #include <array>
@@ -403,4 +405,56 @@ TEST_F(TerenInterpolace, ClearingByOriginTouchesThePointAndItsSecondTerrainPoint
         EXPECT_EQ(b[1]->GetPriznakTerenu(UT), p.bodVymazan ? 0 : TER_UZIVATEL);
         EXPECT_EQ(druhy->GetVyskaTerenu(UT), p.druhyVymazan ? -1000.0 : 222.0);
     }
+}
+
+// A route passes another route's point, whose record holds the height that route derives
+// there, and comes back to its start before its only typed height: before the first typed
+// height only the route's first point anchors, so nothing is derived on it, and the other
+// route's height stays. Taken as an anchor, the inner point's line wrote the start's record
+// at the second visit, and the next pass anchored at the start instead.
+TEST_F(TerenInterpolace, AnInnerPointOnAnotherRoutesDerivedHeightIsNoAnchor)
+{
+    CVyxTrasa* q = sLomy(trasa(t->GetSitTrasy(), L"Q"), {{50, -10}, {50, 0}, {50, 10}});
+    bod(q, 0)->NastavTeren(PT, 40, TER_UZIVATEL);
+    bod(q, 2)->NastavTeren(PT, 40, TER_UZIVATEL);
+    q->InterpolujTereny(PT);
+    ASSERT_DOUBLE_EQ(bod(q, 1)->GetVyskaTerenu(PT), 40.0);
+    ASSERT_EQ(bod(q, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{40, 0}, {50, 0}, {60, 0}, {60, 10}, {40, 0}, {30, 0}});
+    ASSERT_EQ(bod(r, 1)->GetTer(), bod(q, 1)->GetTer());
+    ASSERT_EQ(bod(r, 4)->GetTer(), bod(r, 0)->GetTer());
+    EXPECT_TRUE(bod(r, 5)->NastavTerenZTextu(PT, L"100", 4, 0));
+    const auto ocekavej = [&](const char* kdy) {
+        SCOPED_TRACE(kdy);
+        for (std::size_t i : {0u, 2u, 3u, 4u}) {
+            SCOPED_TRACE(testing::Message() << "point " << i);
+            EXPECT_EQ(bod(r, i)->GetVyskaTerenu(PT), NEZADANO);
+            EXPECT_EQ(bod(r, i)->GetPriznakTerenu(PT), TER_ZADNA);
+        }
+        EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 40.0);
+        EXPECT_EQ(bod(r, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    };
+    ocekavej("typed");
+    // The route's pass alone gives the same.
+    r->InterpolujTereny(PT);
+    ocekavej("interpolated again");
+}
+
+// "PT->UT" over a connection joined at the route's last point copies a typed height onto
+// the record they share: the route's heights derived up to that point follow it, though the
+// record stands past the route's first typed height.
+TEST_F(TerenInterpolace, AHeightCopiedAtAJointReDerivesTheRouteBeforeIt)
+{
+    b[0]->NastavTeren(UT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(UT, 130, TER_UZIVATEL);
+    t->InterpolujTereny(UT);
+    CVyxPripojka* pr = pripojka(t->GetSitTrasy(), L"Přípojka 1");
+    lom(pr, 30, 0);
+    lom(pr, 30, 10);
+    b[3]->PridejPripojku(pr);
+    ASSERT_EQ(bod(pr, 0)->GetTer(), b[3]->GetTer());
+    b[3]->NastavTeren(PT, 160, TER_UZIVATEL);
+    KopirujTerenyRozsahu(*pr, PT, UT, true, ccTrasa | ccPripojka);
+    ocekavej(UT, {{100, 4}, {120, 1}, {140, 1}, {160, 4}});
 }

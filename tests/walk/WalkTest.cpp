@@ -2024,3 +2024,69 @@ TEST(WalkRegression, AReversalsSplitDropsTheHeightsDerivedFromATypedHeightOnTheO
         {"teren", 0x4b98af09fff7feb6ull},
     });
 }
+
+// A new route runs over another route's point, whose record holds a height that route
+// derives (0), to the national grid and back to its start, and a height is typed at its
+// end: the inner point on the shared record is no anchor of the route. Taken as one, the
+// stretch from it to the typed height wrote the start's record at the second visit, and the
+// start then anchored a line the points between did not lie on (seed 7480222 of a 400-step
+// run).
+TEST(WalkRegression, AnInnerPointOnAnotherRoutesDerivedRecordAnchorsNoStretch)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x88793e1c1b29aaa1ull},
+        {"nova sit", 0xc7d4779e056380a8ull},
+        {"vyber trasy", 0x1702951b8a0a7677ull},
+        {"teren", 0x9dc4dad609e1c6bcull},
+        {"nova trasa", 0x8889401936871a6aull},
+        {"teren", 0xbb22e75e71b347a0ull},
+    });
+}
+
+// "PT->UT" over a connection gives its joint's record, the end of the main route, a typed
+// height where the main route derived one: the main route's heights before it follow,
+// though the record stands past the main route's first typed height. Left, a height typed
+// later on the main route found its stretch on the line from the old end (seed 7320003 of a
+// 400-step run).
+TEST(WalkRegression, AHeightCopiedAtAConnectionsJointReDerivesTheMainRouteBeforeIt)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0x510b02c1b3c19584ull},
+        {"smaz sit", 0xad508d3457f6aafaull},
+        {"popisy a zmena", 0x99ac45b0cb1fdd3eull},
+        {"smaz pripojku s udaji", 0xde3803adc422cc40ull},
+        {"smaz pripojku s udaji", 0x26f648c42d64e7caull},
+        {"tereny stranky", 0x1eff280392f03d8full},
+        {"posun napojeni", 0x6487c3f1ea9891edull},
+        {"teren", 0x915ad268e7347e48ull},
+    });
+}
+
+// A route moved off a crossing leaves the record its terrain point shared with the crossed
+// route, whose inner point keeps the height the moved route derived there: with no typed
+// height of its own route before it, that height goes (seed 7390114 of a 400-step run).
+TEST(WalkRegression, ARouteMovedOffACrossingLeavesTheCrossedRouteNoHeightItDerivedThere)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj trasu", 0x3f5798913760a3bfull},
+        {"vyber trasy", 0xe73bb740756c78b7ull},
+        {"nova trasa", 0x33fd3f8ec7b17432ull},
+        {"smaz pripojku s udaji", 0x825f650791730ad3ull},
+        {"smaz trasu", 0xc5c674fc1d75284aull},
+        {"spoj trasy", 0x0324ee1b1d9b91e0ull},
+        {"obrat trasu", 0xaadf63848bcc8837ull},
+        {"smaz trasu", 0x247670aafc54a4ffull},
+        {"vymaz lom", 0x4494168ea4e8bf5bull},
+        {"smaz trasu", 0x7ba124c143e0fe91ull},
+        {"rozhrani", 0xb8e43888c441a76full},
+        {"vymaz lom chranicky", 0x00063d9e67ac9deeull},
+        {"vyber trasy", 0x06cba6c88b74b7f5ull},
+        {"vyber trasy", 0x42325561fa804ae1ull},
+        {"nova trasa", 0xaded63e0062d85f8ull},
+        {"obrat trasu", 0xb9ad931a9366ff09ull},
+        {"posun uzlu", 0x2f3c3014ccc70807ull},
+        {"smaz trasu", 0x4780318d75d592cfull},
+        {"posun uzlu", 0x76a45dc8c417d9d9ull},
+        {"teren", 0xd3c2d69db208d03aull},
+    });
+}
