@@ -402,5 +402,25 @@ TEST_F(PrefixTest, EscapeKeepsTheLayersAndEnterTakesTheOfferedChoices)
     EXPECT_EQ(ulozena, L"VC");
 }
 
+// A prefix may hold an underscore (the edits take letters, digits and "_"): renaming the
+// family AB to AB_ leaves the layers that already carry AB_ as they are, and the AB layers
+// join them.
+TEST_F(PrefixTest, RenamingToAPrefixThatBeginsWithTheOldOneLeavesItsOwnLayers)
+{
+    const cad::ObjectId osyAB = addLayer(L"AB_osy");
+    const cad::ObjectId osyNova = addLayer(L"AB__osy");
+    const cad::ObjectId kotyAB = addLayer(L"AB_kóty");
+    const cad::ObjectId car = addLine(osyAB);
+    const cad::ObjectId carNova = addLine(osyNova);
+    PrejmenujPredponuHladin(L"AB", L"AB_");
+    EXPECT_TRUE(has(L"AB__osy"));
+    EXPECT_TRUE(has(L"AB__kóty"));
+    EXPECT_FALSE(has(L"AB___osy"));
+    EXPECT_EQ(layerOf(car), osyNova);
+    EXPECT_EQ(layerOf(carNova), osyNova);
+    EXPECT_EQ(layer(L"AB__osy")->id(), osyNova);
+    EXPECT_EQ(layer(L"AB__kóty")->id(), kotyAB);
+}
+
 } // namespace
 } // namespace stdtest
