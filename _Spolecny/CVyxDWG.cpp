@@ -15,6 +15,10 @@ bool ProjdiBlok(const cad::BlockTableRecord* blok, CVyxCmd::ProjdiDwgFce& fce, i
         return false;
     }
     for (cad::ObjectId id : blok->entities()) {
+        // Erased by the functor earlier in this walk (with another entity it handled):
+        // skipped as every erased entity is.
+        if (!id.isNull() && id.isErased())
+            continue;
         ++otevreno;
         if (id.isNull()) {
             ++chyb;

@@ -562,6 +562,10 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
     // Only names that carry the old prefix and its "_": a user's layer that merely
     // starts with the same letters is no layer of the plug-in.
     const std::wstring zacatek = stara + L"_";
+    // A new prefix that begins with the old one and its "_" (AB to AB_): its own layers
+    // also begin so, and renamed again they left the family ("AB__osy" to "AB___osy").
+    const std::wstring cil = nova + L"_";
+    const bool cilZacinaStejne = cil.size() > zacatek.size() && cil.compare(0, zacatek.size(), zacatek) == 0;
     SeznamDvojicId slouceni;
     int pocet = 0;
     for (cad::ObjectId id : tabulka->records()) {
@@ -569,7 +573,8 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
         if (db.open(id, cad::OpenMode::Write, h) != cad::Status::Success)
             continue;
         const std::wstring nazev = h->name();
-        if (!h->isDependent() && nazev.compare(0, zacatek.size(), zacatek) == 0) {
+        const bool jizNova = cilZacinaStejne && nazev.compare(0, cil.size(), cil) == 0;
+        if (!h->isDependent() && !jizNova && nazev.compare(0, zacatek.size(), zacatek) == 0) {
             const std::wstring novy = nova + nazev.substr(stara.size());
             cad::Status s = h->setName(novy);
             if (s == cad::Status::Success)

@@ -124,6 +124,12 @@ void collect(cad::Database& db, cad::ObjectId blockId, const Point3d& worldPoint
         const auto* e = dynamic_cast<const cad::Entity*>(db.peek(id));
         if (!e || e->isErased() || !e->isVisible())
             continue;
+        // Inside a reference only a constant attribute definition shows (the reference's
+        // own attributes stand in for the others): a hidden one under an attribute took
+        // the pick from it.
+        if (const auto* ad = dynamic_cast<const cad::AttributeDefinition*>(e);
+            ad && depth > 0 && (!ad->isConstant() || ad->isInvisible()))
+            continue;
         if (auto* ref = dynamic_cast<const cad::BlockReference*>(e)) {
             std::vector<Hit> inner;
             std::vector<EntityId> innerPath = path;
@@ -133,6 +139,9 @@ void collect(cad::Database& db, cad::ObjectId blockId, const Point3d& worldPoint
             for (cad::ObjectId attId : ref->attributes()) {
                 const auto* att = dynamic_cast<const cad::Entity*>(db.peek(attId));
                 if (!att || att->isErased())
+                    continue;
+                // A hidden attribute is not shown, so nothing to click on.
+                if (const auto* a = dynamic_cast<const cad::Attribute*>(att); a && a->isInvisible())
                     continue;
                 double d = distanceTo(*att, local) * scale;
                 if (d <= aperture)

@@ -306,5 +306,67 @@ TEST_F(Picking, APolylineSegmentComesBackAsALineWithItsPolyline)
     te->close();
 }
 
+// A click on an attribute of a reference, as the user picks it: the block's attribute
+// definition under it (with a default text, hidden in a reference) is not what was picked.
+TEST_F(Picking, AClickOnAnAttributeOfAReferenceGivesTheAttribute)
+{
+    const cad::ObjectId block = makeBlock(L"KOTA", [](cad::BlockTableRecord* b) {
+        auto a = std::make_unique<cad::AttributeDefinition>();
+        a->setTag(L"VYSKA");
+        a->setTextString(L"0,00");
+        a->setPosition(P(1, 2));
+        a->setHeight(2.0);
+        cad::AttributeDefinition* p = a.get();
+        b->appendEntity(std::move(a));
+        p->close();
+    });
+    ParametryBloku p;
+    p.Blok = block;
+    p.Hladina = db().layerZero();
+    p.Vlozeni = P(100, 50);
+    p.Atributy[L"VYSKA"] = {L"250,75", false, -1, -1};
+    cad::BlockReference* r = nullptr;
+    VytvorReferenciBloku(r, p, model(), true, false);
+    closeModel();
+    host->editor().script().point(102, 53);
+    EXPECT_EQ(VyberText(point, picked, false), VYBER_NORMAL) << output();
+    EXPECT_EQ(picked, L"250.75");
+    EXPECT_EQ(point, cad::Point2d(101, 52));
+}
+
+// A hidden attribute of a reference is not shown and not picked: a click beside a height
+// text, nearer to where the hidden attribute stands, gives the text.
+TEST_F(Picking, AClickBesideAHiddenAttributeGivesTheTextShown)
+{
+    const cad::ObjectId block = makeBlock(L"STUDNA", [&](cad::BlockTableRecord* b) {
+        text(L"248,5", P(1, 2), b);
+        auto a = std::make_unique<cad::AttributeDefinition>();
+        a->setTag(L"KLIC");
+        a->setAttributeFlags(1);
+        a->setPosition(P(1, 4.3));
+        a->setHeight(2.0);
+        cad::AttributeDefinition* p = a.get();
+        b->appendEntity(std::move(a));
+        p->close();
+    });
+    ParametryBloku p;
+    p.Blok = block;
+    p.Hladina = db().layerZero();
+    p.Vlozeni = P(100, 50);
+    p.Atributy[L"KLIC"] = {L"123456789", false, -1, -1};
+    cad::BlockReference* r = nullptr;
+    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    closeModel();
+    const auto* reference = peek<cad::BlockReference>(ref);
+    ASSERT_NE(reference, nullptr);
+    const auto* klic = peek<cad::Attribute>(reference->attributeByTag(L"KLIC"));
+    ASSERT_NE(klic, nullptr);
+    ASSERT_TRUE(klic->isInvisible());
+    host->editor().script().point(106.9, 54.2);
+    EXPECT_EQ(VyberText(point, picked, false), VYBER_NORMAL) << output();
+    EXPECT_EQ(picked, L"248.5");
+    EXPECT_EQ(point, cad::Point2d(101, 52));
+}
+
 } // namespace
 } // namespace enttest

@@ -14,6 +14,7 @@
 #include "ui/Dialog.h"
 #include "ui/ModalDriver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
@@ -354,6 +355,71 @@ TEST_F(PrefixTest, ThePrefixesAreStoredInTheRegistryFileAndTheDrawing)
     os::Registry::clearTestHooks();
     ASSERT_TRUE(CtiPredponuVykresu(ulozena));
     EXPECT_EQ(ulozena, L"AB");
+}
+
+// The question as a person answers it, keys to the focused widget: Esc leaves the layers
+// and the drawing's prefix as they are; the next output asks again, and Enter takes the
+// choices as offered (the global prefix, the layers renamed, the other family left).
+TEST_F(PrefixTest, EscapeKeepsTheLayersAndEnterTakesTheOfferedChoices)
+{
+    ZapisPredponuDoVykresu(L"AB");
+    const cad::ObjectId kotyAB = addLayer(L"AB_kóty");
+    const cad::ObjectId kotyCD = addLayer(L"CD_kóty");
+    std::vector<Qt::Key> klavesy = {Qt::Key_Escape, Qt::Key_Return};
+    int otevreno = 0;
+    ui::setModalDriver([&](ui::Dialog& d) {
+        ++otevreno;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();
+        QWidget* cil = QApplication::focusWidget();
+        ASSERT_NE(cil, nullptr);
+        ASSERT_FALSE(klavesy.empty());
+        const Qt::Key k = klavesy.front();
+        klavesy.erase(klavesy.begin());
+        QTest::keyClick(cil, k);
+    });
+    {
+        JednaOtazkaNaPredponu vystup;
+        EXPECT_EQ(JmenoHladiny(L"kóty"), L"AB_kóty");
+        EXPECT_EQ(JmenoHladiny(L"osy"), L"AB_osy");
+    }
+    EXPECT_EQ(otevreno, 1);
+    EXPECT_EQ(layer(L"AB_kóty")->id(), kotyAB);
+    std::wstring ulozena;
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"AB");
+
+    {
+        JednaOtazkaNaPredponu vystup;
+        EXPECT_EQ(JmenoHladiny(L"kóty"), L"VC_kóty");
+    }
+    ui::setModalDriver({});
+    EXPECT_EQ(otevreno, 2);
+    EXPECT_EQ(layer(L"VC_kóty")->id(), kotyAB);
+    EXPECT_EQ(layer(L"CD_kóty")->id(), kotyCD);
+    ASSERT_TRUE(CtiPredponuVykresu(ulozena));
+    EXPECT_EQ(ulozena, L"VC");
+}
+
+// A prefix may hold an underscore (the edits take letters, digits and "_"): renaming the
+// family AB to AB_ leaves the layers that already carry AB_ as they are, and the AB layers
+// join them.
+TEST_F(PrefixTest, RenamingToAPrefixThatBeginsWithTheOldOneLeavesItsOwnLayers)
+{
+    const cad::ObjectId osyAB = addLayer(L"AB_osy");
+    const cad::ObjectId osyNova = addLayer(L"AB__osy");
+    const cad::ObjectId kotyAB = addLayer(L"AB_kóty");
+    const cad::ObjectId car = addLine(osyAB);
+    const cad::ObjectId carNova = addLine(osyNova);
+    PrejmenujPredponuHladin(L"AB", L"AB_");
+    EXPECT_TRUE(has(L"AB__osy"));
+    EXPECT_TRUE(has(L"AB__kóty"));
+    EXPECT_FALSE(has(L"AB___osy"));
+    EXPECT_EQ(layerOf(car), osyNova);
+    EXPECT_EQ(layerOf(carNova), osyNova);
+    EXPECT_EQ(layer(L"AB__osy")->id(), osyNova);
+    EXPECT_EQ(layer(L"AB__kóty")->id(), kotyAB);
 }
 
 } // namespace

@@ -232,5 +232,34 @@ TEST_F(WalkerTest, AnEntityOnALockedLayerIsNotErased)
     EXPECT_NE(output().find(L"Změněno 1 entit, nešlo změnit 1 entit (celkem otevřeno 2 entit)"), std::wstring::npos);
 }
 
+// A functor of another operation may erase an entity the walk has not reached yet (a label
+// with its leader): the walk skips it as it skips every erased entity, and it counts as
+// neither opened nor failed.
+TEST_F(WalkerTest, AnEntityErasedDuringTheWalkIsSkipped)
+{
+    class MazeDalsi : public CVyxCmd::ProjdiDwgFce {
+    public:
+        int operator()(cad::ObjectId id) override
+        {
+            seen.push_back(id);
+            if (id != prvni)
+                return 0;
+            cad::Entity* e = nullptr;
+            if (DejTransakci()->getObject(druha, cad::OpenMode::Write, e) != cad::Status::Success)
+                return -1;
+            return e->erase() == cad::Status::Success ? 1 : -1;
+        }
+        cad::ObjectId prvni, druha;
+        std::vector<cad::ObjectId> seen;
+    } f;
+    f.prvni = model1;
+    f.druha = model2;
+    output();
+    EXPECT_EQ(ProjdiVsechnyBloky(f, PROJDI_MODEL), 1);
+    EXPECT_TRUE(model2.isErased());
+    EXPECT_EQ(f.seen, std::vector<cad::ObjectId>{model1});
+    EXPECT_NE(output().find(L"Změněno 1 entit, nešlo změnit 0 entit (celkem otevřeno 1 entit)"), std::wstring::npos);
+}
+
 } // namespace
 } // namespace stdtest
