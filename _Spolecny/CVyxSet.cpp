@@ -560,7 +560,8 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
     if (db.open(db.layerTable(), cad::OpenMode::Read, tabulka) != cad::Status::Success)
         VYX_THROW("Nelze otevřít LayerStyle table for reading");
     // Only names that carry the old prefix and its "_": a user's layer that merely
-    // starts with the same letters is no layer of the plug-in.
+    // starts with the same letters is no layer of the plug-in. In any letter case, as
+    // the drawing finds the layer by its name.
     const std::wstring zacatek = stara + L"_";
     SeznamDvojicId slouceni;
     int pocet = 0;
@@ -569,7 +570,8 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
         if (db.open(id, cad::OpenMode::Write, h) != cad::Status::Success)
             continue;
         const std::wstring nazev = h->name();
-        if (!h->isDependent() && nazev.compare(0, zacatek.size(), zacatek) == 0) {
+        if (!h->isDependent() && nazev.size() >= zacatek.size() &&
+            cad::sameSymbolName(std::wstring_view(nazev).substr(0, zacatek.size()), zacatek)) {
             const std::wstring novy = nova + nazev.substr(stara.size());
             cad::Status s = h->setName(novy);
             if (s == cad::Status::Success)
