@@ -800,9 +800,11 @@ void CVyxTrasa::ZjistiVykreslenyRez()
         return;
     // The block under the route's name: erasing the profile erases it, so a drawing that
     // holds it holds the profile. (Its references are not walked here: the walk of the
-    // drawing, once per route, would print on the command line at every open.)
+    // drawing, once per route, would print on the command line at every open.) The look-up
+    // also gives a block erased since the drawing was read, which holds no profile.
     try {
-        m_bRezVykreslen = !DejIdBloku(NazevBlokuRezu(*this)).isNull();
+        const cad::ObjectId blok = DejIdBloku(NazevBlokuRezu(*this));
+        m_bRezVykreslen = !blok.isNull() && !blok.isErased();
     } catch (const std::exception&) {
         m_bRezVykreslen = false;
     }

@@ -17,6 +17,8 @@
 
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 std::map<std::wstring, DefiniceTextovehoStylu> MapaTextovychStylu;
 std::map<std::wstring, DefiniceHladiny> MapaHladin;
@@ -560,12 +562,14 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
     if (db.open(db.layerTable(), cad::OpenMode::Read, tabulka) != cad::Status::Success)
         VYX_THROW("Nelze otevřít LayerStyle table for reading");
     // Only names that carry the old prefix and its "_": a user's layer that merely
-    // starts with the same letters is no layer of the plug-in.
+    // starts with the same letters is no layer of the plug-in. In any letter case, as
+    // the drawing finds the layer by its name.
     const std::wstring zacatek = stara + L"_";
     // A new prefix that begins with the old one and its "_" (AB to AB_): its own layers
     // also begin so, and renamed again they left the family ("AB__osy" to "AB___osy").
     const std::wstring cil = nova + L"_";
-    const bool cilZacinaStejne = cil.size() > zacatek.size() && cil.compare(0, zacatek.size(), zacatek) == 0;
+    const bool cilZacinaStejne = cil.size() > zacatek.size() &&
+                                 cad::sameSymbolName(std::wstring_view(cil).substr(0, zacatek.size()), zacatek);
     SeznamDvojicId slouceni;
     int pocet = 0;
     for (cad::ObjectId id : tabulka->records()) {
@@ -573,8 +577,10 @@ int PrejmenujPredponuHladin(const std::wstring& stara, const std::wstring& nova)
         if (db.open(id, cad::OpenMode::Write, h) != cad::Status::Success)
             continue;
         const std::wstring nazev = h->name();
-        const bool jizNova = cilZacinaStejne && nazev.compare(0, cil.size(), cil) == 0;
-        if (!h->isDependent() && !jizNova && nazev.compare(0, zacatek.size(), zacatek) == 0) {
+        const bool jizNova = cilZacinaStejne && nazev.size() >= cil.size() &&
+                             cad::sameSymbolName(std::wstring_view(nazev).substr(0, cil.size()), cil);
+        if (!h->isDependent() && !jizNova && nazev.size() >= zacatek.size() &&
+            cad::sameSymbolName(std::wstring_view(nazev).substr(0, zacatek.size()), zacatek)) {
             const std::wstring novy = nova + nazev.substr(stara.size());
             cad::Status s = h->setName(novy);
             if (s == cad::Status::Success)

@@ -9,6 +9,7 @@
 #include "os/Text.h"
 #include "support/RunCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -640,7 +641,7 @@ TEST_F(EntityCreation, ADrawingOfEveryKindPassesTheIndependentAuditAndReadsBack)
     std::unique_ptr<cad::Database> back;
     std::string error;
     ASSERT_EQ(cad::readDrawing(file, back, &error), cad::Status::Success) << error;
-    int texts = 0, tables = 0, lines = 0;
+    int texts = 0, tables = 0, lines = 0, references = 0;
     const auto* ms = dynamic_cast<const cad::BlockTableRecord*>(back->peek(back->modelSpace()));
     for (cad::ObjectId id : ms->entities()) {
         const cad::Object* o = back->peek(id);
@@ -652,10 +653,11 @@ TEST_F(EntityCreation, ADrawingOfEveryKindPassesTheIndependentAuditAndReadsBack)
             ++tables;
             EXPECT_EQ(tb->cell(2, 1).text, L"245.30");
         } else if (const auto* br = dynamic_cast<const cad::BlockReference*>(o)) {
-            for (const auto& d : br->dynamicProperties())
-                if (d.name == L"DL_ODKAZU") {
-                    EXPECT_EQ(std::get<double>(d.value), 12.5);
-                }
+            ++references;
+            const auto props = br->dynamicProperties();
+            const auto d = std::find_if(props.begin(), props.end(), [](const auto& p) { return p.name == L"DL_ODKAZU"; });
+            ASSERT_NE(d, props.end());
+            EXPECT_EQ(std::get<double>(d->value), 12.5);
             const auto* a = dynamic_cast<const cad::Attribute*>(back->peek(br->attributeByTag(L"VYSKA")));
             ASSERT_NE(a, nullptr);
             EXPECT_EQ(a->textString(), L"245.30");
@@ -666,6 +668,7 @@ TEST_F(EntityCreation, ADrawingOfEveryKindPassesTheIndependentAuditAndReadsBack)
     EXPECT_EQ(texts, 18);
     EXPECT_EQ(tables, 1);
     EXPECT_EQ(lines, 3);
+    EXPECT_EQ(references, 1);
 }
 
 } // namespace

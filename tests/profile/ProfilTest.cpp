@@ -829,6 +829,40 @@ TEST_F(ProfilTest, ARouteReadCountsAsDrawnOnlyWhenTheDrawingHoldsItsProfile)
     EXPECT_EQ(r->GetPriponaBloku(), 0);
 }
 
+// A profile erased in this drawing leaves its block behind as an erased record until the
+// drawing is saved: a project opened afterwards does not count the route as drawn, and a
+// break point inserted at a station does not draw the erased profile again.
+TEST_F(ProfilTest, AProfileErasedBeforeTheProjectIsOpenedStaysErased)
+{
+    nakresli(a);
+    const cad::ObjectId blok = blokRezu(a);
+    ASSERT_FALSE(blok.isNull());
+    a->SmazRez();
+    ASSERT_FALSE(a->IsRezVykreslen());
+    ASSERT_TRUE(blok.isErased());
+    os::Archive zapis(os::Archive::Mode::Store);
+    projekt->Serialize(zapis);
+    const std::string data = zapis.memory();
+    {
+        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+        projekt->ClearModified(0xFFFFFFFF);
+        projekt->VymazProjekt();
+        os::Archive cteni(os::Archive::Mode::Load, data);
+        projekt->Serialize(cteni);
+    }
+    auto* nacteneStoky = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka"));
+    ASSERT_NE(nacteneStoky, nullptr);
+    a = dynamic_cast<CVyxTrasa*>(nacteneStoky->NajdiPotomka(L"Stoka A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->IsRezVykreslen());
+
+    a->VlozLomNaStaniceni(bod(a, 0), 5.0);
+    EXPECT_FALSE(a->IsRezVykreslen());
+    EXPECT_TRUE(blok.isErased()) << "the erased profile was drawn again";
+    const auto refs = reference(blok);
+    EXPECT_EQ(std::count_if(refs.begin(), refs.end(), [](cad::ObjectId id) { return !id.isErased(); }), 0);
+}
+
 // A drawing action of several routes: a route that another's crossings put into the set
 // is redrawn after each drawing that redraws crossings, its own drawing too.
 TEST_F(ProfilTest, EveryDrawnRouteOfTheCrossingSetIsRedrawn)

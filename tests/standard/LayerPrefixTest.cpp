@@ -108,6 +108,26 @@ TEST_F(PrefixTest, APrefixThatIsOnlyTheBeginningOfANameRenamesNothing)
     EXPECT_NE(vypis.find(L"\nPřevedeno 0 entit"), std::wstring::npos);
 }
 
+// Layer names are one name in any letter case: "ab_kóty" is the layer the prefix AB finds
+// for "kóty", so the renaming takes it to the new prefix too, and "Ab_osy" is merged into
+// the existing CD_osy. The rest of each name keeps its letters.
+TEST_F(PrefixTest, ALayerOfThePrefixInOtherLetterCaseIsRenamedToo)
+{
+    const cad::ObjectId koty = addLayer(L"ab_kóty");
+    const cad::ObjectId osy = addLayer(L"Ab_osy");
+    const cad::ObjectId osyCD = addLayer(L"CD_osy");
+    const cad::ObjectId car = addLine(osy);
+    addLayer(L"abeceda_x");
+    ASSERT_EQ(DejIdHladiny(L"AB_kóty"), koty) << "the layer the prefix AB uses";
+
+    EXPECT_EQ(PrejmenujPredponuHladin(L"AB", L"CD"), 1);
+    EXPECT_EQ(DejNazevZaznamu(koty), L"CD_kóty");
+    EXPECT_EQ(layerOf(car), osyCD);
+    EXPECT_TRUE(osy.isErased());
+    EXPECT_TRUE(has(L"abeceda_x"));
+    EXPECT_NE(output().find(L"Bylo převedeno 1 hladin, bude sloučeno 1 hladin"), std::wstring::npos);
+}
+
 // The user's current layer is merged into an existing one: its entities move, but the
 // layer stays (the current layer cannot be erased), reported on the command line.
 TEST_F(PrefixTest, TheCurrentLayerIsMergedButNotErased)

@@ -140,6 +140,20 @@ TEST_F(XRecordTest, DeletingTheDictionaryForgetsTheVariables)
     EXPECT_TRUE(SmazSlovnik(L"VYXUTILS"));
     int32_t i = 0;
     EXPECT_FALSE(CtiXRecordInt(L"Tereny", i, L"Cut_DlgNivAuto"));
+
+    // A variable written afterwards gets a new dictionary; the file holds it alone and
+    // reads back with it.
+    EXPECT_TRUE(ZapisPredponuDoVykresu(L"AB"));
+    const auto lines = ezdxf(temp / "po smazani.dxf");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "audit errors=0 fixes=0");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("xrecord ", 0) == 0; }),
+              1);
+    host.documents().open(temp / "po smazani.dxf");
+    std::wstring predpona;
+    ASSERT_TRUE(CtiPredponuVykresu(predpona));
+    EXPECT_EQ(predpona, L"AB");
+    EXPECT_FALSE(CtiXRecordInt(L"Tereny", i, L"Cut_DlgNivAuto"));
 }
 
 } // namespace
