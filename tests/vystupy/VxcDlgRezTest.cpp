@@ -1152,6 +1152,40 @@ TEST_F(ProfilePageTest, DatumBreaksLeftByCancelWithATypedBaseLevelKeepTheRoute)
     });
 }
 
+// A base level that is no number, refused on Enter in its edit, and then OK or Cancel: the
+// dialog ends either way and the route keeps the level and breaks it had, unmarked.
+TEST_F(ProfilePageTest, DatumBreaksLeftAfterARefusedBaseLevelKeepTheRoute)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_LomySR = {{120.0, 5.0}};
+    a->SetRezVykreslen(true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        for (int tlacitko : {int(ui::ResultOk), int(ui::ResultCancel)}) {
+            SCOPED_TRACE(tlacitko);
+            rez.m_dSR = 240.0;
+            projekt().ClearModified(0xFFFFFFFF);
+            int vysledek = -1;
+            dialogy[L::IDD] = [&](ui::Dialog& u) {
+                auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+                QObject::connect(&dlg, &QDialog::finished, [&](int r) { vysledek = r; });
+                napis(dlg, L::IDC_ZAKLADNI_SR, QStringLiteral("-"), true);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(dlg.isVisible()) << "a refused value does not press OK";
+                EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+                klikni(dlg, tlacitko);
+                QCoreApplication::processEvents();
+            };
+            klikni(s, R::IDC_LOMY_SR);
+            EXPECT_EQ(vysledek, tlacitko);
+            EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+            EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{120.0, 5.0}}));
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        }
+        zavri(d);
+    });
+}
+
 // X and Y typed into "Umístění řezu" place the profile as a picked point does: the drawing
 // asks for no insertion point and the profile's block stands at the typed point.
 TEST_F(ProfilePageTest, ATypedPlacementIsWhereTheProfileIsDrawn)
