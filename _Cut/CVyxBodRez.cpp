@@ -36,6 +36,14 @@
 
 using namespace rez;
 
+// A route's last break point lies at the end of the stretch that reaches it, and a change
+// at its station changes nothing right of it.
+double rez::SRBodu(const CVyxRez& rez, const CVyxBod& bod)
+{
+    const auto* lom = dynamic_cast<const CVyxLomBod*>(&bod);
+    return lom && !lom->GetVlastniUsek() ? rez.GetSRVlevo(bod.GetStaniceni()) : rez.GetSR(bod.GetStaniceni());
+}
+
 namespace {
 
 constexpr double TOLERANCE_SLOUPCE = 0.04;
@@ -71,14 +79,6 @@ void vlozBlok(cad::BlockTableRecord* blok, cad::ObjectId definice, const cad::Po
 
 // The datum level just left of a change at the station.
 double srVlevo(const CVyxRez& rez, double staniceni) { return rez.GetSRVlevo(staniceni); }
-
-// The datum a point is drawn in: a route's last break point lies at the end of the stretch
-// that reaches it, and a change at its station changes nothing right of it.
-double srBodu(const CVyxRez& rez, const CVyxBod& bod)
-{
-    const auto* lom = dynamic_cast<const CVyxLomBod*>(&bod);
-    return lom && !lom->GetVlastniUsek() ? rez.GetSRVlevo(bod.GetStaniceni()) : rez.GetSR(bod.GetStaniceni());
-}
 
 double smer(const CVyxUsek& usek)
 {
@@ -255,7 +255,7 @@ void CVyxBod::VykresliVPasech(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzory
             Cara(blok, A.x, A.y + 1.2, c, A.y + 6.0, CARY);
             A = {c, A.y + 6.0};
         }
-        Cara(blok, A.x, A.y, c, YProSR(rez, t, srBodu(rez, *this)), CARY);
+        Cara(blok, A.x, A.y, c, YProSR(rez, t, SRBodu(rez, *this)), CARY);
     }
     if (siroky)
         kurzory.x1 += 2.2;
@@ -274,7 +274,7 @@ void CVyxBod::VykresliPasyLomu(cad::BlockTableRecord* blok, CVyxRez& rez, Kurzor
     const double Ls = rez.m_iMeritkoX;
     const double staniceni = GetStaniceni();
     double t = m_pTer ? m_pTer->GetMaxVyska() : NEZADANO;
-    const double sr = srBodu(rez, *this);
+    const double sr = SRBodu(rez, *this);
     if (t == NEZADANO)
         t = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : sr;
     cad::Point2d P(X(rez, staniceni), YProSR(rez, t, sr));
@@ -550,7 +550,7 @@ void CVyxBod::VykresliKrizeniVRezu(cad::BlockTableRecord* blok, CVyxRez& rez)
         if (!(def & 0x100) || !(D > 0.0) || g == NEZADANO)
             continue;
         const int hladina = navrzena ? KRIZENI : KRIZENI_EX;
-        const double sr = srBodu(rez, *this);
+        const double sr = SRBodu(rez, *this);
         cad::ObjectId id;
         VytvorElipsu(id, nullptr, {X(rez, staniceni), YProSR(rez, g + D / 2.0, sr), 0.0},
                      D * 1000.0 / rez.m_iMeritkoX, D * 1000.0 / rez.m_iMeritkoY, blok, IdHladiny(hladina));
@@ -632,7 +632,7 @@ void CVyxLomBod::VykresliLomVRezu(cad::Point3d& dalsi, cad::BlockTableRecord* bl
 void CVyxLomBod::VykresliPrurezyVRezu(cad::BlockTableRecord* blok, CVyxRez& rez)
 {
     const double P = GetStaniceni();
-    const double sr = srBodu(rez, *this);
+    const double sr = SRBodu(rez, *this);
     auto prurez = [&](double D, double vyska) {
         if (!(D > 0.0) || vyska == NEZADANO)
             return;

@@ -5,6 +5,7 @@
 #include "_Base/CVyxNastav.h"
 #include "_Cut/CVyxModel.h"
 #include "_Cut/CVyxRez.h"
+#include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/VyxDraw.h"
@@ -40,10 +41,13 @@ void CVyxBod::ZvyrazniVRezu(int barva)
     const double x = rez.XStaniceni(s, false) + poloha.x;
     // A missing level starts the line at the datum, a missing terrain ends it 8 above its
     // start: at -1000 m it would reach kilometres below the profile and the zoom with it.
-    const double niveleta = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : rez.GetSR(s);
+    // The datum the profile draws the point in: a change at a route's last point is not
+    // the point's.
+    const double sr = rez::SRBodu(rez, *this);
+    const double niveleta = GetNiveleta(true) != NEZADANO ? GetNiveleta(true) : sr;
     const double teren = GetTer() && GetTer()->GetMaxVyska() != NEZADANO ? GetTer()->GetMaxVyska() : niveleta;
-    const cad::Point2d p1(x, rez.YVysky(niveleta, s, false) + poloha.y);
-    const cad::Point2d p2(x, rez.YVysky(teren, s, false) + poloha.y + 8.0);
+    const cad::Point2d p1(x, rez::YProSR(rez, niveleta, sr) + poloha.y);
+    const cad::Point2d p2(x, rez::YProSR(rez, teren, sr) + poloha.y + 8.0);
     if (prepinac(PREP_ZOOMUJ_NA_REZ)) {
         trasa->ZoomNaProfil(poloha);
     } else {

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 namespace cad { class BlockTableRecord; class Solid3d; }
+class CVyxBod;
 class CVyxLomBod;
 class CVyxTrasa;
 class CVyxRez;
@@ -72,6 +73,8 @@ double X(const CVyxRez& rez, double staniceni);
 double Y(const CVyxRez& rez, double vyska, double staniceni);
 // y of a level against a given datum level.
 double YProSR(const CVyxRez& rez, double vyska, double sr);
+// The datum level a point is drawn in.
+double SRBodu(const CVyxRez& rez, const CVyxBod& bod);
 
 } // namespace rez
 

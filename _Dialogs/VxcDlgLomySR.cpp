@@ -247,6 +247,10 @@ ui::Result CVxcDlgLomySR::onMessage(unsigned message, ui::WParam wParam, ui::LPa
         // The base level from its edit (Enter) or from each step of its spin.
         if (message == WM_VX_HODNOTA && lParam &&
             (ui::widgetOf(wParam) == m_pZakladni || ui::widgetOf(wParam) == m_pSpin)) {
+            // Left with Esc or the close box, the edit still holds the focus and commits
+            // its text when the closing takes it away: the level the route had is back.
+            if (m_bZruseno)
+                return 0;
             // The level the dialog wrote (one decimal) is no level typed: leaving it untouched
             // keeps the base as it is.
             if (ui::widgetOf(wParam) == m_pZakladni && !m_pZakladni->PotvrzujeEnterem() && !m_pZakladni->isModified())
@@ -330,6 +334,7 @@ void CVxcDlgLomySR::onOk()
 void CVxcDlgLomySR::onCancel()
 {
     // What the route had, and it is not marked changed by what is undone.
+    m_bZruseno = true;
     m_Lomy = m_ZalohaLomu;
     m_dZakladni = m_dZalohaZakladni;
     CVxAcDialog::onCancel();

@@ -66,6 +66,8 @@ private:
     double& m_dZakladni;
     const std::map<double, double> m_ZalohaLomu;
     const double m_dZalohaZakladni;
+    // Cancelled: a value its edit commits while the dialog closes is not taken.
+    bool m_bZruseno = false;
     CDoubleEdit* m_pZakladni = nullptr;
     CVyxDblSpinBtnCtrl* m_pSpin = nullptr;
     // Declared before the list so that it outlives it: the list's window goes through it.

@@ -921,6 +921,44 @@ TEST_F(VyberVeVykresu, ShowingAPointInTheDrawnProfile)
     EXPECT_TRUE(JeBodVeZobrazeni(DocasneUsecky[2].Konec));
 }
 
+// A datum change at a route's last break point (a split leaves one there, the breaks dialog
+// snaps a pick to the end point) changes nothing of the route: the profile draws the point,
+// its manhole and its terrain line in the datum the route arrives in, and the marker
+// stands there too. A change at a middle point is the datum of the section leaving it.
+TEST_F(VyberVeVykresu, ShowingAPointAtADatumChangeInTheDrawnProfile)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* t = sLomy(trasa(s, L"A", L"V"), {{0, 0}, {30, 0}, {30, 40}});
+    t->PrepocitejStaniceni();
+    CVyxRez& rez = t->GetRez();
+    rez.m_dSR = 240.0;
+    struct Pripad {
+        const char* nazev;
+        std::size_t bod;
+        double srPri;   // the datum the point is drawn in
+    };
+    const Pripad pripady[] = {
+        {"the last point", 2, 240.0},
+        {"a middle point", 1, 242.0},
+    };
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        CVyxLomBod* b = bod(t, p.bod);
+        const double st = b->GetStaniceni();
+        rez.m_LomySR = {{st, 2.0}};
+        b->GetTer()->SetVyska(0, 250.0, TER_UZIVATEL);
+        b->NastavUlozeneVysky(247.5, NEZADANO);
+        SmazDocasnouGrafiku(true, true);
+        b->ZvyrazniVRezu(3);
+        ASSERT_EQ(DocasneUsecky.size(), 1u);
+        const DocasnaUsecka& u = DocasneUsecky[0];
+        // Y of a level in the datum the point is drawn in: the datum itself lies at YSR.
+        auto y = [&](double vyska) { return rez.YSR(true) + (vyska - p.srPri) * 1000.0 / rez.m_iMeritkoY; };
+        EXPECT_NEAR(u.Zacatek.y, y(247.5), 1e-9);
+        EXPECT_NEAR(u.Konec.y, y(250.0) + 8.0, 1e-9);
+    }
+}
+
 // A section shown in its profile marks its start point there, in the colour it is given:
 // the same line as the point's own; the last break point owns no section.
 TEST_F(VyberVeVykresu, ShowingASectionInTheDrawnProfile)

@@ -1198,6 +1198,42 @@ TEST_F(ProfilTest, LabelsOverTheTerrain)
     EXPECT_TRUE(textNa(v, L"Š 200", 263.7, y + 2.1 + 2.0, L"VC_popisy_malé"));
 }
 
+// Valves of fittings records of kind 0 (no fitting block, the valves still drawn): at the
+// start only the one after it (there is no pipe before), at the drop point the one after it
+// leaves from the drop level, at the end none after it. A valve stands 0.65 m (1:500) from
+// the point on its pipe: a line from 1 below the invert to 1 above the pipe's top (DN 300
+// stoneware, 350 mm outside), "Š 300" 2 above that.
+TEST_F(ProfilTest, ValvesBeforeAndAfterThePoints)
+{
+    for (std::size_t i : {0u, 1u, 3u}) {
+        CVyxKovani* k = bod(a, i)->VytvorKovani();
+        k->m_nArmatura = ARMATURA_NIC;
+        k->m_bSoupePred = i == 0;
+        k->m_bSoupeZa = true;
+    }
+    nakresli(a);
+    const auto v = kusyRezu(a);
+    const CVyxRez& rez = a->GetRez();
+    // The level at 60 m that the drawing interpolates, as the pipe reaches it.
+    const double l2 = 247.85 + (246.5 - 247.85) * 30.0 / 70.0;
+    struct Soupe {
+        const char* co;
+        double staniceni, dno;
+    } soupata[] = {
+        {"after the start", 0.65, 248.0 + (247.85 - 248.0) * 0.65 / 30.0},
+        {"after the drop", 30.65, 247.5 + (l2 - 247.5) * 0.65 / 30.0},
+    };
+    for (const Soupe& s : soupata) {
+        SCOPED_TRACE(s.co);
+        const double x = 65.0 + s.staniceni * 2.0;
+        const double y = rez.YSR(false) + (s.dno - rez.m_dSR) * 10.0;
+        EXPECT_TRUE(caraMezi(v, L"VC_niveleta_dno", x, y - 1.0, x, y + 3.5 + 1.0, 1e-6));
+        EXPECT_TRUE(textNa(v, L"Š 300", x, y + 3.5 + 2.0, L"VC_popisy_malé"));
+    }
+    EXPECT_EQ(texty(v, L"Š 300").size(), 2u) << "none before the start, none after the end";
+    EXPECT_TRUE(texty(v, L"Š 200").empty());
+}
+
 // Columns of the band values (no lower bands: the base line at y = 20): a point 1 unit
 // after another stands 2.2 right of it, with the cranked tick under its station; a drop
 // pushes the next column a further 2.2; at 1:2000 the first column stands 1.1 right of its

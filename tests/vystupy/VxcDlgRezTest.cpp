@@ -1094,11 +1094,94 @@ TEST_F(ProfilePageTest, TheDatumArrowsStepTheLevelAtOnce)
         EXPECT_TRUE(projekt().IsModified());
         dialogy[L::IDD] = [&](ui::Dialog& u) {
             napis(u, L::IDC_ZAKLADNI_SR, QStringLiteral("-1000"), true);
-            if (u.isVisible())
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(u.isVisible()) << "Enter in the edit ends the dialog with OK";
+            if (u.isVisible())   // not to wait for ever on a dialog still open
                 klikni(u, ui::ResultOk);
         };
         klikni(s, R::IDC_LOMY_SR);
         EXPECT_DOUBLE_EQ(rez.m_dSR, -1000.0);
+        zavri(d);
+    });
+}
+
+// The breaks dialog left without OK while the base level's edit still holds a typed level
+// (not confirmed): Escape in that edit, the Cancel button and the close box give back the level
+// and breaks the route had, and mark nothing. The edit commits what it holds when it loses
+// the focus, which the closing takes from it.
+TEST_F(ProfilePageTest, DatumBreaksLeftByCancelWithATypedBaseLevelKeepTheRoute)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_dSR = 240.0;
+    rez.m_LomySR = {{120.0, 5.0}};
+    a->SetRezVykreslen(true);
+    projekt().ClearModified(0xFFFFFFFF);
+    enum class Jak { Esc, Cancel, Krizek };
+    struct Pripad {
+        const char* nazev;
+        Jak jak;
+    };
+    const Pripad pripady[] = {
+        {"Escape in the edit", Jak::Esc}, {"Cancel clicked", Jak::Cancel}, {"the close box", Jak::Krizek}};
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.nazev);
+            rez.m_dSR = 240.0;
+            projekt().ClearModified(0xFFFFFFFF);
+            bool skoncil = false;
+            dialogy[L::IDD] = [&](ui::Dialog& u) {
+                auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+                QObject::connect(&dlg, &QDialog::finished, [&] { skoncil = true; });
+                napis(dlg, L::IDC_ZAKLADNI_SR, QStringLiteral("230"));
+                ASSERT_EQ(QApplication::focusWidget(), dlg.control(L::IDC_ZAKLADNI_SR));
+                switch (p.jak) {
+                case Jak::Esc: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+                case Jak::Cancel: klikni(dlg, ui::ResultCancel); break;
+                case Jak::Krizek: dlg.close(); break;
+                }
+                QCoreApplication::processEvents();
+            };
+            klikni(s, R::IDC_LOMY_SR);
+            EXPECT_TRUE(skoncil);
+            EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+            EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{120.0, 5.0}}));
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        }
+        zavri(d);
+    });
+}
+
+// A base level that is no number, refused on Enter in its edit, and then OK or Cancel: the
+// dialog ends either way and the route keeps the level and breaks it had, unmarked.
+TEST_F(ProfilePageTest, DatumBreaksLeftAfterARefusedBaseLevelKeepTheRoute)
+{
+    CVyxRez& rez = a->GetRez();
+    rez.m_LomySR = {{120.0, 5.0}};
+    a->SetRezVykreslen(true);
+    spustVC([&](CVxcDlgMain& d) {
+        CVxcDlgRez& s = otevri(d, a);
+        for (int tlacitko : {int(ui::ResultOk), int(ui::ResultCancel)}) {
+            SCOPED_TRACE(tlacitko);
+            rez.m_dSR = 240.0;
+            projekt().ClearModified(0xFFFFFFFF);
+            int vysledek = -1;
+            dialogy[L::IDD] = [&](ui::Dialog& u) {
+                auto& dlg = static_cast<CVxcDlgLomySR&>(u);
+                QObject::connect(&dlg, &QDialog::finished, [&](int r) { vysledek = r; });
+                napis(dlg, L::IDC_ZAKLADNI_SR, QStringLiteral("-"), true);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(dlg.isVisible()) << "a refused value does not press OK";
+                EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+                klikni(dlg, tlacitko);
+                QCoreApplication::processEvents();
+            };
+            klikni(s, R::IDC_LOMY_SR);
+            EXPECT_EQ(vysledek, tlacitko);
+            EXPECT_DOUBLE_EQ(rez.m_dSR, 240.0);
+            EXPECT_EQ(rez.m_LomySR, (std::map<double, double>{{120.0, 5.0}}));
+            EXPECT_FALSE(projekt().MaNeulozeneZmeny());
+        }
         zavri(d);
     });
 }
