@@ -664,6 +664,10 @@ bool CVyxPripojka::PosunNapojeni()
             return false;
         }
     }
+    // The first point stands on the new joint's record now: what the old joint's heights
+    // anchored follows the new one, and what nothing anchors any more goes.
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        PrepocitejTereny(vrstva);
     SetModified(ZMENA_STRUKTURA);
     return true;
 }

@@ -2024,3 +2024,45 @@ TEST(WalkRegression, AReversalsSplitDropsTheHeightsDerivedFromATypedHeightOnTheO
         {"teren", 0x4b98af09fff7feb6ull},
     });
 }
+
+// A connection that comes back to its joint, a height typed on the joint: its points
+// between took heights from it, and the joint moved elsewhere left them derived from a
+// height no longer at the connection's first point (seed 7480297 of a 400-step run).
+TEST(WalkRegression, AMovedJointLeavesNoHeightDerivedFromTheOldJoint)
+{
+    OcekavejBezNalezu({
+        {"pridej pripojku", 0x0ccd53faa37842e0ull},
+        {"trasa s navratem", 0x64c73990c194437cull},
+        {"smaz trasu", 0x399a273fc41a604dull},
+        {"posun napojeni s udaji", 0xda0776b6b357897eull},
+    });
+}
+
+// The joint's height typed again as it stood anchors nothing anew: heights of a copy that a
+// merge laid onto the records of the connection it copies (derived there while a crossing
+// shared them) are no finding of the joint's move (seed 6800015 of a 400-step run, step 103).
+TEST(WalkRegression, AJointsHeightTypedAgainAsItStoodAnchorsNothingAnew)
+{
+    OcekavejBezNalezu({
+        {"pridej pripojku", 0xf5c998a899148b0dull},
+        {"prejmenuj sit", 0x43308d056917e936ull},
+        {"regenerace", 0x9d46c1361f3ecc7cull},
+        {"nova trasa", 0x588c746f803dd322ull},
+        {"vymaz lom chranicky", 0xadfb87bd9deac925ull},
+        {"volby xsite", 0x57657c61b45ee1d0ull},
+        {"spoj trasy", 0xd7f609479876bdffull},
+        {"prejmenuj trasu", 0xe7e45019e1c117c8ull},
+        {"smaz trasu", 0x4fa8fb6122a415e3ull},
+        {"vloz lom", 0x1a20f49609d85456ull},
+        {"smaz sit", 0xff116e86d60164c8ull},
+        {"vyber trasy", 0x867c8dd19f94b82aull},
+        {"posun napojeni s udaji", 0xe52d936dfa6d26cbull},
+        {"vloz lom stanicenim", 0xebaf477b7231f2a2ull},
+        {"vyber trasy", 0x37c774e9831637d6ull},
+        {"uloz jako", 0xe694ee294a2af763ull},
+        {"trasa s navratem", 0x75ee3991f2f0b50bull},
+        {"smaz pripojku s udaji", 0x136dba0e38c17f76ull},
+        {"sluc", 0xcfd7fb51d602d312ull},
+        {"posun napojeni s udaji", 0xf749b87db4006cadull},
+    });
+}
