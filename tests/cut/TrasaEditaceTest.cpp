@@ -369,3 +369,36 @@ TEST_F(TrasaEditace, AMovedJointsConnectionDerivesItsHeightsFromTheNewJoint)
         EXPECT_DOUBLE_EQ(bod(m, 1)->GetVyskaTerenu(0), 250.0);
     }
 }
+
+// Two connections at the same places (a merge's copy) share their records: a height derived
+// there stays while the other one's point stands on it. The joint moved, the moved
+// connection's terrain point is laid onto its new course, and the copy's point on the record
+// left behind follows its own anchors: no typed height after it, none.
+TEST_F(TrasaEditace, AMovedJointsConnectionLeavesTheRecordsItSharedToTheRoutesThatStay)
+{
+    CVyxTrasa* m = sLomy(trasa(s, L"M"), {{0, 300}, {10, 300}, {20, 300}});
+    CVyxPripojka* p = pripojka(s, L"P");
+    CVyxPripojka* q = pripojka(s, L"Q");
+    for (CVyxPripojka* c : {p, q}) {
+        sLomy(c, {{10, 300}, {10, 320}});
+        terBod(bod(c, 0), 10, 310);
+        bod(m, 1)->PridejPripojku(c);
+    }
+    CVyxTerBod* tq = bod(q, 0)->GetVlastniUsek()->GetBody().front();
+    ASSERT_EQ(tq->GetTer(), bod(p, 0)->GetVlastniUsek()->GetBody().front()->GetTer());
+    bod(m, 1)->NastavTerenZTextu(0, L"250", TER_UZIVATEL, 0);
+    bod(p, 1)->NastavTerenZTextu(0, L"260", TER_UZIVATEL, 0);
+    ASSERT_DOUBLE_EQ(tq->GetVyskaTerenu(0), 255.0);
+    // The end's typed height cleared: each connection keeps the height on the shared record,
+    // the other one's point standing on it.
+    bod(p, 1)->NastavTerenZTextu(0, L"", TER_UZIVATEL, 0);
+    ASSERT_DOUBLE_EQ(tq->GetVyskaTerenu(0), 255.0);
+    projekt->ClearModified(0xFFFFFFFF);
+
+    vstup().point(20, 300);
+    EXPECT_TRUE(VeVykresu([&] { return p->PosunNapojeni(); }));
+    ASSERT_EQ(p->GetBodNapojeni(), bod(m, 2));
+    ASSERT_NE(bod(p, 0)->GetVlastniUsek()->GetBody().front()->GetTer(), tq->GetTer());
+    EXPECT_EQ(tq->GetVyskaTerenu(0), NEZADANO);
+    EXPECT_DOUBLE_EQ(bod(q, 0)->GetVyskaTerenu(0), 250.0);
+}
