@@ -28,9 +28,11 @@
 #include "host/Host.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -648,6 +650,18 @@ bool CVyxPripojka::PosunNapojeni()
     const bool staryLom = napojeni->JeDruhu(ccLomBod);
     CVyxUsek* staryUsek = staryLom ? nullptr : napojeni->GetUsek();
     const cad::Point2d staraPoloha = napojeni->GetPoloha();
+    // The records the connection's points stand on before the move: one its terrain points
+    // leave (laid onto the new course) may hold heights it derived there with another route.
+    struct Zaznamy : CVyxBaseUsek::fceBaseBod {
+        std::unordered_set<const CVyxTer*> zaznamy;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (bod && bod->GetTer())
+                zaznamy.insert(bod->GetTer());
+            return true;
+        }
+    } puvodni;
+    ProjdiBody(puvodni, ccLomBod | ccTerBod | ccDruhyTerBod);
     // Joined at the new point first, so that an automatic point at the same place stays.
     novy->PridejPripojku(this);
     if (!prvni->Posun(novy->GetPoloha()) && !StejneBody(prvni->GetPoloha(), novy->GetPoloha())) {
@@ -663,6 +677,35 @@ bool CVyxPripojka::PosunNapojeni()
             zpet->PridejPripojku(this);
             return false;
         }
+    }
+    // The first point stands on the new joint's record now: what the old joint's heights
+    // anchored follows the new one, and what nothing anchors any more goes.
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+        PrepocitejTereny(vrstva);
+    // The routes that stay on the records it left follow their own anchors there, as after
+    // a deletion: a height derived there stayed while this connection's point shared it.
+    Zaznamy ted;
+    ProjdiBody(ted, ccLomBod | ccTerBod | ccDruhyTerBod);
+    struct Trasy : CVyxBaseUsek::fceBaseBod {
+        std::unordered_set<const CVyxTer*> opustene;
+        std::vector<CVyxTrasa*> trasy;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (bod && opustene.count(bod->GetTer()))
+                if (CVyxTrasa* t = bod->GetTrasa(); t && std::find(trasy.begin(), trasy.end(), t) == trasy.end())
+                    trasy.push_back(t);
+            return true;
+        }
+    } trasy;
+    for (const CVyxTer* ter : puvodni.zaznamy)
+        if (!ted.zaznamy.count(ter))
+            trasy.opustene.insert(ter);
+    if (CVyxCut* projekt = !trasy.opustene.empty() ? DejProjekt() : nullptr) {
+        projekt->ProjdiBody(trasy, ccLomBod | ccTerBod | ccDruhyTerBod);
+        for (CVyxTrasa* t : trasy.trasy)
+            if (t != this)
+                for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                    t->PrepocitejTereny(vrstva);
     }
     SetModified(ZMENA_STRUKTURA);
     return true;

@@ -328,3 +328,77 @@ TEST_F(TrasaEditace, AConnectionWhoseFirstPointCannotMoveKeepsItsJoint)
     EXPECT_TRUE(a1->GetVlastniUsek()->GetBody().empty()) << "the point made for the joint went";
     EXPECT_TRUE(stejne(p->GetLomy().front()->GetPoloha(), cad::Point2d(10, 0)));
 }
+
+// A connection's heights derive from its first point's: moved with its joint, the first
+// point stands on the new joint's record, and the points after it follow that one, not the
+// height typed on the old joint (a point without an anchor before it keeps none).
+TEST_F(TrasaEditace, AMovedJointsConnectionDerivesItsHeightsFromTheNewJoint)
+{
+    struct Pripad {
+        const wchar_t* naNovem;   // typed on the new joint first, or none
+        double druhy;             // the connection's second point's height afterwards
+    };
+    // The connection runs from (20,0) to (10,10) and (10,20) afterwards: its second point
+    // at 14.14 of 24.14.
+    const double podil = std::sqrt(200.0) / (std::sqrt(200.0) + 10.0);
+    const Pripad pripady[] = {
+        {nullptr, NEZADANO},
+        {L"270", 270.0 + (260.0 - 270.0) * podil},
+    };
+    double y = 100.0;   // each case at a place of its own: points at one place share a record
+    for (const Pripad& c : pripady) {
+        y += 100.0;
+        SCOPED_TRACE(c.naNovem ? "a height on the new joint" : "none on the new joint");
+        CVyxTrasa* m = sLomy(trasa(s, c.naNovem ? L"M2" : L"M1"), {{0, y}, {10, y}, {20, y}});
+        CVyxPripojka* p = pripojka(s, c.naNovem ? L"P2" : L"P1");
+        sLomy(p, {{10, y}, {10, y + 10}, {10, y + 20}});
+        bod(m, 1)->PridejPripojku(p);
+        bod(m, 1)->NastavTerenZTextu(0, L"250", TER_UZIVATEL, 0);
+        bod(p, 2)->NastavTerenZTextu(0, L"260", TER_UZIVATEL, 0);
+        if (c.naNovem)
+            bod(m, 2)->NastavTerenZTextu(0, c.naNovem, TER_UZIVATEL, 0);
+        ASSERT_DOUBLE_EQ(bod(p, 1)->GetVyskaTerenu(0), 255.0);
+        projekt->ClearModified(0xFFFFFFFF);
+
+        vstup().point(20, y);
+        EXPECT_TRUE(VeVykresu([&] { return p->PosunNapojeni(); }));
+        ASSERT_EQ(p->GetBodNapojeni(), bod(m, 2));
+        EXPECT_NEAR(bod(p, 1)->GetVyskaTerenu(0), c.druhy, 1e-9);
+        EXPECT_DOUBLE_EQ(bod(p, 2)->GetVyskaTerenu(0), 260.0);
+        // The old joint keeps the height typed on it.
+        EXPECT_DOUBLE_EQ(bod(m, 1)->GetVyskaTerenu(0), 250.0);
+    }
+}
+
+// Two connections at the same places (a merge's copy) share their records: a height derived
+// there stays while the other one's point stands on it. The joint moved, the moved
+// connection's terrain point is laid onto its new course, and the copy's point on the record
+// left behind follows its own anchors: no typed height after it, none.
+TEST_F(TrasaEditace, AMovedJointsConnectionLeavesTheRecordsItSharedToTheRoutesThatStay)
+{
+    CVyxTrasa* m = sLomy(trasa(s, L"M"), {{0, 300}, {10, 300}, {20, 300}});
+    CVyxPripojka* p = pripojka(s, L"P");
+    CVyxPripojka* q = pripojka(s, L"Q");
+    for (CVyxPripojka* c : {p, q}) {
+        sLomy(c, {{10, 300}, {10, 320}});
+        terBod(bod(c, 0), 10, 310);
+        bod(m, 1)->PridejPripojku(c);
+    }
+    CVyxTerBod* tq = bod(q, 0)->GetVlastniUsek()->GetBody().front();
+    ASSERT_EQ(tq->GetTer(), bod(p, 0)->GetVlastniUsek()->GetBody().front()->GetTer());
+    bod(m, 1)->NastavTerenZTextu(0, L"250", TER_UZIVATEL, 0);
+    bod(p, 1)->NastavTerenZTextu(0, L"260", TER_UZIVATEL, 0);
+    ASSERT_DOUBLE_EQ(tq->GetVyskaTerenu(0), 255.0);
+    // The end's typed height cleared: each connection keeps the height on the shared record,
+    // the other one's point standing on it.
+    bod(p, 1)->NastavTerenZTextu(0, L"", TER_UZIVATEL, 0);
+    ASSERT_DOUBLE_EQ(tq->GetVyskaTerenu(0), 255.0);
+    projekt->ClearModified(0xFFFFFFFF);
+
+    vstup().point(20, 300);
+    EXPECT_TRUE(VeVykresu([&] { return p->PosunNapojeni(); }));
+    ASSERT_EQ(p->GetBodNapojeni(), bod(m, 2));
+    ASSERT_NE(bod(p, 0)->GetVlastniUsek()->GetBody().front()->GetTer(), tq->GetTer());
+    EXPECT_EQ(tq->GetVyskaTerenu(0), NEZADANO);
+    EXPECT_DOUBLE_EQ(bod(q, 0)->GetVyskaTerenu(0), 250.0);
+}

@@ -2521,8 +2521,14 @@ void UdajeNaNapojeni(Svet& s, CVyxPripojka& p)
         }
     if (s.N().Mince(0.4)) {
         const int vrstva = int(s.N().Index(POCET_VRSTEV_TERENU));
-        s.m_ZmenyTerenu.push_back({j->GetTer(), nullptr, vrstva});
+        const CVyxTer* ter = j->GetTer();
+        const double vyska = ter ? ter->GetVyska(vrstva) : NEZADANO;
+        const int32_t priznak = ter ? ter->GetPriznak(vrstva) : TER_ZADNA;
         j->NastavTerenZTextu(vrstva, L"250.4", 4, 0);
+        // Only a height that changed anchors anything anew: the same value typed again
+        // fixes it and derives nothing.
+        if (ter && (ter->GetVyska(vrstva) != vyska || ter->GetPriznak(vrstva) != priznak))
+            s.m_ZmenyTerenu.push_back({ter, nullptr, vrstva});
     }
 }
 
@@ -2548,10 +2554,16 @@ void PosunNapojeniSUdaji(Svet& s)
         return;
     UdajeNaNapojeni(s, *p);
     HlidacMazani hlidac(s, nullptr);
+    bool posunuto = false;
     {
         CVyxVEditoru editor(0, false);
-        p->PosunNapojeni();
+        posunuto = p->PosunNapojeni();
     }
+    // The connection's first point stands on the new joint's record: its heights derive
+    // from the anchors it has there now, in every layer.
+    if (posunuto)
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            s.m_ZmenyTerenu.push_back({nullptr, p, vrstva});
     hlidac.Zkontroluj("posun napojeni s udaji", "nothing");
 }
 

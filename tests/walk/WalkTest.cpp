@@ -2090,3 +2090,90 @@ TEST(WalkRegression, ARouteMovedOffACrossingLeavesTheCrossedRouteNoHeightItDeriv
         {"teren", 0xd3c2d69db208d03aull},
     });
 }
+
+// A connection that comes back to its joint, a height typed on the joint: its points
+// between took heights from it, and the joint moved elsewhere left them derived from a
+// height no longer at the connection's first point (seed 7480297 of a 400-step run).
+TEST(WalkRegression, AMovedJointLeavesNoHeightDerivedFromTheOldJoint)
+{
+    OcekavejBezNalezu({
+        {"pridej pripojku", 0x0ccd53faa37842e0ull},
+        {"trasa s navratem", 0x64c73990c194437cull},
+        {"smaz trasu", 0x399a273fc41a604dull},
+        {"posun napojeni s udaji", 0xda0776b6b357897eull},
+    });
+}
+
+// The joint's height typed again as it stood anchors nothing anew: heights of a copy that a
+// merge laid onto the records of the connection it copies (derived there while a crossing
+// shared them) are no finding of the joint's move (seed 6800015 of a 400-step run, step 103).
+TEST(WalkRegression, AJointsHeightTypedAgainAsItStoodAnchorsNothingAnew)
+{
+    OcekavejBezNalezu({
+        {"pridej pripojku", 0xf5c998a899148b0dull},
+        {"prejmenuj sit", 0x43308d056917e936ull},
+        {"regenerace", 0x9d46c1361f3ecc7cull},
+        {"nova trasa", 0x588c746f803dd322ull},
+        {"vymaz lom chranicky", 0xadfb87bd9deac925ull},
+        {"volby xsite", 0x57657c61b45ee1d0ull},
+        {"spoj trasy", 0xd7f609479876bdffull},
+        {"prejmenuj trasu", 0xe7e45019e1c117c8ull},
+        {"smaz trasu", 0x4fa8fb6122a415e3ull},
+        {"vloz lom", 0x1a20f49609d85456ull},
+        {"smaz sit", 0xff116e86d60164c8ull},
+        {"vyber trasy", 0x867c8dd19f94b82aull},
+        {"posun napojeni s udaji", 0xe52d936dfa6d26cbull},
+        {"vloz lom stanicenim", 0xebaf477b7231f2a2ull},
+        {"vyber trasy", 0x37c774e9831637d6ull},
+        {"uloz jako", 0xe694ee294a2af763ull},
+        {"trasa s navratem", 0x75ee3991f2f0b50bull},
+        {"smaz pripojku s udaji", 0x136dba0e38c17f76ull},
+        {"sluc", 0xcfd7fb51d602d312ull},
+        {"posun napojeni s udaji", 0xf749b87db4006cadull},
+    });
+}
+
+// A merge's copy of a connection stands on the records of the connection's points: the
+// joint moved, the terrain points laid onto the new course left the copy alone on heights
+// derived while both stood there, with no typed height after them (seed 7560047 of a
+// 400-step run).
+TEST(WalkRegression, AMovedJointLeavesTheRecordsItSharedWithACopyToTheCopy)
+{
+    OcekavejBezNalezu({
+        {"posun bodu", 0x213067a637570162ull},
+        {"prejmenuj sit", 0xb2e342933ddf3ea2ull},
+        {"obrat trasu", 0x751650cf5431cc36ull},
+        {"uloz", 0x3e2d1b3dbdb977ecull},
+        {"vyber trasy", 0xff6b021a08b6abe4ull},
+        {"vloz terenni bod", 0xc99fbaedb34f36aeull},
+        {"sluc", 0xe1650f34347c1e88ull},
+        {"vyber trasy", 0x7831b533ed9b0ab0ull},
+        {"posun bodu", 0xb126c1d499f308c8ull},
+        {"nova trasa", 0xc659f98732925993ull},
+        {"nova trasa", 0x1393dcbfc7744a6aull},
+        {"vymaz tereny stranky", 0x65f951ab14bb0074ull},
+        {"popisy a zmena", 0x9780d8142117afd5ull},
+        {"xsit z vykresu", 0x8731a8bc34778005ull},
+        {"obrat trasu", 0xaabbd77dd63aacf9ull},
+        {"smaz pripojku s udaji", 0x612d12f7f4d64ea4ull},
+        {"rozdel trasu", 0xe055b41ca2079f15ull},
+        {"xsit z vykresu", 0x77bab0ac03b0fc39ull},
+        {"vymaz lom", 0xb1eea16a4330be6full},
+        {"popisy a zmena", 0x40705883ed843558ull},
+        {"smaz sit", 0xf2eb82adf0b4d19aull},
+        {"import", 0x82875113ade405caull},
+        {"nova trasa", 0xcee9e32caa786154ull},
+        {"vyber trasy", 0x6f3025282cb49677ull},
+        {"import", 0x477320a1b0090f15ull},
+        {"sluc", 0x665398126560b221ull},
+        {"pridej body trasy", 0x6ec5ef3f300ec4cbull},
+        {"uloz", 0x1508c6d9eb9d2273ull},
+        {"otevri", 0x2f045eaf6cab4975ull},
+        {"smaz pripojku s udaji", 0xe58e9281cb19f2a1ull},
+        {"zadej pripojku", 0xdbcea2defd33f044ull},
+        {"vymaz lom chranicky", 0x3b6f0ee8800227daull},
+        {"smaz pripojku s udaji", 0xe47933d7684aa145ull},
+        {"smaz trasu", 0x5c39c738ec68a740ull},
+        {"posun napojeni s udaji", 0x5ad6cf1094276fd2ull},
+    });
+}
