@@ -738,3 +738,21 @@ TEST(WalkDlgRegression, ADialogWithoutACancellingButtonKeepsWhatItsButtonsDidOnE
         {"tlacitko stranky", 0xfbc0ac72e4030785ull},
     });
 }
+
+// A click on a connection, then a Shift+click on a route above it: the range's rows were
+// each made current as they were marked, the connection last, while the caret stayed on the
+// route clicked. "Spojit dvě trasy…" given up with Esc filled the tree again with its caret
+// on the connection.
+TEST(WalkDlgRegression, AShiftClickRangeLeavesTheClickedRouteCurrent)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x28eebeb1974f2063ull},
+        {"tlacitko dialogu", 0x9d90dc51db5ebb60ull},
+        {"prejmenovani", 0xb0e840fb815c4e28ull},
+        {"klavesa", 0x1fce32d6d826c69aull},
+        {"dvojklik ve strome", 0x907835349548a9ceull},
+        {"klik ve strome", 0x78f9b45d30891d73ull},
+        {"klik ve strome", 0x7f3a0a7a69e9c549ull},
+        {"tlacitko dialogu", 0x6a779eb7b3e8ac12ull},
+    });
+}
