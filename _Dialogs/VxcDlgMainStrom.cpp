@@ -463,6 +463,7 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
         auto& z = reinterpret_cast<NmTreeView&>(hlavicka);
         if (m_bPlneni || (z.itemOld.hItem == 0 && z.itemNew.hItem == 0))
             return 0;
+        bool jenPridana = false;
         if (m_Vyber.m_uRezim == CVxcVyberObjektu::STAVAJICI) {
             if (z.itemNew.hItem != 0)
                 m_Vyber.m_pAktualni[CVxcVyberObjektu::STAVAJICI] = reinterpret_cast<CVyxObj*>(z.itemNew.lParam);
@@ -473,15 +474,23 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
                 m_Vyber.ZrusAktualni();
             if (z.itemNew.hItem != 0) {
                 CVyxObj* objekt = reinterpret_cast<CVyxObj*>(z.itemNew.lParam);
-                if (m_Strom.GetItemState(z.itemNew.hItem, TVIS_SELECTED) & TVIS_SELECTED)
+                const bool vybrana = (m_Strom.GetItemState(z.itemNew.hItem, TVIS_SELECTED) & TVIS_SELECTED) != 0;
+                // The rows a Shift range marks besides the caret join the selection: the
+                // current object stays the caret's, on which the keys and the tree's
+                // commands act and which a filling of the tree puts the caret on again.
+                if (vybrana && m_Vyber.Aktualni() && z.itemNew.hItem != m_Strom.GetSelectedItem()) {
+                    m_Vyber.m_Vybrane.insert(objekt);
+                    jenPridana = true;
+                } else if (vybrana) {
                     m_Vyber.NastavAktualni(objekt);
-                else
+                } else {
                     m_Vyber.Odeber(objekt);
-                if (jeKontejner(objekt) && g_pProject)
+                }
+                if (!jenPridana && jeKontejner(objekt) && g_pProject)
                     g_pProject->SetVybranyObjekt(objekt);
             }
         }
-        if (z.itemNew.hItem != 0)
+        if (z.itemNew.hItem != 0 && !jenPridana)
             ZobrazVybranyObjekt(reinterpret_cast<const CVyxObj*>(z.itemNew.lParam));
         if (!m_bOznameniCeka && !m_bPlneni) {
             m_bOznameniCeka = true;

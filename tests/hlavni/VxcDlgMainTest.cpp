@@ -2536,6 +2536,55 @@ TEST_F(MainDlg, AFilledTreeKeepsTheCaretOnTheCurrentOfSeveralSelected)
     });
 }
 
+// A click on the last of three routes, then a Shift+click on the first: the range's rows
+// were each made current as they were marked, so the status pane and the pages showed
+// another route than the caret, on which the tree's commands act; "Spojit dvě trasy" given
+// up with Esc filled the tree again with its caret moved there.
+TEST_F(MainDlg, AShiftClickMakesTheClickedRouteCurrentAndAJoinGivenUpKeepsIt)
+{
+    CVyxSit* s = kanalizace();
+    auto* c = new CVyxTrasa(s, L"Stoka C", L"Š");
+    s->PridejTrasu(c);
+    c->PridejLom({40, 30});
+    c->PridejLom({70, 30});
+    c->PrepocitejStaniceni();
+    projekt().ClearModified(0xFFFFFFFF);
+    int otevreno = 0;
+    dialogy[CVxcDlgVyberTrasu::IDD] = [&otevreno](ui::Dialog& v) {
+        ++otevreno;
+        auto& vyber = static_cast<CVxcDlgVyberTrasu&>(v);
+        ASSERT_EQ(QApplication::focusWidget(), vyber.Seznam());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+    spustVC([&](M& d) {
+        CVyxTrasa* a = trasa(s, L"Stoka A");
+        CVyxTrasa* b = trasa(s, L"Stoka B");
+        ASSERT_LT(polozkaStromu(d, a), polozkaStromu(d, b)) << "the fixture's order";
+        ASSERT_LT(polozkaStromu(d, b), polozkaStromu(d, c)) << "the fixture's order";
+        const std::unordered_set<CVyxObj*> vsechny{a, b, c};
+        klikniVeStromu(d, c);
+        klikniVeStromu(d, a, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Vyber().m_Vybrane, vsechny);
+        EXPECT_EQ(vybranePolozky(d), (std::vector<CVyxObj*>{a, b, c}));
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_EQ(d.TextPanelu(0), L"Stoka A");
+
+        klikni(d, M::IDC_SPOJ);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(otevreno, 1);
+        EXPECT_EQ(a->GetLomy().size(), 2u);
+        EXPECT_EQ(d.Vyber().m_Vybrane, vsechny);
+        EXPECT_EQ(vybranePolozky(d), (std::vector<CVyxObj*>{a, b, c}));
+        EXPECT_EQ(d.StromCtrl().GetSelectedItem(), polozkaStromu(d, a));
+        EXPECT_EQ(d.Vyber().Aktualni(), a);
+        EXPECT_FALSE(projekt().IsModified());
+        klikni(d, M::IDC_KONEC);
+    });
+    EXPECT_EQ(prompter.pendingAnswers(), 0u);
+}
+
 // Insert is the tree's key for a new route (a new network on the root), with Ctrl too;
 // Shift+Insert is the tree's paste. The paste starts the name's editor with the
 // clipboard's text, and the user decides there (Esc keeps the name); no new-route dialog

@@ -31,6 +31,7 @@
 #include "_Spolecny/_Vuvuvadaz/CVyxSezMaterialu.h"
 #include "_Spolecny/Dialogs/Katalog/VyxComboBoxy.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListData.h"
+#include "_Spolecny/Dialogs/TreeList/TreeListInternal.h"
 #include "_Spolecny/Dialogs/TreeList/TreeListMessages.h"
 #include "_Spolecny/Dialogs/TreeListWidget/TreeListWidget.h"
 
@@ -46,6 +47,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
+#include <optional>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -60,6 +63,105 @@ namespace walkdlg {
 namespace {
 
 std::string U(const std::wstring& s) { return os::toUtf8(s); }
+
+// The full text of the cell a painted text starts in (callbacks answered as for the paint);
+// nothing when no cell lies there.
+std::optional<std::wstring> TextBunky(TreeListWidget* t, Point bod)
+{
+    TvHitTestInfo test;
+    test.pt = bod;
+    t->Send(TVM_HITTEST, 0, &test);
+    const auto polozka = static_cast<unsigned>(test.hItem);
+    const unsigned sloupec = test.flags >> 24;
+    if (polozka == 0 || !t->Data())
+        return std::nullopt;
+    std::vector<wchar_t> buf(4096, L'\0');
+    TvItem pozadavek;
+    pozadavek.mask = TLIF_SUBITEM | TVIF_TEXT;
+    pozadavek.hItem = polozka;
+    pozadavek.cChildren = static_cast<int>(sloupec);
+    pozadavek.pszText = buf.data();
+    pozadavek.cchTextMax = static_cast<int>(buf.size());
+    if (t->Send(TVM_GETITEMW, 0, &pozadavek) == 0)
+        return std::nullopt;
+    if (pozadavek.pszText != LPSTR_TEXTCALLBACKW)
+        return std::wstring(buf.data());
+    const wchar_t* text = nullptr;
+    unsigned delka = 0;
+    const bool zije = sloupec == 0 ? TreeListCallbackItem(t->Data(), polozka, TVIF_TEXT, false, &text, &delka)
+                                   : TreeListCallbackCell(t->Data(), polozka, sloupec, TVIF_TEXT, &text, &delka);
+    if (!zije)
+        return std::nullopt;
+    return std::wstring(text ? text : L"", text ? delka : 0);
+}
+
+} // namespace
+
+bool UkazujeNezadane(const std::wstring& text)
+{
+    const auto cislice = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    const auto soucastSlova = [&](wchar_t c) { return cislice(c) || std::iswalpha(c) || c == L'_'; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'-' || i + 1 >= text.size() || !cislice(text[i + 1]))
+            continue;
+        if (i > 0 && (soucastSlova(text[i - 1]) || text[i - 1] == L'.' || text[i - 1] == L','))
+            continue;
+        std::size_t j = i + 1;
+        while (j < text.size() && cislice(text[j]))
+            ++j;
+        const std::wstring cela = text.substr(i + 1, j - i - 1);
+        // The decimals, a comma or a point before them.
+        if (j + 1 < text.size() && (text[j] == L'.' || text[j] == L',') && cislice(text[j + 1])) {
+            ++j;
+            while (j < text.size() && cislice(text[j]))
+                ++j;
+        }
+        if (j < text.size() && soucastSlova(text[j]))
+            continue;
+        // The value not set itself, or a number a little off it (a half, a height or a
+        // rounding added to it): its whole part is 1000 or 999.
+        const std::wstring bezNul = cela.substr(std::min(cela.find_first_not_of(L'0'), cela.size()));
+        if (bezNul == L"1000" || bezNul == L"999")
+            return true;
+    }
+    return false;
+}
+
+std::wstring NezadaneVSeznamu(TreeListWidget* t)
+{
+    ui::RecordingDC dc;
+    t->Send(WM_PAINT, reinterpret_cast<WParam>(&dc), 0);
+    for (const std::wstring& c : dc.calls()) {
+        const bool textOut = c.rfind(L"textOut ", 0) == 0;
+        if (!textOut && c.rfind(L"drawText ", 0) != 0)
+            continue;
+        const std::size_t od = c.find(L'"');
+        const std::size_t po = c.rfind(L'"');
+        if (od == std::wstring::npos || po <= od)
+            continue;
+        const std::wstring text = c.substr(od + 1, po - od - 1);
+        // A text cut to its cell with "..." may have lost the rest of a number: the cell's
+        // full text tells what it is. Where no cell lies, the cut text is read as the old
+        // way read every text: "-1000" or "-999" in it.
+        if (textOut && text.ends_with(L"...")) {
+            int x = 0, y = 0;
+            if (std::swscanf(c.c_str() + 8, L"%d,%d", &x, &y) == 2)
+                if (const std::optional<std::wstring> cela = TextBunky(t, Point{x + 1, y + 1})) {
+                    if (UkazujeNezadane(*cela))
+                        return c + L" (cell \"" + *cela + L"\")";
+                    continue;
+                }
+            if (text.find(L"-1000") != std::wstring::npos || text.find(L"-999") != std::wstring::npos)
+                return c;
+            continue;
+        }
+        if (UkazujeNezadane(text))
+            return c;
+    }
+    return {};
+}
+
+namespace {
 
 // The dialogs whose OK without a change changes nothing: they edit what exists (a network's
 // parameters, the settings, a point's manhole, fittings or heights, tables), where OK in the
@@ -359,16 +461,9 @@ private:
                     for (TreeListWidget* t : s->findChildren<TreeListWidget*>())
                         if (t->isVisibleTo(s))
                             stromy.push_back(t);
-            for (TreeListWidget* t : stromy) {
-                ui::RecordingDC dc;
-                t->Send(WM_PAINT, reinterpret_cast<WParam>(&dc), 0);
-                for (const std::wstring& c : dc.calls())
-                    if ((c.rfind(L"textOut ", 0) == 0 || c.rfind(L"drawText ", 0) == 0) &&
-                        (c.find(L"-1000") != std::wstring::npos || c.find(L"-999") != std::wstring::npos)) {
-                        chyby.push_back("[nezadano] list " + std::to_string(ui::controlId(t)) + " shows " + U(c));
-                        break;
-                    }
-            }
+            for (TreeListWidget* t : stromy)
+                if (const std::wstring c = NezadaneVSeznamu(t); !c.empty())
+                    chyby.push_back("[nezadano] list " + std::to_string(ui::controlId(t)) + " shows " + U(c));
         }
         // "Uloženo" exactly when the project counts as saved.
         if (d.isVisible()) {

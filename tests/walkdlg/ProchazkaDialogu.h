@@ -8,7 +8,18 @@
 #include <string>
 #include <vector>
 
+namespace treelist {
+class TreeListWidget;
+}
+
 namespace walkdlg {
+
+// Whether a painted text shows a value not set as a number: a number of its own (not part of
+// a word or of a longer number) whose whole part is -1000 or -999.
+bool UkazujeNezadane(const std::wstring& text);
+// The first text the tree-list paints now that shows a value not set, or nothing; a text
+// cut with "..." is judged by its cell's full text.
+std::wstring NezadaneVSeznamu(treelist::TreeListWidget* t);
 
 // The steps of a walk: step i's kind and seed come from the walk's seed and i alone.
 std::vector<walk::Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -736,5 +737,70 @@ TEST(WalkDlgRegression, ADialogWithoutACancellingButtonKeepsWhatItsButtonsDidOnE
         {"zalozka", 0x516d3be113a7f94dull},
         {"klik ve strome", 0x95ce1c679edd8c7aull},
         {"tlacitko stranky", 0xfbc0ac72e4030785ull},
+    });
+}
+
+// A click on a connection, then a Shift+click on a route above it: the range's rows were
+// each made current as they were marked, the connection last, while the caret stayed on the
+// route clicked. "Spojit dvě trasy…" given up with Esc filled the tree again with its caret
+// on the connection.
+TEST(WalkDlgRegression, AShiftClickRangeLeavesTheClickedRouteCurrent)
+{
+    OcekavejBezNalezu({
+        {"menu stromu", 0x28eebeb1974f2063ull},
+        {"tlacitko dialogu", 0x9d90dc51db5ebb60ull},
+        {"prejmenovani", 0xb0e840fb815c4e28ull},
+        {"klavesa", 0x1fce32d6d826c69aull},
+        {"dvojklik ve strome", 0x907835349548a9ceull},
+        {"klik ve strome", 0x78f9b45d30891d73ull},
+        {"klik ve strome", 0x7f3a0a7a69e9c549ull},
+        {"tlacitko dialogu", 0x6a779eb7b3e8ac12ull},
+    });
+}
+
+// The check that no value not set is painted as a number reads numbers of their own: the
+// value itself and numbers a little off it, written with a point or a comma, but not a real
+// number that begins with the same digits, such as a cover typed as "99999999999" whose
+// level, cut to its cell, painted as "-999...".
+TEST(WalkDlgChecks, AValueNotSetIsANumberOfItsOwnWithTheWholePartOf1000Or999)
+{
+    const struct {
+        const wchar_t* text;
+        bool nezadane;
+    } pripady[] = {
+        {L"-1000", true},
+        {L"-1000.00", true},
+        {L"-1000,5", true},
+        {L"-999.50", true},
+        {L"-999", true},
+        {L"Niveleta: -1000 m", true},
+        {L"(-0999.9)", true},
+        {L"-99999999997.50", false},
+        {L"-9990", false},
+        {L"-10000", false},
+        {L"-1001", false},
+        {L"-998.99", false},
+        {L"1000", false},
+        {L"999.5", false},
+        {L"Ša-1000", false},
+        {L"12-999", false},
+        {L"-1000a", false},
+        {L"0.-999", false},
+        {L"", false},
+    };
+    for (const auto& p : pripady)
+        EXPECT_EQ(walkdlg::UkazujeNezadane(p.text), p.nezadane) << std::string(p.text, p.text + std::wcslen(p.text));
+}
+
+// A cover typed as "99999999999" on the grade-line page: the terrain is set, and the level
+// of that point is a real number, painted cut to its cell as "-999...".
+TEST(WalkDlgRegression, ALevelCutToItsCellIsJudgedByItsFullText)
+{
+    OcekavejBezNalezu({
+        {"zalozka", 0xda22859e52fcdca5ull},
+        {"tlacitko dialogu", 0x76dd684b98439078ull},
+        {"filtr", 0x0c7700e231a10efdull},
+        {"klik v radku", 0x69e5e664cabc39a9ull},
+        {"akce na strance", 0x76e2983caa91ac9bull},
     });
 }
