@@ -2090,3 +2090,48 @@ TEST(WalkRegression, ARouteMovedOffACrossingLeavesTheCrossedRouteNoHeightItDeriv
         {"teren", 0xd3c2d69db208d03aull},
     });
 }
+
+// A route flowing into another with its first point's derived height reversed, the branch
+// dissolved: the old start's height stood at the new end, and the terrain point before it
+// kept the height derived from it, with no typed height of its route after it (seed 7320003).
+TEST(WalkRegression, AReversedRouteKeepsNoHeightDerivedPastItsNewLastTypedOne)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0x510b02c1b3c19584ull},
+        {"smaz sit", 0xad508d3457f6aafaull},
+        {"popisy a zmena", 0x99ac45b0cb1fdd3eull},
+        {"smaz pripojku s udaji", 0xde3803adc422cc40ull},
+        {"smaz pripojku s udaji", 0x26f648c42d64e7caull},
+        {"smaz druhy terenni bod", 0x1f7ee386a0f55102ull},
+        {"tereny stranky", 0x1eff280392f03d8full},
+        {"posun napojeni", 0x6487c3f1ea9891edull},
+        {"obrat trasu", 0x9a3af6cef01ffec6ull},
+        {"teren", 0x915ad268e7347e48ull},
+    });
+}
+
+// A route's first point moved off the route it flowed into takes no height to its new
+// place: the heights its interpolated height derived up to the first typed one stayed, with
+// no anchor before them (seed 7460045).
+TEST(WalkRegression, ARoutesStartMovedOffItsMouthLeavesNoHeightDerivedBeforeItsFirstTypedOne)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x97fe05afe2f6c743ull},
+        {"vloz lom stanicenim", 0xa4c36e0e6ce59eb7ull},
+        {"vyber trasy", 0x9702e4aef24bac13ull},
+        {"smaz sit", 0x5bf4717df2976f8full},
+        {"vloz lom", 0x5fb469627065722full},
+        {"vyber trasy", 0x5f7bb7bb92617cefull},
+        {"krizeni", 0xda7ddcc9c8c5862full},
+        {"nova sit", 0x5b217693183dcec1ull},
+        {"vloz lom stanicenim", 0x3762dc166633d58cull},
+        {"vyber trasy", 0xdb5fc8a1b3ee6008ull},
+        {"pridej body trasy", 0x94ada79fe4840e81ull},
+        {"import", 0xecf3b0283cd9a7d1ull},
+        {"smaz sit", 0x5d81fa176cd435e3ull},
+        {"vyber trasy", 0x0a798ae94256a2eeull},
+        {"nova trasa", 0x687066bdec50b66aull},
+        {"posun uzlu", 0x10ae0a803c144020ull},
+        {"teren", 0x9136f18582a8ab3eull},
+    });
+}
