@@ -5,7 +5,6 @@
 #include "_Cut/CVyxTrasa.h"
 
 #include "_Base/VyxTitulek.h"
-#include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxKovani.h"
@@ -334,36 +333,6 @@ void navazPoObraceniPrijemce(RamecObraceni& r, bool obracen)
                    TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
 }
 
-// The derived heights after the route's last typed one of each layer go.
-void vymazZaPoslednimPevnym(CVyxTrasa* trasa)
-{
-    struct Sber : CVyxBaseUsek::fceBaseBod {
-        std::vector<CVyxBod*> body;
-        bool operator()(CVyxBod* bod) override
-        {
-            body.push_back(bod);
-            return true;
-        }
-    } sber;
-    trasa->ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
-    const std::vector<CVyxBod*>& body = sber.body;
-    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
-        std::size_t posledni = body.size();
-        for (std::size_t i = body.size(); i-- > 0;)
-            if (body[i]->GetPriznakTerenu(vrstva) & TER_PEVNA) {
-                posledni = i;
-                break;
-            }
-        if (posledni == body.size())
-            continue;
-        std::vector<CVyxBod*> za;
-        for (std::size_t i = posledni + 1; i < body.size(); ++i)
-            if ((body[i]->GetPriznakTerenu(vrstva) & TER_INTERPOLACE) && !(body[i]->GetPriznakTerenu(vrstva) & TER_PEVNA))
-                za.push_back(body[i]);
-        VymazOdvozeneVysky(za, vrstva);
-    }
-}
-
 // The rest of one route's reversal: links, sections, terrain layers, numbering, stations,
 // interval lists, datum changes and casings.
 void dokonciObraceni(CVyxTrasa* trasa)
@@ -415,10 +384,6 @@ void dokonciObraceni(CVyxTrasa* trasa)
     trasa->PrecislujLomy(nullptr);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
-    // The old start's derived height anchored the stretch up to the first typed one; at the
-    // end it anchors nothing, so what it derived past the new last typed height goes (a
-    // record another point stands on keeps its height).
-    vymazZaPoslednimPevnym(trasa);
 
     const double delka = trasa->GetKonecneStaniceni();
     for (auto& seznam : trasa->GetSeznamyUseku())

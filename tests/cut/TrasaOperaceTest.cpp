@@ -331,33 +331,6 @@ TEST_F(TrasaOperaceTest, ReversingTwiceGivesBackTheTerrainAndChangesNoOtherRoute
     EXPECT_EQ(bod(jina, 0)->GetVyskaTerenu(0), 248.0);
 }
 
-// The start's derived height (another route's, on the record they share) anchored the
-// stretch up to the first typed height. Reversed, it stands at the end past the last typed
-// one: what it derived there goes, and the shared record keeps the other route's height.
-TEST_F(TrasaOperaceTest, ReversingDropsTheHeightsDerivedPastTheNewLastTypedOne)
-{
-    CVyxSit* s = stoky();
-    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
-    CVyxTrasa* jina = sLomy(trasa(s, L"Stoka B"), {{0, -20}, {0, 0}, {0, 20}});
-    ASSERT_EQ(bod(jina, 1)->GetTer(), bod(t, 0)->GetTer());
-    CVyxTerBod* t25 = terBod(bod(t, 0), 25, 0);
-    CVyxTerBod* t75 = terBod(bod(t, 1), 75, 0);
-    bod(t, 0)->NastavTeren(0, 250.0, TER_INTERPOLACE);
-    bod(t, 1)->NastavTeren(0, 251.0, TER_UZIVATEL);
-    t->InterpolujTereny(0);
-    ASSERT_EQ(t25->GetPriznakTerenu(0), TER_INTERPOLACE);
-    ASSERT_DOUBLE_EQ(t25->GetVyskaTerenu(0), 250.5);
-    ASSERT_EQ(t75->GetVyskaTerenu(0), NEZADANO);
-
-    ASSERT_TRUE(t->ObratStoku());
-    EXPECT_EQ(t25->GetVyskaTerenu(0), NEZADANO);
-    EXPECT_EQ(t25->GetPriznakTerenu(0), TER_ZADNA);
-    EXPECT_EQ(t75->GetVyskaTerenu(0), NEZADANO);
-    EXPECT_EQ(bod(t, 1)->GetVyskaTerenu(0), 251.0);
-    EXPECT_EQ(bod(jina, 1)->GetVyskaTerenu(0), 250.0);
-    EXPECT_EQ(bod(jina, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
-}
-
 // A last stretch shorter than 5 cm meets the one before it at the new start: the one
 // before stays (with the warning) and takes station 0. A hair after 0, the list had no
 // start, and removing the first point then emptied it: the removal threw, and so did the

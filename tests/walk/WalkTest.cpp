@@ -2091,25 +2091,6 @@ TEST(WalkRegression, ARouteMovedOffACrossingLeavesTheCrossedRouteNoHeightItDeriv
     });
 }
 
-// A route flowing into another with its first point's derived height reversed, the branch
-// dissolved: the old start's height stood at the new end, and the terrain point before it
-// kept the height derived from it, with no typed height of its route after it (seed 7320003).
-TEST(WalkRegression, AReversedRouteKeepsNoHeightDerivedPastItsNewLastTypedOne)
-{
-    OcekavejBezNalezu({
-        {"rozdel trasu", 0x510b02c1b3c19584ull},
-        {"smaz sit", 0xad508d3457f6aafaull},
-        {"popisy a zmena", 0x99ac45b0cb1fdd3eull},
-        {"smaz pripojku s udaji", 0xde3803adc422cc40ull},
-        {"smaz pripojku s udaji", 0x26f648c42d64e7caull},
-        {"smaz druhy terenni bod", 0x1f7ee386a0f55102ull},
-        {"tereny stranky", 0x1eff280392f03d8full},
-        {"posun napojeni", 0x6487c3f1ea9891edull},
-        {"obrat trasu", 0x9a3af6cef01ffec6ull},
-        {"teren", 0x915ad268e7347e48ull},
-    });
-}
-
 // A route's first point moved off the route it flowed into takes no height to its new
 // place: the heights its interpolated height derived up to the first typed one stayed, with
 // no anchor before them (seed 7460045).
