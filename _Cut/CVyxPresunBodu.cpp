@@ -387,9 +387,10 @@ void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
     if (!trasa)
         return;
     // The stations changed: the interpolated heights follow them (they kept those of their
-    // old stations).
+    // old stations). A first point moved off the record its derived height came from
+    // anchors nothing more: what it derived before the first typed height goes.
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        trasa->InterpolujTereny(vrstva);
+        trasa->PrepocitejTereny(vrstva);
     NasledujOpustene(*trasa, puvodniZaznamy);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();

@@ -1787,3 +1787,32 @@ TEST_F(PresunBodu, TheLastPointRemovedMergesTheFittingsOfItsSectionIntoTheNewEnd
     const std::wstring radek = host.commandLine().text();
     EXPECT_NE(radek.find(L"armatura"), std::wstring::npos) << os::toUtf8(radek);
 }
+
+// A first point moved to a place without heights takes no derived height along: what its
+// derived height anchored up to the first typed one has no anchor before it and goes.
+TEST_F(PresunBodu, AStartMovedWithoutItsDerivedHeightLeavesNoneDerivedBeforeTheFirstTypedOne)
+{
+    for (const cad::Point2d kam : {cad::Point2d(-5, 0), cad::Point2d(2, 0), cad::Point2d(0, 5)}) {
+        SCOPED_TRACE(std::to_string(kam.x) + "," + std::to_string(kam.y));
+        // The case's route alone: one at the same places would share its records.
+        projekt->SmazPotomka(s);
+        SetUp();
+        a0->NastavTeren(0, 250.0, TER_INTERPOLACE);
+        a2->NastavTeren(0, 252.0, TER_UZIVATEL);
+        a->InterpolujTereny(0);
+        ASSERT_DOUBLE_EQ(t4->GetVyskaTerenu(0), 250.4);
+        ASSERT_EQ(a1->GetPriznakTerenu(0), TER_INTERPOLACE);
+
+        ASSERT_TRUE(a0->Posun(kam));
+        ASSERT_EQ(a0->GetVyskaTerenu(0), NEZADANO);
+        std::vector<const CVyxBod*> pred{a1};
+        for (const CVyxLomBod* lom : {a0, a1})
+            for (const CVyxTerBod* tb : lom->GetVlastniUsek()->GetBody())
+                pred.push_back(tb);
+        for (const CVyxBod* b : pred) {
+            EXPECT_EQ(b->GetVyskaTerenu(0), NEZADANO) << b->GetPoloha().x;
+            EXPECT_EQ(b->GetPriznakTerenu(0), TER_ZADNA) << b->GetPoloha().x;
+        }
+        EXPECT_EQ(a2->GetVyskaTerenu(0), 252.0);
+    }
+}

@@ -2177,3 +2177,29 @@ TEST(WalkRegression, AMovedJointLeavesTheRecordsItSharedWithACopyToTheCopy)
         {"posun napojeni s udaji", 0x5ad6cf1094276fd2ull},
     });
 }
+
+// A route's first point moved off the route it flowed into takes no height to its new
+// place: the heights its interpolated height derived up to the first typed one stayed, with
+// no anchor before them (seed 7460045).
+TEST(WalkRegression, ARoutesStartMovedOffItsMouthLeavesNoHeightDerivedBeforeItsFirstTypedOne)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x97fe05afe2f6c743ull},
+        {"vloz lom stanicenim", 0xa4c36e0e6ce59eb7ull},
+        {"vyber trasy", 0x9702e4aef24bac13ull},
+        {"smaz sit", 0x5bf4717df2976f8full},
+        {"vloz lom", 0x5fb469627065722full},
+        {"vyber trasy", 0x5f7bb7bb92617cefull},
+        {"krizeni", 0xda7ddcc9c8c5862full},
+        {"nova sit", 0x5b217693183dcec1ull},
+        {"vloz lom stanicenim", 0x3762dc166633d58cull},
+        {"vyber trasy", 0xdb5fc8a1b3ee6008ull},
+        {"pridej body trasy", 0x94ada79fe4840e81ull},
+        {"import", 0xecf3b0283cd9a7d1ull},
+        {"smaz sit", 0x5d81fa176cd435e3ull},
+        {"vyber trasy", 0x0a798ae94256a2eeull},
+        {"nova trasa", 0x687066bdec50b66aull},
+        {"posun uzlu", 0x10ae0a803c144020ull},
+        {"teren", 0x9136f18582a8ab3eull},
+    });
+}
