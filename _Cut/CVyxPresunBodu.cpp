@@ -860,11 +860,12 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     // stations, they came after the change at the next point (the datum there went wrong),
     // or lay beyond the route's end. In a last stretch that is gone they change the datum of
     // nothing and go. Each is a step from the datum before it: two that come to one station
-    // are one step of both.
+    // are one step of both. A change at the start is in force from the start as the base is,
+    // and stays there when a point standing at the start moves off it.
     auto& zlomy = m_Rez.m_LomySR;
     std::vector<std::pair<double, double>> posunute;
     for (auto it = zlomy.begin(); it != zlomy.end();) {
-        if (it->first - a >= -tol) {
+        if (it->first - a >= -tol && it->first > tol) {
             posunute.emplace_back(it->first + zmena, it->second);
             it = zlomy.erase(it);
         } else if (it->first - b > tol) {

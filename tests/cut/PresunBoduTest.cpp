@@ -1374,6 +1374,24 @@ TEST_F(PresunBodu, BoundariesAtAMovedPointStayAtIt)
     EXPECT_NEAR(d->GetRez().m_LomySR.begin()->first, d1, 1e-9);
 }
 
+// A route left of no length (it turned back to its start and the turn was removed) with a
+// datum change at its start: the end moved off the start carried the change along to the
+// new end, and the whole route fell back to the base datum. The start's change stays.
+TEST_F(PresunBodu, AnEndMovedOffTheStartLeavesTheStartsDatumChange)
+{
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {0, 0}});
+    ASSERT_TRUE(b->OdstranLom(bod(b, 1)));
+    ASSERT_DOUBLE_EQ(b->GetKonecneStaniceni(), 0.0);
+    b->GetRez().m_dSR = 240.0;
+    b->GetRez().m_LomySR = {{0.0, 243.0}};
+
+    EXPECT_TRUE(bod(b, 1)->Posun(cad::Point2d(20, 0)));
+    ASSERT_DOUBLE_EQ(b->GetKonecneStaniceni(), 20.0);
+    EXPECT_EQ(b->GetRez().m_LomySR, (std::map<double, double>{{0.0, 243.0}}));
+    EXPECT_DOUBLE_EQ(b->GetRez().GetSR(0.0), 483.0);
+    EXPECT_DOUBLE_EQ(b->GetRez().GetSR(20.0), 483.0);
+}
+
 // A stretch much shorter than it was brings its boundaries closer than 5 cm, the least a
 // list keeps between two: they keep their order and items, 5 cm apart, where the stretch
 // holds them. Refused, a boundary went without a word and the box "Nelze přidat úsek

@@ -2203,3 +2203,30 @@ TEST(WalkRegression, ARoutesStartMovedOffItsMouthLeavesNoHeightDerivedBeforeItsF
         {"teren", 0x9136f18582a8ab3eull},
     });
 }
+
+// A route left of no length (its two points at one place) whose datum change stands at its
+// start: the regeneration, asked to place the end anew, carried the change to the new end,
+// and the datum of the whole route fell back to its base (seed 7500116 of a 300-step run
+// with the profiles drawn again after each step).
+TEST(WalkRegression, AnEndMovedOffAStartAtItsPlaceLeavesTheStartsDatumChangeAtTheStart)
+{
+    OcekavejBezNalezu({
+        {"posun uzlu", 0x5d9669802e489a7dull},
+        {"vymaz lom chranicky", 0x9d15e40f69228de4ull},
+        {"pridej chranicku", 0x530a121cbccded25ull},
+        {"pridej body trasy", 0xa67354499a9f15b5ull},
+        {"posun napojeni", 0x9b3db52d21bbe5d8ull},
+        {"posun uzlu", 0x640f4666312e94daull},
+        {"vymaz lom chranicky", 0xa64ec672d0b6f398ull},
+        {"pridej body trasy", 0x0f7f5819da0a8493ull},
+        {"rozdel trasu", 0xbdcd2e1428cb8a8dull},
+        {"smaz xsit", 0x9fe183f01b08c7f9ull},
+        {"posun napojeni s udaji", 0x2b9320754ed4216dull},
+        {"krizeni", 0x22765e9a2cb1f3ecull},
+        {"zadej pripojku", 0x1ed9ccf0607d6706ull},
+        {"vymaz lom", 0x146c8d26736334b6ull},
+        {"pridej pripojku", 0xf6c212b001067b83ull},
+        {"smaz sit", 0x69d90eb7a72979abull},
+        {"regenerace", 0x3ca1d82cf83e34baull},
+    });
+}
