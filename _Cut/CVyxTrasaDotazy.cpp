@@ -480,16 +480,24 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
         return;
     // A record whose height a pass changed anchors the routes of the other points on it (a
     // mouth or a connection starting on a route's point): they follow, in turn. Routes that
-    // share records both ways are taken a few times at most.
+    // share records both ways are taken a few times at most; a route that an anchor changed
+    // for after its last turn derives its heights once more at the end (it would otherwise
+    // keep a line from a height written over since), without letting others follow again.
     std::vector<CVyxTrasa*> fronta{&prvni};
     std::unordered_map<const CVyxTrasa*, int> kolikrat;
+    std::vector<CVyxTrasa*> odlozene;
     CVyxCut::MapaOdkazuTer odkazy;
     bool odkazySestaveny = false;
     while (!fronta.empty()) {
         CVyxTrasa* trasa = fronta.front();
         fronta.erase(fronta.begin());
-        if (trasa->GetLomy().empty() || ++kolikrat[trasa] > 3)
+        if (trasa->GetLomy().empty())
             continue;
+        if (++kolikrat[trasa] > 3) {
+            odlozene.erase(std::remove(odlozene.begin(), odlozene.end(), trasa), odlozene.end());
+            odlozene.push_back(trasa);
+            continue;
+        }
         std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
         // What the caller changed before this route's own pass counts as changed by it.
         if (trasa == &prvni && kolikrat[trasa] == 1)
@@ -515,6 +523,8 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                         ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
                         fronta.push_back(t);
     }
+    for (CVyxTrasa* trasa : odlozene)
+        PrepocitejTerenyTrasy(*trasa, vrstva);
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()
