@@ -31,6 +31,31 @@ protected:
         closeModel();
         return VyberText(point, picked, repeat);
     }
+    // An attribute definition of a block (flags 1: hidden).
+    void attributeDefinition(cad::BlockTableRecord* b, const wchar_t* tag, const wchar_t* preset,
+                             const cad::Point3d& at, int flags = 0)
+    {
+        auto a = std::make_unique<cad::AttributeDefinition>();
+        a->setTag(tag);
+        if (preset)
+            a->setTextString(preset);
+        if (flags)
+            a->setAttributeFlags(flags);
+        a->setPosition(at);
+        a->setHeight(2.0);
+        add(std::move(a), b);
+    }
+    // A reference of the block at (100, 50) on layer 0 with the attribute's value.
+    cad::ObjectId reference(cad::ObjectId block, const wchar_t* tag, const wchar_t* value)
+    {
+        ParametryBloku p;
+        p.Blok = block;
+        p.Hladina = db().layerZero();
+        p.Vlozeni = P(100, 50);
+        p.Atributy[tag] = {value, false, -1, -1};
+        cad::BlockReference* r = nullptr;
+        return VytvorReferenciBloku(r, p, model(), true, false);
+    }
     cad::Point2d point;
     std::wstring picked;
 };
@@ -310,23 +335,10 @@ TEST_F(Picking, APolylineSegmentComesBackAsALineWithItsPolyline)
 // definition under it (with a default text, hidden in a reference) is not what was picked.
 TEST_F(Picking, AClickOnAnAttributeOfAReferenceGivesTheAttribute)
 {
-    const cad::ObjectId block = makeBlock(L"KOTA", [](cad::BlockTableRecord* b) {
-        auto a = std::make_unique<cad::AttributeDefinition>();
-        a->setTag(L"VYSKA");
-        a->setTextString(L"0,00");
-        a->setPosition(P(1, 2));
-        a->setHeight(2.0);
-        cad::AttributeDefinition* p = a.get();
-        b->appendEntity(std::move(a));
-        p->close();
+    const cad::ObjectId block = makeBlock(L"KOTA", [&](cad::BlockTableRecord* b) {
+        attributeDefinition(b, L"VYSKA", L"0,00", P(1, 2));
     });
-    ParametryBloku p;
-    p.Blok = block;
-    p.Hladina = db().layerZero();
-    p.Vlozeni = P(100, 50);
-    p.Atributy[L"VYSKA"] = {L"250,75", false, -1, -1};
-    cad::BlockReference* r = nullptr;
-    VytvorReferenciBloku(r, p, model(), true, false);
+    reference(block, L"VYSKA", L"250,75");
     closeModel();
     host->editor().script().point(102, 53);
     EXPECT_EQ(VyberText(point, picked, false), VYBER_NORMAL) << output();
@@ -340,22 +352,9 @@ TEST_F(Picking, AClickBesideAHiddenAttributeGivesTheTextShown)
 {
     const cad::ObjectId block = makeBlock(L"STUDNA", [&](cad::BlockTableRecord* b) {
         text(L"248,5", P(1, 2), b);
-        auto a = std::make_unique<cad::AttributeDefinition>();
-        a->setTag(L"KLIC");
-        a->setAttributeFlags(1);
-        a->setPosition(P(1, 4.3));
-        a->setHeight(2.0);
-        cad::AttributeDefinition* p = a.get();
-        b->appendEntity(std::move(a));
-        p->close();
+        attributeDefinition(b, L"KLIC", nullptr, P(1, 4.3), 1);
     });
-    ParametryBloku p;
-    p.Blok = block;
-    p.Hladina = db().layerZero();
-    p.Vlozeni = P(100, 50);
-    p.Atributy[L"KLIC"] = {L"123456789", false, -1, -1};
-    cad::BlockReference* r = nullptr;
-    const cad::ObjectId ref = VytvorReferenciBloku(r, p, model(), true, false);
+    const cad::ObjectId ref = reference(block, L"KLIC", L"123456789");
     closeModel();
     const auto* reference = peek<cad::BlockReference>(ref);
     ASSERT_NE(reference, nullptr);

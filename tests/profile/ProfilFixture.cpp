@@ -5,7 +5,10 @@
 #include "_Spolecny/CVyxCmd.h"
 #include "_Spolecny/CVyxDWG.h"
 
+#include "os/Archive.h"
 #include "ui/Prompter.h"
+
+#include <string>
 
 namespace proftest {
 
@@ -235,6 +238,18 @@ std::vector<Kus> ProfilTest::naHladine(const std::vector<Kus>& v, const std::wst
         if (k.hladina == hladina && (druh.empty() || k.druh == druh))
             w.push_back(k);
     return w;
+}
+
+void ProfilTest::ulozANactiZnovu()
+{
+    os::Archive zapis(os::Archive::Mode::Store);
+    projekt->Serialize(zapis);
+    const std::string data = zapis.memory();
+    ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
+    projekt->ClearModified(0xFFFFFFFF);
+    projekt->VymazProjekt();
+    os::Archive cteni(os::Archive::Mode::Load, data);
+    projekt->Serialize(cteni);
 }
 
 void ProfilTest::nakresli(CVyxTrasa* t, bool prekreslit)

@@ -69,6 +69,9 @@ protected:
     static std::vector<Kus> texty(const std::vector<Kus>& v, const std::wstring& text);
     static std::vector<Kus> naHladine(const std::vector<Kus>& v, const std::wstring& hladina,
                                       const std::wstring& druh = L"");
+    // The project saved to memory and read back, as an open in the same drawing reads it;
+    // the model's pointers held before are gone.
+    void ulozANactiZnovu();
     // Draws the route as the grade-line page does: a fresh action, forced.
     void nakresli(CVyxTrasa* t, bool prekreslit = true);
     // Draws the route's profile placed at (0, y) with the flags, the length scale and the

@@ -800,16 +800,7 @@ TEST_F(ProfilTest, ARouteReadCountsAsDrawnOnlyWhenTheDrawingHoldsItsProfile)
     nakresli(a);
     ASSERT_TRUE(a->IsRezVykreslen());
     ASSERT_FALSE(r->IsRezVykreslen());
-    os::Archive zapis(os::Archive::Mode::Store);
-    projekt->Serialize(zapis);
-    const std::string data = zapis.memory();
-    {
-        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
-        projekt->ClearModified(0xFFFFFFFF);
-        projekt->VymazProjekt();
-        os::Archive cteni(os::Archive::Mode::Load, data);
-        projekt->Serialize(cteni);
-    }
+    ulozANactiZnovu();
     auto* nacteneStoky = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka"));
     auto* nacteneVody = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Voda"));
     ASSERT_TRUE(nacteneStoky && nacteneVody);
@@ -840,16 +831,7 @@ TEST_F(ProfilTest, AProfileErasedBeforeTheProjectIsOpenedStaysErased)
     a->SmazRez();
     ASSERT_FALSE(a->IsRezVykreslen());
     ASSERT_TRUE(blok.isErased());
-    os::Archive zapis(os::Archive::Mode::Store);
-    projekt->Serialize(zapis);
-    const std::string data = zapis.memory();
-    {
-        ui::ScriptedPrompter tichy([](const ui::Question&) { return ui::Answer{ui::IdOk, false}; });
-        projekt->ClearModified(0xFFFFFFFF);
-        projekt->VymazProjekt();
-        os::Archive cteni(os::Archive::Mode::Load, data);
-        projekt->Serialize(cteni);
-    }
+    ulozANactiZnovu();
     auto* nacteneStoky = dynamic_cast<CVyxSit*>(projekt->NajdiPotomka(L"Stoka"));
     ASSERT_NE(nacteneStoky, nullptr);
     a = dynamic_cast<CVyxTrasa*>(nacteneStoky->NajdiPotomka(L"Stoka A"));
