@@ -155,6 +155,14 @@ protected:
         return e && e->isVisible() && e->hasFocus() ? e : nullptr;
     }
 
+    // The cell's text replaced by typing, as a person does: all selected, deleted, typed.
+    static void prepis(QLineEdit* e, const QString& text)
+    {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        vxtest::typeText(e, text);
+    }
+
     const CVyxObj* bod(int i)
     {
         if (i < 3)
@@ -299,9 +307,7 @@ TEST_P(CellsOfThePagesTest, ATextTypedAndNotConfirmedIsSavedWhenTheDialogIsClose
         CVyxTabsTreeDialog& s = otevri(d, b.stranka);
         QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
         ASSERT_NE(e, nullptr) << "no edit opened";
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        vxtest::typeText(e, QString::fromUtf8(b.text));
+        prepis(e, QString::fromUtf8(b.text));
         zavriSUlozenim(d, [&] {
             if (ctrlEnter)
                 QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
@@ -412,9 +418,7 @@ TEST_P(RetypedHeightTest, TheShownHeightTypedAgainIsOfferedForSaving)
         ASSERT_NE(e, nullptr) << "no edit opened";
         const QString ukazana = e->text();
         ASSERT_EQ(ukazana, QStringLiteral("252.51"));
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        vxtest::typeText(e, ukazana);
+        prepis(e, ukazana);
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(objekt->GetPriznakTerenu(1), TER_UZIVATEL);
@@ -480,9 +484,7 @@ TEST_P(CommittedByAClickTest, TheValueGoesToTheEditedRowNotToTheClickedOne)
         CVyxTabsTreeDialog& s = otevri(d, b.stranka);
         QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
         ASSERT_NE(e, nullptr) << "no edit opened";
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        vxtest::typeText(e, text);
+        prepis(e, text);
         klikniNaRadek(s, jiny);
         EXPECT_FALSE(e->isVisible()) << "the edit is still open";
         EXPECT_TRUE(projekt().MaNeulozeneZmeny());
@@ -544,9 +546,7 @@ TEST_P(CancelledCellTest, EscapeAfterTypingLeavesTheModelAsItWas)
         CVyxTabsTreeDialog& s = otevri(d, b.stranka);
         QLineEdit* e = otevriBunku(s, bod(b.bod), b.sloupec);
         ASSERT_NE(e, nullptr) << "no edit opened";
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        vxtest::typeText(e, QString::fromUtf8(b.text));
+        prepis(e, QString::fromUtf8(b.text));
         QTest::keyClick(e, Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_FALSE(e->isVisible()) << "the edit is still open";

@@ -657,6 +657,33 @@ TEST_F(MainDlg, RenamingInTheTreeRefusesATakenName)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+namespace {
+
+// A slow second click on the selected row's name opens its in-place editor; the new name
+// typed over the old one, not confirmed. The editor, still open.
+QLineEdit* prepisNazevVybrane(M& d, const QString& text)
+{
+    const unsigned p = d.StromCtrl().GetSelectedItem();
+    treelist::Rect r;
+    r.left = static_cast<int>(p);
+    if (!d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r)) {
+        ADD_FAILURE() << "the selected row has no rectangle";
+        return nullptr;
+    }
+    QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
+    auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+    if (!e || !e->isVisible()) {
+        ADD_FAILURE() << "no editor opened on the name";
+        return nullptr;
+    }
+    e->selectAll();
+    vxtest::typeText(e, text);
+    return e;
+}
+
+} // namespace
+
 // A name typed over a route and left by a click on another route renames the route it was
 // typed over (its place in the order follows the name); the clicked route keeps its name and
 // is the one selected, and the project is offered for saving.
@@ -667,17 +694,8 @@ TEST_F(MainDlg, ARenameLeftByAClickOnAnotherRouteRenamesTheEditedOne)
     CVyxTrasa* b = trasa(s, L"Stoka B");
     spustVC([&](M& d) {
         klikniVeStromu(d, a);
-        const unsigned p = d.StromCtrl().GetSelectedItem();
-        treelist::Rect r;
-        r.left = static_cast<int>(p);
-        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
-        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
-        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
+        QLineEdit* e = prepisNazevVybrane(d, QStringLiteral("Stoka Č"));
         ASSERT_NE(e, nullptr);
-        ASSERT_TRUE(e->isVisible());
-        e->selectAll();
-        vxtest::typeText(e, QStringLiteral("Stoka Č"));
         klikniVeStromu(d, b);
         EXPECT_FALSE(e->isVisible());
         EXPECT_EQ(a->GetNazev(), L"Stoka Č");
@@ -2632,29 +2650,17 @@ TEST_F(MainDlg, ANameLeftByAClickOnAnotherItemRenamesTheEditedItem)
 {
     CVyxSit* s = kanalizace();
     projekt().ClearModified(0xFFFFFFFF);
-    auto upravuj = [](M& d, const QString& text) {
-        const unsigned p = d.StromCtrl().GetSelectedItem();
-        treelist::Rect r;
-        r.left = static_cast<int>(p);
-        ASSERT_TRUE(d.Strom()->Send(treelist::TVM_GETITEMRECT, 1, &r));
-        QTest::mouseClick(d.Strom()->Viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(r.left + 4, (r.top + r.bottom) / 2), 800);
-        auto* e = qobject_cast<QLineEdit*>(d.Strom()->Editor());
-        ASSERT_NE(e, nullptr);
-        e->selectAll();
-        vxtest::typeText(e, text);
-    };
     spustVC([&](M& d) {
         CVyxTrasa* a = trasa(s, L"Stoka A");
         CVyxTrasa* b = trasa(s, L"Stoka B");
         klikniVeStromu(d, a);
-        upravuj(d, QStringLiteral("Stoka Horní"));
+        ASSERT_NE(prepisNazevVybrane(d, QStringLiteral("Stoka Horní")), nullptr);
         klikniVeStromu(d, b);
         EXPECT_EQ(a->GetNazev(), L"Stoka Horní");
         EXPECT_EQ(b->GetNazev(), L"Stoka B");
         EXPECT_EQ(d.Vyber().Aktualni(), b);
 
-        upravuj(d, QStringLiteral("Stoka Horní"));
+        ASSERT_NE(prepisNazevVybrane(d, QStringLiteral("Stoka Horní")), nullptr);
         prompter.answer(ui::IdOk, false, L"Název musí být unikátní v rámci jedná sítě - tento již existuje !!");
         klikniVeStromu(d, a);
         EXPECT_EQ(a->GetNazev(), L"Stoka Horní");

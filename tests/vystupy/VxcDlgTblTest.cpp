@@ -150,18 +150,28 @@ protected:
         QCoreApplication::processEvents();
         return w->Editor();
     }
-    // A text typed into the cell's editor (an edit or an editable combo), then Enter.
-    static void napisDoBunky(TreeListWidget* w, unsigned radek, int sloupec, const QString& text)
+    // A text typed over the cell's text in its editor (an edit or an editable combo), not
+    // confirmed: the edit typed into, or null when no editor opened.
+    static QLineEdit* prepisBunku(TreeListWidget* w, unsigned radek, int sloupec, const QString& text)
     {
         QWidget* editor = otevriEditor(w, radek, sloupec);
-        ASSERT_NE(editor, nullptr);
         QLineEdit* e = qobject_cast<QLineEdit*>(editor);
         if (auto* c = qobject_cast<QComboBox*>(editor))
             e = c->lineEdit();
-        ASSERT_NE(e, nullptr);
+        if (!e) {
+            ADD_FAILURE() << "no editor opened in the cell";
+            return nullptr;
+        }
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         vxtest::typeText(e, text);
+        return e;
+    }
+    // A text typed into the cell's editor, then Enter.
+    static void napisDoBunky(TreeListWidget* w, unsigned radek, int sloupec, const QString& text)
+    {
+        QLineEdit* e = prepisBunku(w, radek, sloupec, text);
+        ASSERT_NE(e, nullptr);
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
@@ -940,11 +950,7 @@ TEST_F(TablesPageTest, TextsDialogEscAndAClickElsewhereInAnOpenEditor)
             auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
             napisDoBunky(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0, QStringLiteral("tráva"));
             auto otevri = [&](const wchar_t* text, const QString& novy) {
-                auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(text)), 0));
-                ASSERT_NE(e, nullptr);
-                e->selectAll();
-                QTest::keyClick(e, Qt::Key_Delete);
-                vxtest::typeText(e, novy);
+                ASSERT_NE(prepisBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(text)), 0, novy), nullptr);
             };
             otevri(L"tráva", QStringLiteral("mech"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -975,11 +981,8 @@ TEST_F(TablesPageTest, TextsDialogARenameLeftByAClickKeepsTheClickedRowSelected)
         bool otevreno = false;
         dialogy[P::IDD] = [&](ui::Dialog& u) {
             auto& dlg = static_cast<CVxcDlgTblPopisy&>(u);
-            auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0));
-            ASSERT_NE(e, nullptr);
-            e->selectAll();
-            QTest::keyClick(e, Qt::Key_Delete);
-            vxtest::typeText(e, QStringLiteral("beton"));
+            ASSERT_NE(prepisBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"zeleň")), 0, QStringLiteral("beton")),
+                      nullptr);
             klikniNaBunku(dlg.Seznam(0), dlg.Radek(0, dlg.Kopie(0).Najdi(L"dlažba")), 0);
             QCoreApplication::processEvents();
             EXPECT_EQ(texty(dlg.Kopie(0)), (std::vector<std::wstring>{L"asfalt", L"beton", L"dlažba"}));
@@ -1011,11 +1014,8 @@ TEST_F(TablesPageTest, TextsDialogParcelCellsLeftByAClickGoToTheirParcel)
             const int32_t vymera5 = p5->GetVymera();
             STblItem* const obec5 = p5->GetObec();
 
-            auto* e = qobject_cast<QLineEdit*>(otevriEditor(dlg.Seznam(1), dlg.Radek(1, p1301), 2));
+            QLineEdit* e = prepisBunku(dlg.Seznam(1), dlg.Radek(1, p1301), 2, QStringLiteral("12,7"));
             ASSERT_NE(e, nullptr);
-            e->selectAll();
-            QTest::keyClick(e, Qt::Key_Delete);
-            vxtest::typeText(e, QStringLiteral("12,7"));
             klikniNaBunku(dlg.Seznam(1), dlg.Radek(1, p5), 0);
             EXPECT_FALSE(e->isVisible());
             EXPECT_EQ(p1301->GetVymera(), 12);

@@ -177,18 +177,27 @@ int PocetSloupcu(TreeListWidget* strom)
     return std::max(1, static_cast<int>(strom->Send(TLM_GETCOLUMNCOUNT, 0, 0)));
 }
 
-bool KlikniNaRadek(TreeListWidget* strom, unsigned radek, int sloupec, Qt::MouseButton tlacitko,
-                   Qt::KeyboardModifiers mod, bool dvakrat)
+namespace {
+
+// The row scrolled into view first, as a person scrolls to it; then its rectangle of the
+// kind `kde` asks for (TVM_GETITEMRECT). False where the row is none or not shown.
+bool ObdelnikRadku(TreeListWidget* strom, unsigned radek, WParam kde, Rect& r)
 {
     if (!strom || radek == 0)
         return false;
-    // Scrolled into view first, as a person scrolls to a row.
     strom->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(radek));
     Dokonci();
-    Rect r;
     r.left = static_cast<int>(radek);
-    const WParam kde = sloupec > 0 ? (0x80u | (unsigned(sloupec) << 24)) : 1;
-    if (!strom->Send(TVM_GETITEMRECT, kde, &r) || r.bottom <= r.top)
+    return strom->Send(TVM_GETITEMRECT, kde, &r) && r.bottom > r.top;
+}
+
+} // namespace
+
+bool KlikniNaRadek(TreeListWidget* strom, unsigned radek, int sloupec, Qt::MouseButton tlacitko,
+                   Qt::KeyboardModifiers mod, bool dvakrat)
+{
+    Rect r;
+    if (!ObdelnikRadku(strom, radek, sloupec > 0 ? (0x80u | (unsigned(sloupec) << 24)) : 1, r))
         return false;
     const QPoint bod(sloupec > 0 ? (r.left + r.right) / 2 : r.left + 3, (r.top + r.bottom) / 2);
     if (!strom->Viewport()->rect().contains(bod))
@@ -199,13 +208,8 @@ bool KlikniNaRadek(TreeListWidget* strom, unsigned radek, int sloupec, Qt::Mouse
 
 bool KlikniNaTlacitkoRozbaleni(TreeListWidget* strom, unsigned radek, Qt::KeyboardModifiers mod)
 {
-    if (!strom || radek == 0)
-        return false;
-    strom->Send(TVM_ENSUREVISIBLE, 0, static_cast<LParam>(radek));
-    Dokonci();
     Rect r;
-    r.left = static_cast<int>(radek);
-    if (!strom->Send(TVM_GETITEMRECT, 0, &r) || r.bottom <= r.top)
+    if (!ObdelnikRadku(strom, radek, 0, r))
         return false;
     // The button lies in the row's indentation, left of its text.
     const int y = (r.top + r.bottom) / 2;
