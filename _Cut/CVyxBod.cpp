@@ -584,12 +584,10 @@ int PrevezmiVyskyUzivatele(CVyxBod& cil, const CVyxBod& zdroj, const wchar_t* co
 
 } // namespace
 
-int CVyxBod::PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene)
+void CVyxBod::PrevezmiPopisAKovani(CVyxBod& jiny, std::vector<std::wstring>& zahozene)
 {
     if (&jiny == this)
-        return 0;
-    const int prevzate = PrevezmiVyskyUzivatele(*this, jiny, L"výška terénu", zahozene);
-
+        return;
     const std::wstring& popis = jiny.GetPopis();
     if (!popis.empty()) {
         if (GetPopis().empty())
@@ -618,6 +616,14 @@ int CVyxBod::PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& za
             }
         }
     }
+}
+
+int CVyxBod::PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene)
+{
+    if (&jiny == this)
+        return 0;
+    const int prevzate = PrevezmiVyskyUzivatele(*this, jiny, L"výška terénu", zahozene);
+    PrevezmiPopisAKovani(jiny, zahozene);
 
     if (CVyxDruhyTerBod* druhy = jiny.m_pDruhyTerBod) {
         // The dialogs give no route end a second terrain point: there is no section beyond it.
@@ -649,6 +655,11 @@ void CVyxBod::SlucBod(CVyxBod& jiny)
     if (JeDruhu(ccLomBod) && jiny.JeDruhu(ccLomBod))
         static_cast<CVyxLomBod*>(this)->PrevezmiSachtu(static_cast<CVyxLomBod&>(jiny), zahozene);
     PrevezmiUdajeUzivatele(jiny, zahozene);
+    OznamZahozene(jiny, zahozene);
+}
+
+void CVyxBod::OznamZahozene(const CVyxBod& jiny, const std::vector<std::wstring>& zahozene) const
+{
     if (zahozene.empty())
         return;
     std::wstring seznam;

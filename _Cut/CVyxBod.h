@@ -200,6 +200,11 @@ public:
     // other's is named in `zahozene` (for the command line); the gate valves of both stay.
     // The layers whose typed height this point took come back as bits 1 << layer.
     int PrevezmiUdajeUzivatele(CVyxBod& jiny, std::vector<std::wstring>& zahozene);
+    // Of those, the note and the fittings alone (a point passed over keeps its heights at
+    // its place).
+    void PrevezmiPopisAKovani(CVyxBod& jiny, std::vector<std::wstring>& zahozene);
+    // Names on the command line what of `jiny`, merged into this point, had to be dropped.
+    void OznamZahozene(const CVyxBod& jiny, const std::vector<std::wstring>& zahozene) const;
     // Another point merges into this one and the caller deletes it afterwards: its
     // connections, casings and crossings, and what the user made at it
     // (PrevezmiUdajeUzivatele, and a break point's manhole into a break point); the

@@ -502,6 +502,10 @@ void CVyxUsek::PrevedNaLom(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* l
     // the connections' first points with it.
     bod->PosunPripojky(p);
     lom->PrevezmiPripojky(bod);
+    // Its note and fittings too: they went with the point without a word.
+    std::vector<std::wstring> zahozene;
+    lom->PrevezmiPopisAKovani(*bod, zahozene);
+    lom->OznamZahozene(*bod, zahozene);
 }
 
 void CVyxUsek::OznamPrevzeti(const std::vector<CVyxTerBod*>& body, const cad::Point2d& p, CVyxLomBod* lom) const
@@ -511,8 +515,8 @@ void CVyxUsek::OznamPrevzeti(const std::vector<CVyxTerBod*>& body, const cad::Po
             continue;
         const CVyxTrasa* trasa = lom->GetTrasa();
         TiskniNaPrikazovyRadek(FormatujSDvemaTexty(
-            L"\nTerénní body trasy %ls, přes které byl posunut lomový bod %ls, byly zrušeny; jejich přípojky a "
-            L"chráničky převzal tento lomový bod, zkontrolujte je.",
+            L"\nTerénní body trasy %ls, přes které byl posunut lomový bod %ls, byly zrušeny; jejich přípojky, "
+            L"chráničky, poznámky a armatury převzal tento lomový bod, zkontrolujte je.",
             trasa ? trasa->GetName() : L"", lom->GetName()));
         return;
     }

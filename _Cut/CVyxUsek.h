@@ -306,8 +306,8 @@ private:
     // A point at the position merges into the break point (CVyxBod::SlucBod: connections,
     // crossings and what the user made at it taken over) and is deleted; true then.
     bool SlucBodDoLomu(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);
-    // A point the break point passes over on its way to P: merged at P, else its links go
-    // to the break point (the connections' first points moved to P).
+    // A point the break point passes over on its way to P: merged at P, else its links, note
+    // and fittings go to the break point (the connections' first points moved to P).
     void PrevedNaLom(CVyxTerBod* bod, const cad::Point2d& p, CVyxLomBod* lom);
     // Says on the command line that passed-over points the user made are gone.
     void OznamPrevzeti(const std::vector<CVyxTerBod*>& body, const cad::Point2d& p, CVyxLomBod* lom) const;

@@ -1169,6 +1169,50 @@ TEST_F(PresunBodu, AMoveAlongTheLineALittleAsidePassesOverTerrainPoints)
     }
 }
 
+// A route's end moved along its line over a terrain point the user gave a fitting and a
+// note: the end takes them where it has none of its own (its own stays, the other one named
+// on the command line), as it takes the point's connections. They went with the point, the
+// command line naming only its connections and casings.
+TEST_F(PresunBodu, AnEndMovedOverATerrainPointTakesItsFittingAndNote)
+{
+    struct Pripad {
+        const char* co;
+        int vlastni;                 // the end's own fitting before, ARMATURA_NIC for none
+        int armatura;                // the end's fitting afterwards
+        const wchar_t* popis;        // the end's note afterwards
+        bool zahozeno;               // the passed point's fitting and note named as dropped
+    };
+    const Pripad pripady[] = {
+        {"an end without its own", ARMATURA_NIC, ARMATURA_VZDUSNIK, L"studna", false},
+        {"an end with a fitting and note of its own", ARMATURA_KALNIK, ARMATURA_KALNIK, L"šachta", true},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.co);
+        SetUp();
+        CVyxKovani* k = t4->VytvorKovani();
+        k->m_nArmatura = uint32_t(ARMATURA_VZDUSNIK);
+        k->m_bSoupeZa = true;
+        t4->NastavPopis(L"studna");
+        if (p.vlastni != ARMATURA_NIC) {
+            a0->VytvorKovani()->m_nArmatura = uint32_t(p.vlastni);
+            a0->NastavPopis(L"šachta");
+        }
+        host.commandLine().clear();
+
+        ASSERT_TRUE(a0->Posun({6, 0}));
+        EXPECT_EQ(xBodu(a0->GetVlastniUsek()), (std::vector<double>{8}));
+        ASSERT_NE(a0->GetKovani(), nullptr);
+        EXPECT_EQ(a0->GetKovani()->m_nArmatura, uint32_t(p.armatura));
+        EXPECT_TRUE(a0->GetKovani()->m_bSoupeZa);
+        EXPECT_EQ(a0->GetPopis(), p.popis);
+        const std::wstring radek = host.commandLine().text();
+        EXPECT_EQ(radek.find(L"tyto údaje sloučeného bodu byly zrušeny: popis \u201Estudna\u201C, armatura.") !=
+                      std::wstring::npos,
+                  p.zahozeno)
+            << os::toUtf8(radek);
+    }
+}
+
 // A route that turns back on itself at a point: moved towards where it came from, the point
 // shortens both sections, and each keeps its own terrain points; those it passes over go to
 // it as at a route's end. Handed from one section to the other as on a straight line, they

@@ -28,6 +28,7 @@
 #include "_Cut/CVyxXSiteVykres.h"
 #include "_Cut/OrdevoImport.h"
 #include "_Cut/PopisySituace.h"
+#include "_Cut/VyxCutPomocne.h"
 #include "_Cut/VyxCsv.h"
 #include "_Spolecny/CVyxFunkce.h"
 #include "_Spolecny/CVyxLine.h"
@@ -56,6 +57,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <optional>
 #include <limits>
 #include <regex>
 #include <set>
@@ -2631,6 +2633,110 @@ std::size_t SlouceneKovani(const CVyxLomBod* konec, const CVyxUsek* usek)
     return pred - std::min(pred, po + slovem);
 }
 
+// The fittings that become one where an inner break point goes: the terrain points of the
+// sections around it are laid onto the course from the previous point to the next one, and
+// one laid at a break point or at another terrain point merges into it by the rule of any
+// merge (gate valves OR-ed on each side, a valve where no pipe lies on none, a fitting alike
+// with the keeping point's one with it; an unlike one goes only with a word). Known after
+// the removal: the points that went are those no section holds any more, each merged into
+// the point nearest to where it was laid.
+class KovaniVnitrnihoLomu {
+public:
+    explicit KovaniVnitrnihoLomu(const CVyxLomBod* b) : m_pPredchozi(b->GetPredchozi()), m_pDalsi(b->GetDalsi())
+    {
+        if (!m_pPredchozi || !m_pDalsi)
+            return;
+        const cad::Point2d a = m_pPredchozi->GetPoloha(), stred = b->GetPoloha(), c = m_pDalsi->GetPoloha();
+        m_dDelka = a.distanceTo(stred) + stred.distanceTo(c);
+        for (const CVyxBod* bod : {static_cast<const CVyxBod*>(m_pPredchozi), static_cast<const CVyxBod*>(m_pDalsi)})
+            if (const CVyxKovani* k = bod->GetKovani())
+                m_Pred[bod] = *k;
+        const auto zvedni = [this](const CVyxUsek* usek, const cad::Point2d& pocatek, double od) {
+            if (usek)
+                for (const CVyxTerBod* tb : usek->GetBody())
+                    if (const CVyxKovani* k = tb->GetKovani()) {
+                        m_Pred[tb] = *k;
+                        m_Body.push_back({tb, od + pocatek.distanceTo(tb->GetPoloha()), tb->GetPoloha()});
+                    }
+        };
+        zvedni(m_pPredchozi->GetVlastniUsek(), a, 0.0);
+        zvedni(b->GetVlastniUsek(), stred, a.distanceTo(stred));
+    }
+
+    std::size_t Sloucene() const
+    {
+        if (!m_pPredchozi || !m_pDalsi || m_Body.empty())
+            return 0;
+        // The points there now: the two break points and the terrain points of the section
+        // between them.
+        std::vector<const CVyxBod*> ted{m_pPredchozi, m_pDalsi};
+        if (const CVyxUsek* usek = m_pPredchozi->GetVlastniUsek())
+            for (const CVyxTerBod* tb : usek->GetBody())
+                ted.push_back(tb);
+        const cad::Point2d a = m_pPredchozi->GetPoloha(), c = m_pDalsi->GetPoloha();
+        const double delka = a.distanceTo(c);
+        const double tol = ToleranceBodu().equalPoint;
+        std::map<const CVyxBod*, std::vector<const Bod*>> skupiny;
+        for (const Bod& bod : m_Body) {
+            if (std::find(ted.begin(), ted.end(), bod.bod) != ted.end() && bod.bod->GetKovani())
+                continue;
+            // Where it was laid: where it stood when that lies on the new course, else at its
+            // share of the old one.
+            cad::Point2d poloha = bod.poloha;
+            const cad::Vector2d ac = c - a, ap = bod.poloha - a;
+            const bool naPrimce = delka > tol && std::fabs(ac.cross(ap)) <= tol * delka && ac.dot(ap) >= 0.0 &&
+                                  ac.dot(ap) <= delka * delka;
+            if (!naPrimce)
+                poloha = a + ac * (m_dDelka > 0.0 ? std::clamp(bod.staniceni / m_dDelka, 0.0, 1.0) : 0.0);
+            const CVyxBod* kam = *std::min_element(ted.begin(), ted.end(), [&poloha](const CVyxBod* x, const CVyxBod* y) {
+                return x->GetPoloha().distanceTo(poloha) < y->GetPoloha().distanceTo(poloha);
+            });
+            skupiny[kam].push_back(&bod);
+        }
+        const auto pocet = [](const CVyxKovani& k, bool pred, bool za) {
+            return std::size_t(k.m_nArmatura != ARMATURA_NIC) + std::size_t(k.m_bSoupePred && pred) +
+                   std::size_t(k.m_bSoupeZa && za);
+        };
+        std::size_t sloucene = 0;
+        for (auto& [kam, body] : skupiny) {
+            std::stable_sort(body.begin(), body.end(), [](const Bod* x, const Bod* y) { return x->staniceni < y->staniceni; });
+            const auto* lom = kam->JeDruhu(ccLomBod) ? static_cast<const CVyxLomBod*>(kam) : nullptr;
+            const bool pred = !lom || lom->GetPredchozi(), za = !lom || lom->GetVlastniUsek();
+            CVyxKovani stav;
+            if (auto it = m_Pred.find(kam); it != m_Pred.end())
+                stav = it->second;
+            std::size_t puvodne = pocet(stav, pred, za), slovem = 0;
+            for (const Bod* bod : body) {
+                const CVyxKovani& k = m_Pred.at(bod->bod);
+                puvodne += pocet(k, true, true);
+                stav.m_bSoupePred = stav.m_bSoupePred || k.m_bSoupePred;
+                stav.m_bSoupeZa = stav.m_bSoupeZa || k.m_bSoupeZa;
+                if (stav.m_nArmatura == ARMATURA_NIC && stav.m_strPopis.empty()) {
+                    stav.m_nArmatura = k.m_nArmatura;
+                    stav.m_strPopis = k.m_strPopis;
+                } else if ((k.m_nArmatura != ARMATURA_NIC || !k.m_strPopis.empty()) &&
+                           (k.m_nArmatura != stav.m_nArmatura || k.m_strPopis != stav.m_strPopis)) {
+                    slovem += k.m_nArmatura != ARMATURA_NIC;
+                }
+            }
+            sloucene += puvodne - std::min(puvodne, pocet(stav, pred, za) + slovem);
+        }
+        return sloucene;
+    }
+
+private:
+    struct Bod {
+        const CVyxBod* bod;   // compared only: it may be gone
+        double staniceni;
+        cad::Point2d poloha;
+    };
+    const CVyxLomBod* m_pPredchozi;
+    const CVyxLomBod* m_pDalsi;
+    double m_dDelka = 0.0;
+    std::vector<Bod> m_Body;
+    std::map<const CVyxBod*, CVyxKovani> m_Pred;
+};
+
 // A break point removed with "Vymaž uzel", picked in the drawing.
 void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
 {
@@ -2670,12 +2776,19 @@ void VymazLomVybrany(Svet& s, CVyxLomBod* b, const char* operace)
         // The terrain points of both sections merge into the previous point there.
         hlidac.m_nPoznamkyCile = StejnePoznamky(b->GetPredchozi(), {b->GetPredchozi()->GetVlastniUsek(), b->GetVlastniUsek()});
     }
+    std::optional<KovaniVnitrnihoLomu> vnitrni;
+    if (b->GetPredchozi() && b->GetDalsi())
+        vnitrni.emplace(b);
     {
         VybranaMista mista(s, {b->GetPoloha()});
         CVyxVEditoru editor(0, false);
         CVyxLomBod* uzel = b;
         t->VymazLom(uzel);
     }
+    // Seed 7600011 of a 400-step run: a terrain point with a fitting and gate valves laid at
+    // the route's first point merged into it, its valve before it on no pipe.
+    if (vnitrni)
+        hlidac.m_nKovaniCile = vnitrni->Sloucene();
     hlidac.Zkontroluj(operace, cil);
 }
 

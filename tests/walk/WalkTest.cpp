@@ -2507,3 +2507,40 @@ TEST(WalkRegression, ARouteAnchoredOnARecordWrittenInTurnDerivesAgainFromItsLast
         {"smaz pripojku s udaji", 0xfd4682c2d920bd50ull},
     });
 }
+
+// A terrain point with a fitting and gate valves a few centimetres from a route's first
+// point, laid where it stood once the next point (a casing's end) went, merges into the
+// first point: its valve before it lies on no pipe there, as at a removed end
+// (seed 7600011 of a 400-step run, step 307).
+TEST(WalkRegression, ATerrainPointLaidOntoABreakPointMergesItsFittingsIntoIt)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xec45a2c40393597bull},
+        {"nova sit", 0xe04497c00d7ec2c3ull},
+        {"trasa s navratem", 0x19e3367cc58edeeaull},
+        {"rozdel trasu", 0xe1cb99493dc48286ull},
+        {"vytvor odbocku", 0x1b1286e34ca8b5aeull},
+        {"pridej chranicku", 0x5f1f26e7855760faull},
+        {"vymaz krajni lom", 0x5ca9e7bd0f11f29aull},
+        {"vymaz lom chranicky", 0x1ad2ef347f3c56dfull},
+    });
+}
+
+// A connection's first point moved along its line onto the new joint passes over a terrain
+// point with a fitting: the fitting went with the point, the command line naming only its
+// connections and casings (seed 7590028 of a 400-step run, step 43).
+TEST(WalkRegression, AConnectionsFirstPointMovedOverATerrainPointKeepsItsFitting)
+{
+    OcekavejBezNalezu({
+        {"pridej pripojku", 0xac2e660e9269523cull},
+        {"rozdel trasu", 0xee9b2662261266e7ull},
+        {"nova trasa", 0xe681313d08e1b0c3ull},
+        {"posun napojeni", 0x087869bb1f631931ull},
+        {"krizeni", 0x9705d9a729974fa1ull},
+        {"smaz sit", 0xe7b4cd20658f7eeeull},
+        {"vymaz krajni lom", 0xe6fa69c1274aad6eull},
+        {"obrat trasu", 0xe36644c19056405bull},
+        {"import", 0xb0f502aa854f036full},
+        {"posun napojeni s udaji", 0x503ce18e63032272ull},
+    });
+}
