@@ -2630,3 +2630,43 @@ TEST(WalkRegression, AMouthLetGoByItsRecipientOnAnOpenIsAFreeStart)
         {"obrat trasu", 0x3fcceb3c6d508a2dull},
     });
 }
+
+// A route whose derived heights at its ends were not what its interpolation gives there
+// (heights of a layer after its only typed one, left by other steps) reversed twice: the
+// reversal derives those stretches afresh, and the double-reversal check leaves such a
+// route alone (seed 7620008 of a 400-step run, step 344).
+TEST(WalkRegression, ARouteOffItsInterpolationAtItsEndsIsDerivedAfreshWhenReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"import", 0x258e744fd2092d58ull},
+        {"vyber trasy", 0xc493b523e6d2e153ull},
+        {"smaz pripojku", 0x71a1ba153bb3989full},
+        {"vymaz lom", 0x17b505ab6138c5eaull},
+        {"prejmenuj sit", 0x7b685a9d378d1ff9ull},
+        {"smaz sit", 0xe6d1078fa257bee9ull},
+        {"nova sit", 0xc4f85d835e6666e2ull},
+        {"smaz sit", 0xc62155f674ffc843ull},
+        {"smaz sit", 0x4f501561f4290af7ull},
+        {"nova sit", 0x5cb398575ad9fe0cull},
+        {"import", 0x07e9673ca2554220ull},
+        {"smaz sit", 0x6783112d1c80473bull},
+        {"pridej body trasy", 0xd0251aef68453d5full},
+        {"nova trasa", 0x492c175c2dc333bcull},
+        {"smaz sit", 0x56f5dd3b8c00a7f1ull},
+        {"trasa s navratem", 0x989b7085cb3e30eeull},
+        {"uloz jako", 0xd3d649b3f93bc741ull},
+        {"vymaz lom", 0x0be4849c954b8ddfull},
+        {"sluc", 0x2d4bd4a20a5d321cull},
+        {"smaz sit", 0x44479f1a2a7e5baaull},
+        {"smaz sit", 0xcf4a73bb2045ee4eull},
+        {"vloz lom", 0x02b0515e33fe0c3aull},
+        {"vyber trasy", 0x4efa754485caf88bull},
+        {"nova trasa", 0xd7306d6a08bea0c5ull},
+        {"regenerace", 0xc498c2c49022a98bull},
+        {"sluc", 0xa3e659e0e3ef42a9ull},
+        {"uloz", 0xb71c6e1838e2619aull},
+        {"novy projekt", 0x891c6bad02f23a25ull},
+        {"sluc", 0xb04f60a522574e41ull},
+        {"obrat trasu", 0xf0e91340a72e57fbull},
+    });
+}
