@@ -1333,7 +1333,11 @@ void CVyxLomBod::AktualizujVazby()
             usti->m_uPriznaky = (usti->m_uPriznaky & ~LOM_VOLNY_ZACATEK) | LOM_USTI;
             usti->m_dNiveleta = m_dNiveleta;
         } else if (!platne && usti->m_pRecipient == this) {
+            // A first point no longer a mouth is a free start, also where its own links
+            // were brought up to date before this point's.
             usti->m_uPriznaky &= ~LOM_USTI;
+            if (usti->IsPrvni() && !(usti->m_uPriznaky & LOM_ZACATEK))
+                usti->m_uPriznaky |= LOM_VOLNY_ZACATEK;
             usti->m_pRecipient = nullptr;
         }
     }

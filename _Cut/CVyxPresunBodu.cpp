@@ -460,11 +460,12 @@ CVyxTer* CVyxLomBod::ZadejNovouPolohu()
                 SetModified(ZMENA_BODU_TERENY);
         }
         // An interpolated height carried here is one of the old station: the route derives
-        // it again.
+        // it again, and it goes where the route has no anchor on a side of it (one another
+        // route derived on the record the point left).
         if (trasa)
             for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
                 if (priznaky[std::size_t(i)] == TER_INTERPOLACE)
-                    trasa->InterpolujTereny(i);
+                    trasa->PrepocitejTereny(i);
         // Heights the point brought to a record other routes stand on (a mouth, a
         // connection's joint, a crossing, another route's end) anchor those routes too:
         // each derives the layers whose height changed there again.

@@ -5,6 +5,7 @@
 #include "_Cut/CVyxTrasa.h"
 
 #include "_Base/VyxTitulek.h"
+#include "_Cut/CVyxBod.h"
 #include "_Cut/CVyxCut.h"
 #include "_Cut/CVyxHlavniDialog.h"
 #include "_Cut/CVyxKovani.h"
@@ -333,6 +334,34 @@ void navazPoObraceniPrijemce(RamecObraceni& r, bool obracen)
                    TITULEK_VYXCUT, ui::Buttons::Ok, ui::Icon::Information);
 }
 
+// The derived heights at the route's ends as its interpolation gives them: the old start's
+// derived height anchored the stretch up to the first typed height, and at the end it
+// anchors nothing, so what it derived past the last typed height goes; a new start with a
+// derived height anchors the stretch up to the first typed one. A record another point
+// stands on keeps its height both ways, so reversing twice gives the route back.
+void odvodKonceTerenu(CVyxTrasa* trasa)
+{
+    struct Sber : CVyxBaseUsek::fceBaseBod {
+        std::vector<CVyxBod*> body;
+        bool operator()(CVyxBod* bod) override
+        {
+            body.push_back(bod);
+            return true;
+        }
+    } sber;
+    trasa->ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    if (sber.body.empty())
+        return;
+    for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva) {
+        const auto pevny = [vrstva](const CVyxBod* b) { return (b->GetPriznakTerenu(vrstva) & TER_PEVNA) != 0; };
+        const auto prvni = std::find_if(sber.body.begin(), sber.body.end(), pevny);
+        if (!pevny(sber.body.back()))
+            trasa->PrepocitejTerenyKolem(sber.body.back(), vrstva);
+        if (prvni != sber.body.end())
+            trasa->PrepocitejTerenyKolem(*prvni, vrstva, true);
+    }
+}
+
 // The rest of one route's reversal: links, sections, terrain layers, numbering, stations,
 // interval lists, datum changes and casings.
 void dokonciObraceni(CVyxTrasa* trasa)
@@ -384,6 +413,7 @@ void dokonciObraceni(CVyxTrasa* trasa)
     trasa->PrecislujLomy(nullptr);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
+    odvodKonceTerenu(trasa);
 
     const double delka = trasa->GetKonecneStaniceni();
     for (auto& seznam : trasa->GetSeznamyUseku())

@@ -173,6 +173,27 @@ TEST_F(BodLink, MouthMovedAwayLosesItsRecipient)
     EXPECT_EQ(usti->GetPriznaky(), uint32_t(LOM_VOLNY_ZACATEK));
 }
 
+// The mouth's own links brought up to date first keep its recipient (the recipient still
+// lists it); the recipient's then let it go, and the first point is a free start. It was
+// left with no start flag at all, as an open of such a project left it, and a reversal
+// then gave it one.
+TEST_F(BodLink, MouthMovedAwayIsAFreeStartWhenItsOwnLinksComeFirst)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* hlavni = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}, {20, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{10, 0}, {10, 10}});
+    CVyxLomBod* odbocka = bod(hlavni, 1);
+    CVyxLomBod* usti = bod(b, 0);
+    odbocka->PridejOdbocku(usti);
+    usti->SetPoloha(cad::Point2d(11, 0));
+    usti->AktualizujVazby();
+    ASSERT_EQ(usti->GetRecipient(), odbocka);
+    odbocka->AktualizujVazby();
+    EXPECT_EQ(usti->GetRecipient(), nullptr);
+    EXPECT_EQ(usti->GetPriznaky() & LOM_ZACATEK, uint32_t(LOM_VOLNY_ZACATEK));
+    EXPECT_TRUE(odbocka->GetOdbocky().empty());
+}
+
 TEST_F(BodLink, DerivationLeavesLinksMadeElsewhere)
 {
     CVyxSit* s = sit(1);

@@ -1603,6 +1603,9 @@ TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeights)
     modeltest::FakeHlavniDialog dialog;
     CVyxTer* cil = projekt->GetTer(cad::Point2d(10, 5));
     cil->SetVyska(1, 95, TER_INTERPOLACE);
+    // Typed heights on either side: the interpolated one carried is derived again there.
+    a0->NastavTeren(1, 99, TER_UZIVATEL);
+    a2->NastavTeren(1, 99, TER_UZIVATEL);
 
     CVyxTer* ter = a1->GetTer();
     ter->SetVyska(0, 100, TER_UZIVATEL);
@@ -1660,6 +1663,33 @@ TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsTheHeightsTypedThere)
                          L"tyto výšky posunutého bodu byly zrušeny: výška terénu PT 251.00."),
               std::wstring::npos)
         << os::toUtf8(radek);
+}
+
+// A point past its route's last typed height holds there the height another route derives
+// on the record they share. Placed anew, it carries that height to the new place, where its
+// own route has no typed height after it: the height goes, and the other route keeps its
+// own. Only interpolated again, the point kept a height nothing of its route anchored.
+TEST_F(PresunBodu, NewPositionPickedInTheDrawingKeepsNoDerivedHeightWithoutAnAnchor)
+{
+    modeltest::FakeHlavniDialog dialog;
+    CVyxTrasa* jina = sLomy(trasa(s, L"J"), {{10, -10}, {10, 0}, {10, 10}});
+    ASSERT_EQ(bod(jina, 1)->GetTer(), a1->GetTer());
+    a0->NastavTeren(0, 250, TER_UZIVATEL);
+    bod(jina, 0)->NastavTeren(0, 249, TER_UZIVATEL);
+    bod(jina, 2)->NastavTeren(0, 251, TER_UZIVATEL);
+    jina->PrepocitejTereny(0);
+    a->PrepocitejTereny(0);
+    ASSERT_EQ(a1->GetPriznakTerenu(0), TER_INTERPOLACE);
+    ASSERT_DOUBLE_EQ(a1->GetVyskaTerenu(0), 250.0);
+
+    host.editor().script().point(10, 5);
+    ASSERT_NE(a1->ZadejNovouPolohu(), nullptr);
+    ASSERT_TRUE(stejne(a1->GetPoloha(), cad::Point2d(10, 5)));
+    EXPECT_EQ(a1->GetVyskaTerenu(0), NEZADANO);
+    EXPECT_EQ(a1->GetPriznakTerenu(0), TER_ZADNA);
+    EXPECT_DOUBLE_EQ(bod(jina, 1)->GetVyskaTerenu(0), 250.0);
+    EXPECT_EQ(bod(jina, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_EQ(a0->GetVyskaTerenu(0), 250.0);
 }
 
 TEST_F(PresunBodu, ThePointIsShownWhileItsNewPositionIsPicked)

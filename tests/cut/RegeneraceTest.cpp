@@ -361,8 +361,12 @@ TEST_F(Regenerace, BreakPointOutsideTheAreaIsMovedOrKept)
     EXPECT_DOUBLE_EQ(a->GetKonecneStaniceni(), 30.0);
     EXPECT_EQ(novy->GetVyska(1), 205.0);
     EXPECT_EQ(novy->GetPriznak(1), TER_UZIVATEL);
-    EXPECT_EQ(novy->GetVyska(0), 206.0);
-    EXPECT_EQ(novy->GetPriznak(0), TER_INTERPOLACE);
+    // The interpolated one was B's start's on the record they shared: past A's last typed
+    // height (A has none in the layer) nothing of A derives it, and it goes.
+    EXPECT_EQ(novy->GetVyska(0), NEZADANO);
+    EXPECT_EQ(novy->GetPriznak(0), TER_ZADNA);
+    EXPECT_EQ(venku->GetVyska(0), 206.0);
+    EXPECT_EQ(venku->GetPriznak(0), TER_INTERPOLACE);
     EXPECT_EQ(bod(b, 0)->GetTer(), venku);
     EXPECT_TRUE(maTer(500, 0));
     EXPECT_DOUBLE_EQ(b->GetKonecneStaniceni(), bod(b, 0)->GetPoloha().distanceTo(bod(b, 1)->GetPoloha()));

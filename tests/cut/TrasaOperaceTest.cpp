@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <set>
+#include <vector>
 
 using namespace bodytest;
 
@@ -115,6 +117,8 @@ TEST_F(TrasaOperaceTest, ReversingAFreeRouteTurnsEverythingThatHasADirection)
     druhy->NastavTeren(0, 251.0, TER_INTERPOLACE);
     druhy->NastavTeren(1, 260.0, TER_UZIVATEL);
     druhy->GetTer()->SetVyska(2, 255.0, 0);   // a height without its flag
+    // A typed height at the end keeps the derived one between typed heights both ways.
+    d->NastavTeren(0, 249.0, TER_UZIVATEL);
 
     const double srPred[2] = {t->GetRez().GetSR(90.0), t->GetRez().GetSR(20.0)};
     ASSERT_TRUE(t->ObratStoku());
@@ -329,6 +333,57 @@ TEST_F(TrasaOperaceTest, ReversingTwiceGivesBackTheTerrainAndChangesNoOtherRoute
     ASSERT_TRUE(t->ObratStoku());
     EXPECT_EQ(vysky(), pred);
     EXPECT_EQ(bod(jina, 0)->GetVyskaTerenu(0), 248.0);
+}
+
+// A route's end records shared with other routes hold heights those routes derive. The
+// start's anchors the stretch up to the first typed height; reversed, it stands past the
+// last typed one, where nothing is derived: what it derived goes, and the new start's
+// derived height anchors the stretch up to the first typed one. Reversed twice, the route
+// has its heights again, and the other routes' records keep theirs throughout.
+TEST_F(TrasaOperaceTest, ReversingDerivesTheHeightsAtTheEndsAsTheInterpolationDoes)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{0, -20}, {0, 0}, {0, 20}});
+    CVyxTrasa* c = sLomy(trasa(s, L"Stoka C"), {{100, -20}, {100, 0}, {100, 20}});
+    ASSERT_EQ(bod(b, 1)->GetTer(), bod(t, 0)->GetTer());
+    ASSERT_EQ(bod(c, 1)->GetTer(), bod(t, 2)->GetTer());
+    CVyxTerBod* t25 = terBod(bod(t, 0), 25, 0);
+    CVyxTerBod* t75 = terBod(bod(t, 1), 75, 0);
+    bod(t, 0)->NastavTeren(0, 250.0, TER_INTERPOLACE);
+    bod(t, 1)->NastavTeren(0, 251.0, TER_UZIVATEL);
+    bod(t, 2)->NastavTeren(0, 253.0, TER_INTERPOLACE);
+    t->InterpolujTereny(0);
+    ASSERT_EQ(t25->GetPriznakTerenu(0), TER_INTERPOLACE);
+    ASSERT_DOUBLE_EQ(t25->GetVyskaTerenu(0), 250.5);
+    ASSERT_EQ(t75->GetVyskaTerenu(0), NEZADANO);
+
+    struct Vyska {
+        double vyska;
+        int32_t priznak;
+        bool operator==(const Vyska&) const = default;
+    };
+    const auto vysky = [&] {
+        std::vector<Vyska> v;
+        for (const CVyxBod* x : std::initializer_list<const CVyxBod*>{t25, t75, bod(b, 1), bod(c, 1), bod(t, 1)})
+            v.push_back({x->GetVyskaTerenu(0), x->GetPriznakTerenu(0)});
+        return v;
+    };
+    const std::vector<Vyska> pred = vysky();
+    ASSERT_TRUE(t->ObratStoku());
+    ASSERT_EQ(t->GetLomy().front()->GetTer(), bod(c, 1)->GetTer());
+    EXPECT_EQ(t25->GetVyskaTerenu(0), NEZADANO);
+    EXPECT_EQ(t25->GetPriznakTerenu(0), TER_ZADNA);
+    EXPECT_EQ(t75->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_DOUBLE_EQ(t75->GetVyskaTerenu(0), 252.0);
+    EXPECT_EQ(bod(t, 1)->GetVyskaTerenu(0), 251.0);
+    EXPECT_EQ(bod(b, 1)->GetVyskaTerenu(0), 250.0);
+    EXPECT_EQ(bod(b, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_EQ(bod(c, 1)->GetVyskaTerenu(0), 253.0);
+    EXPECT_EQ(bod(c, 1)->GetPriznakTerenu(0), TER_INTERPOLACE);
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_TRUE(vysky() == pred) << "t25 " << t25->GetVyskaTerenu(0) << ", t75 " << t75->GetVyskaTerenu(0);
 }
 
 // A last stretch shorter than 5 cm meets the one before it at the new start: the one

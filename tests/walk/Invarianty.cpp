@@ -1017,6 +1017,59 @@ bool MimoInterpolaci(CVyxTrasa& t)
     return !chyby.empty();
 }
 
+bool MimoInterpolaciNaKoncich(CVyxTrasa& t)
+{
+    CVyxCut* projekt = t.DejProjekt();
+    if (!projekt)
+        return false;
+    std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(*projekt);
+    const MistaObjektu mista = NajdiMista(*projekt);
+    const std::vector<CVyxBod*> body = BodyVPoradi(t);
+    std::vector<std::string> chyby;
+    for (int v = 0; v < POCET_VRSTEV_TERENU; ++v) {
+        const auto pevny = [&](std::size_t i) {
+            const CVyxTer* ter = body[i]->GetTer();
+            return ter && (ter->GetPriznak(v) & TER_PEVNA) && ter->GetVyska(v) != NEZADANO;
+        };
+        std::size_t prvni = body.size(), posledni = body.size();
+        for (std::size_t i = 0; i < body.size(); ++i)
+            if (pevny(i)) {
+                if (prvni == body.size())
+                    prvni = i;
+                posledni = i;
+            }
+        if (prvni == body.size()) {
+            ZkontrolujUsekInterpolace(t, body, v, 0, body.size(), uzivatele, mista, chyby);
+            continue;
+        }
+        ZkontrolujUsekInterpolace(t, body, v, 0, prvni, uzivatele, mista, chyby);
+        ZkontrolujUsekInterpolace(t, body, v, posledni + 1, body.size(), uzivatele, mista, chyby);
+        // A first point's derived height gives every point up to the first typed one a height.
+        const CVyxTer* zacatek = body.empty() ? nullptr : body[0]->GetTer();
+        if (zacatek && zacatek->GetPriznak(v) == TER_INTERPOLACE && zacatek->GetVyska(v) != NEZADANO)
+            for (std::size_t i = 1; i < prvni; ++i)
+                if (const CVyxTer* ter = body[i]->GetTer(); ter && ter->GetVyska(v) == NEZADANO)
+                    return true;
+    }
+    return !chyby.empty();
+}
+
+bool VolnaOdvozenaVyskaZacatku(CVyxTrasa& t)
+{
+    CVyxCut* projekt = t.DejProjekt();
+    CVyxLomBod* prvni = t.PrvniLomBod();
+    const CVyxTer* ter = prvni ? prvni->GetTer() : nullptr;
+    if (!projekt || !ter)
+        return false;
+    std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(*projekt);
+    if (uzivatele[ter] > 1)
+        return false;
+    for (int v = 0; v < POCET_VRSTEV_TERENU; ++v)
+        if (ter->GetPriznak(v) == TER_INTERPOLACE && ter->GetVyska(v) != NEZADANO)
+            return true;
+    return false;
+}
+
 std::string ZkontrolujVystup(const std::wstring& text)
 {
     // Numbers as the reports write them: a decimal comma or point, an optional sign.

@@ -68,6 +68,17 @@ std::vector<std::string> ZkontrolujMezery(const CVyxCut& projekt);
 // interpolated height off the line between its anchors or without an anchor on a side.
 bool MimoInterpolaci(CVyxTrasa& t);
 
+// Whether the route's derived heights before its first typed height or after its last one
+// differ from what its interpolation gives there (a height off the line from the first
+// point's derived one, one without an anchor on a side, a point without a height after an
+// anchoring first point).
+bool MimoInterpolaciNaKoncich(CVyxTrasa& t);
+
+// Whether the route's first break point holds a derived height (interpolated, not typed) in
+// some layer on a record no other point stands on: nothing derives it there any more (the
+// route it came from went), and it anchors the stretch up to the first typed height.
+bool VolnaOdvozenaVyskaZacatku(CVyxTrasa& t);
+
 // A report never writes a value that is not set (-1000), nor one computed from it.
 std::string ZkontrolujVystup(const std::wstring& text);
 

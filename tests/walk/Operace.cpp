@@ -517,6 +517,14 @@ void ObratTrasu(Svet& s)
     // routes joined there keep their start as their own drop), and a second reversal does
     // not give it back: such a route is left alone.
     const bool spadisteNaZacatku = t->PrvniLomBod() && t->PrvniLomBod()->MaPriznak(LOM_SPADISTE);
+    // On purpose (_Cut/README.md, reversing): a start's derived height that no other point
+    // shares anchors the stretch up to the first typed height; at the end it lies past the
+    // last typed one, where nothing is derived, and goes with what it derived, which a
+    // second reversal does not give back: such a route is left alone.
+    // Likewise, a route whose derived heights at its ends are not what its interpolation
+    // gives there (left by operations the interpolation checks name) comes back with those
+    // stretches derived afresh.
+    const bool konceOdvozene = VolnaOdvozenaVyskaZacatku(*t) || MimoInterpolaciNaKoncich(*t);
     const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
@@ -531,7 +539,7 @@ void ObratTrasu(Svet& s)
     // a few nanometres off, the rounding of numbers that size, not a change.
     const double zaokrouhleni = 8.0 * std::numeric_limits<double>::epsilon() *
                                 std::max(1.0, std::abs(t->GetKonecneStaniceni()));
-    if (po != pred && !usti && !spadisteNaZacatku && !StejneAzNaZaokrouhleni(pred, po, zaokrouhleni))
+    if (po != pred && !usti && !spadisteNaZacatku && !konceOdvozene && !StejneAzNaZaokrouhleni(pred, po, zaokrouhleni))
         s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) + " reversed twice is not what it was: " +
                              Rozdil(pred, po, "before", "after"));
 }

@@ -2544,3 +2544,166 @@ TEST(WalkRegression, AConnectionsFirstPointMovedOverATerrainPointKeepsItsFitting
         {"posun napojeni s udaji", 0x503ce18e63032272ull},
     });
 }
+
+// A route flowing into another with its first point's derived height reversed, the branch
+// dissolved: the old start's height stood at the new end, and the crossing's terrain point
+// before it kept the height derived from it, with no typed height of its route after it
+// (seed 7320003 of a 400-step run).
+TEST(WalkRegression, AReversedRouteKeepsNoHeightDerivedPastItsNewLastTypedOne)
+{
+    OcekavejBezNalezu({
+        {"rozdel trasu", 0x510b02c1b3c19584ull},
+        {"smaz sit", 0xad508d3457f6aafaull},
+        {"popisy a zmena", 0x99ac45b0cb1fdd3eull},
+        {"smaz pripojku s udaji", 0xde3803adc422cc40ull},
+        {"smaz pripojku s udaji", 0x26f648c42d64e7caull},
+        {"smaz druhy terenni bod", 0x1f7ee386a0f55102ull},
+        {"tereny stranky", 0x1eff280392f03d8full},
+        {"posun napojeni", 0x6487c3f1ea9891edull},
+        {"obrat trasu", 0x9a3af6cef01ffec6ull},
+        {"teren", 0x915ad268e7347e48ull},
+    });
+}
+
+// A reversed route's copies merged into a new project: the heights the old start's derived
+// height gave the stretch up to the first typed one stood past the new last typed height on
+// every copy (seed 7350046 of a 400-step run).
+TEST(WalkRegression, AMergedCopyOfAReversedRouteKeepsNoHeightPastItsLastTypedOne)
+{
+    OcekavejBezNalezu({
+        {"vyber trasy", 0x13e4d4ccb84a1c03ull},
+        {"vloz lom stanicenim", 0x5d5d5a6b24f822f5ull},
+        {"popisy a zmena", 0x09a35a55e2114f2cull},
+        {"prejmenuj trasu", 0xa9aae6624df1dde9ull},
+        {"smaz trasu", 0x0cd1101644f142d2ull},
+        {"smaz pripojku", 0xf3df3918c44a6f1aull},
+        {"popisy a zmena", 0xa1ce7d6ed3f9e2ddull},
+        {"obrat trasu", 0x959730bd58a61c98ull},
+        {"nova trasa", 0x913ed2e254fabb51ull},
+        {"import", 0xf84dd0523648e11dull},
+        {"nova trasa", 0xfd2256f22ecd9d88ull},
+        {"uloz", 0xbc606df8968441f2ull},
+        {"novy projekt", 0x12d3e782136bfcb2ull},
+        {"sluc", 0xf655e59ff759eb27ull},
+        {"teren", 0xd7c8a609a10b248cull},
+    });
+}
+
+// A break point the regeneration asked to place anew carried the height another route
+// derived on the record it left (a merge's copy of its route) to a place past its own
+// route's last typed height, where it stood with no anchor after it (seed 7330041 of a
+// 400-step run).
+TEST(WalkRegression, APointPlacedAnewCarriesNoDerivedHeightPastItsRoutesLastTypedOne)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x31a2b9677e9f3b71ull},
+        {"import", 0x057c13c9ed4d8471ull},
+        {"smaz trasu", 0x4df8a04d42b3d459ull},
+        {"nova trasa", 0x2c89bb5a7b3c139cull},
+        {"nova sit", 0xc91c4094ec8f5353ull},
+        {"vymaz terenni bod", 0xdfb46929625dad46ull},
+        {"import", 0xd5c07b6fc1f000d3ull},
+        {"pridej chranicku", 0xaae4858c99968a0bull},
+        {"nova trasa", 0x9978cfa417ccdd71ull},
+        {"otevri", 0x9a1741bccde5c5e5ull},
+        {"prejmenuj sit", 0x70b37cae240eddfcull},
+        {"sluc", 0xfa17d4ee46b6cf20ull},
+        {"posun bodu", 0xeb7719eeb336b0e8ull},
+        {"uloz jako", 0x294e9988e36f4ce5ull},
+        {"krizeni", 0x7eb3cf7aaf487ddeull},
+        {"vyber trasy", 0xb7ddf7e37b0b3d3cull},
+        {"vytvor odbocku", 0x49eb8e01830753ddull},
+        {"trasa s navratem", 0xa95027c2090f40cbull},
+        {"obrat trasu", 0x0a9fb9867ec3e04eull},
+        {"smaz trasu", 0x072b91ae651c7622ull},
+        {"sluc", 0x535e4b7930df2fb3ull},
+        {"sluc", 0x7f726f2894659d93ull},
+        {"pridej pripojku", 0xc4eda4c5762697ccull},
+        {"regenerace", 0xb18ef31fa4c8efbdull},
+        {"teren", 0xf2f4f7d745cce377ull},
+    });
+}
+
+// A route starting at a crossing whose crossed route went keeps the height derived there as
+// the anchor of its first stretch; reversed, it stands past the last typed height and goes,
+// and a second reversal does not give it back: the double-reversal check leaves such a
+// route alone (seed 7570058 of a 400-step run, with the reversal deriving its ends).
+TEST(WalkRegression, AStartsDerivedHeightNoOtherPointSharesGoesWhenTheRouteIsReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x7d660757ef4d4972ull},
+        {"vymaz krajni lom", 0xc0c7d1ce5bef9963ull},
+        {"prejmenuj sit", 0xe6ed56de7847a429ull},
+        {"popisy a zmena", 0xa08bd8ed3284949aull},
+        {"obrat trasu", 0xc728ddf08081c30bull},
+    });
+}
+
+// A mouth on another route's first point a little beyond the point tolerance (picked next
+// to it), saved and opened: the recipient's links let it go after its own were brought up
+// to date, and the first point was left with no start flag at all; a reversal twice gave it
+// the free start's (seed 7600234 of a 400-step run).
+TEST(WalkRegression, AMouthLetGoByItsRecipientOnAnOpenIsAFreeStart)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x9cf55d8b604ff5aaull},
+        {"nova sit", 0xb665be34a78abe42ull},
+        {"nova trasa", 0xeeb97fa7309f1375ull},
+        {"trasa s navratem", 0xcdb2ab0e49c76eebull},
+        {"prejmenuj trasu", 0xbe8f19119b1600b2ull},
+        {"krizeni", 0xe5ebcdde95cf3faeull},
+        {"rozdel trasu", 0x916b82bc0d0dc871ull},
+        {"prejmenuj sit", 0x1a4a5cb57ab35d3cull},
+        {"pridej body trasy", 0x27539e7218955c71ull},
+        {"vloz lom stanicenim", 0xb943cd11b1e638f4ull},
+        {"import", 0xcd0e25ec04366f45ull},
+        {"vyber trasy", 0xf9c7b08719f75f0dull},
+        {"regenerace", 0x9ee0120a297086deull},
+        {"pridej body trasy", 0x5406df8a880980d1ull},
+        {"nova trasa", 0xc218a04f3b03c93eull},
+        {"rozdel trasu", 0xccefc13678120231ull},
+        {"otevri", 0xead635e179d7ca1cull},
+        {"prejmenuj sit", 0xf219430bcbff612full},
+        {"obrat trasu", 0x3fcceb3c6d508a2dull},
+    });
+}
+
+// A route whose derived heights at its ends were not what its interpolation gives there
+// (heights of a layer after its only typed one, left by other steps) reversed twice: the
+// reversal derives those stretches afresh, and the double-reversal check leaves such a
+// route alone (seed 7620008 of a 400-step run, step 344).
+TEST(WalkRegression, ARouteOffItsInterpolationAtItsEndsIsDerivedAfreshWhenReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"import", 0x258e744fd2092d58ull},
+        {"vyber trasy", 0xc493b523e6d2e153ull},
+        {"smaz pripojku", 0x71a1ba153bb3989full},
+        {"vymaz lom", 0x17b505ab6138c5eaull},
+        {"prejmenuj sit", 0x7b685a9d378d1ff9ull},
+        {"smaz sit", 0xe6d1078fa257bee9ull},
+        {"nova sit", 0xc4f85d835e6666e2ull},
+        {"smaz sit", 0xc62155f674ffc843ull},
+        {"smaz sit", 0x4f501561f4290af7ull},
+        {"nova sit", 0x5cb398575ad9fe0cull},
+        {"import", 0x07e9673ca2554220ull},
+        {"smaz sit", 0x6783112d1c80473bull},
+        {"pridej body trasy", 0xd0251aef68453d5full},
+        {"nova trasa", 0x492c175c2dc333bcull},
+        {"smaz sit", 0x56f5dd3b8c00a7f1ull},
+        {"trasa s navratem", 0x989b7085cb3e30eeull},
+        {"uloz jako", 0xd3d649b3f93bc741ull},
+        {"vymaz lom", 0x0be4849c954b8ddfull},
+        {"sluc", 0x2d4bd4a20a5d321cull},
+        {"smaz sit", 0x44479f1a2a7e5baaull},
+        {"smaz sit", 0xcf4a73bb2045ee4eull},
+        {"vloz lom", 0x02b0515e33fe0c3aull},
+        {"vyber trasy", 0x4efa754485caf88bull},
+        {"nova trasa", 0xd7306d6a08bea0c5ull},
+        {"regenerace", 0xc498c2c49022a98bull},
+        {"sluc", 0xa3e659e0e3ef42a9ull},
+        {"uloz", 0xb71c6e1838e2619aull},
+        {"novy projekt", 0x891c6bad02f23a25ull},
+        {"sluc", 0xb04f60a522574e41ull},
+        {"obrat trasu", 0xf0e91340a72e57fbull},
+    });
+}
