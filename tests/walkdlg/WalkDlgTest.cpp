@@ -804,3 +804,31 @@ TEST(WalkDlgRegression, ALevelCutToItsCellIsJudgedByItsFullText)
         {"akce na strance", 0x76e2983caa91ac9bull},
     });
 }
+
+// "Přidej..." on the routes page ended a sewer 3 cm past its last break, then "Vložit novou
+// trasu" started a route between the two: the network turned the first sewer round to flow
+// into the new route and made the new route flow into that sewer's second point, a loop. The
+// open's regeneration merged the three points, and two mouths read their levels from each
+// other.
+TEST(WalkDlgRegression, ANewRouteIsNotMadeToFlowIntoARouteFlowingIntoIt)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x0ac9c22c03559084ull},
+        {"prejmenovani", 0x606fc16ccfacca27ull},
+        {"dvojklik v radku", 0xfb023baa688b7f39ull},
+        {"tlacitko dialogu", 0xc7e7720653905171ull},
+        {"vlozeni", 0x3b3e380f06b19903ull},
+        {"tlacitko stranky", 0x00716d4034c85c1dull},
+        {"menu stromu", 0x43d2f1895008e362ull},
+        {"akce na strance", 0x5de01da367428675ull},
+        {"tlacitko stranky", 0xd3d99f41a40208cfull},
+        {"tlacitko stranky", 0xb291547010a98e14ull},
+        {"menu stromu", 0xd4f47b57cd077a28ull},
+        {"dvojklik v radku", 0xb3ddef7f63b30662ull},
+        {"tlacitko stranky", 0x8e597707aae7c931ull},
+        {"klik ve strome", 0x7eb4371801e93111ull},
+        {"filtr", 0x37060bc390204600ull},
+        {"psani", 0xf2f2d3c0666b2228ull},
+        {"tlacitko dialogu", 0x884cc4cbdcb1744aull},
+    });
+}
