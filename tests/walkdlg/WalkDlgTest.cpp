@@ -832,3 +832,29 @@ TEST(WalkDlgRegression, ANewRouteIsNotMadeToFlowIntoARouteFlowingIntoIt)
         {"tlacitko dialogu", 0x884cc4cbdcb1744aull},
     });
 }
+
+// Two routes selected by a Ctrl+click, "Upravit vlastnosti sítě / trasy" on the one clicked
+// last, a text typed into the routes page's edit mode, then a click on that same route: it
+// was not asked about, being the current object, and the deselection of the other route
+// asked "Uložit změny?" instead. "Storno" refused that deselection alone; the dialog had
+// already let the other route go while the tree kept it selected.
+TEST(WalkDlgRegression, AClickOnTheCurrentOfTwoSelectedRoutesRefusedChangesNothing)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x7f45895943f9fff0ull},
+        {"dvojklik ve strome", 0x79c755a62110cfb2ull},
+        {"klavesa", 0x62246887b9edc6bcull},
+        {"zalozka", 0x93de5862d8138121ull},
+        {"dvojklik v radku", 0x89e1745e6b9dfbd7ull},
+        {"menu stromu", 0x314c470ac66a071aull},
+        {"psani", 0xa3904b631e9086fbull},
+        {"prejmenovani", 0xc60fbcd8cbc8b20bull},
+        {"zalozka", 0xd7af9b7483f07bd1ull},
+        {"menu radku", 0xf5722928d85c813aull},
+        {"prejmenovani", 0x1f6847fe77047d4bull},
+        {"klik ve strome", 0x17b9af7e73d2f245ull},
+        {"tlacitko dialogu", 0x2e98b4de168705c6ull},
+        {"psani", 0x885a1d468f6a4797ull},
+        {"klik ve strome", 0xc529bc19b96faf0cull},
+    });
+}
