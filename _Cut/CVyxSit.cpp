@@ -466,13 +466,34 @@ void CVyxSit::ZajistiMaterialAProfil()
         PriradProfil(GetMaterial()->NajdiNejblizsiProfil(vychoziCislo));
 }
 
+namespace {
+// Whether the route flows into `cil` along the mouths below it (a connection along its joint).
+bool TeceDo(CVyxTrasa* trasa, const CVyxTrasa* cil)
+{
+    std::set<const CVyxTrasa*> cestou;
+    while (trasa && !trasa->IsPrazdny() && cestou.insert(trasa).second) {
+        CVyxLomBod* prvni = trasa->PrvniLomBod();
+        CVyxBod* dalsi = prvni->MaPriznak(LOM_USTI) ? prvni->GetRecipient() : nullptr;
+        if (!dalsi && prvni->MaPriznak(LOM_USTI_PRIPOJKY))
+            if (auto* pripojka = dynamic_cast<CVyxPripojka*>(trasa))
+                dalsi = pripojka->GetBodNapojeni();
+        trasa = dalsi ? dalsi->GetTrasa() : nullptr;
+        if (trasa == cil)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool CVyxSit::NajdiLomNaTrase(const cad::Point2d& q, CVyxTrasa* vlastni, CVyxLomBod*& nalezeny)
 {
     const cad::Tolerance tol(TOLERANCE_BODU, TOLERANCE_BODU);
     const double rovnost = tol.equalPoint;
     for (auto& [nazev, potomek] : m_Potomci) {
         CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek);
-        if (!trasa || trasa == vlastni)
+        // A route flowing into this one is no place for its end: linked there, the two would
+        // flow into each other and their mouths read their levels round the loop.
+        if (!trasa || trasa == vlastni || (vlastni && TeceDo(trasa, vlastni)))
             continue;
         for (auto it = trasa->GetLomy().begin(); it != trasa->GetLomy().end(); ++it) {
             CVyxLomBod* b = *it;

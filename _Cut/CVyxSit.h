@@ -117,7 +117,8 @@ public:
     // ends there and adopts the junction's level (CVyxTrasaOperace.cpp).
     void UpravVyskuNapojeni();
     // The break point of a route other than `trasa` at the plan point: an existing one (no
-    // route mouth), else one inserted where the point lies on a section.
+    // route mouth), else one inserted where the point lies on a section. Routes flowing into
+    // `trasa` are passed over.
     bool NajdiLomNaTrase(const cad::Point2d& bod, CVyxTrasa* trasa, CVyxLomBod*& lom);
     // Fills empty layer names (and their zero colours) from the kind's formats and colours.
     void DoplnHladinyPopisu();

@@ -244,6 +244,8 @@ private:
     // An item added with Ctrl or Shift that would mix networks, or a network or the project
     // with other objects, in the selection.
     bool PridaniOdmitnuto(const treelist::NmTreeView& zmena) const;
+    // Whether a row of the project tree other than this one is selected.
+    bool JinyVybrany(unsigned polozka) const;
 
     CVyxTabCtrl* m_pZalozky = nullptr;
     // Declared before the tree so that it outlives it: the tree's window is destroyed through it.

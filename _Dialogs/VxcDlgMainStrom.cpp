@@ -450,9 +450,13 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
             return 1;
         // The page is asked before the user's selection moves to another object: a rebuild
         // (its command asked already), the tree following a choice made elsewhere and the
-        // current object selected again leave it as it is.
-        const bool jinyObjekt =
-            z.itemNew.hItem == 0 || reinterpret_cast<CVyxObj*>(z.itemNew.lParam) != m_Vyber.Aktualni();
+        // current object selected again leave it as it is. A plain click on the current
+        // object among several selected leaves it alone: that is asked before the tree
+        // deselects the others, whose own notices would ask one by one, a refusal keeping
+        // one of them.
+        const bool jinyObjekt = z.itemNew.hItem == 0 ||
+                                reinterpret_cast<CVyxObj*>(z.itemNew.lParam) != m_Vyber.Aktualni() ||
+                                (!ctrlNeboShift() && JinyVybrany(static_cast<unsigned>(z.itemNew.hItem)));
         CVyxTabsDialog* stranka = m_pZalozky ? m_pZalozky->GetCurrentPage() : nullptr;
         if (!m_bPlneni && !m_bVyberBezDotazu && jinyObjekt && stranka &&
             ui::send(stranka, WWVC_CAN_CHANGE_SEL) != 0)
@@ -567,6 +571,14 @@ ui::Result CVxcDlgMain::OnNotifyStromu(NmHdr& hlavicka)
     default:
         return 0;
     }
+}
+
+bool CVxcDlgMain::JinyVybrany(unsigned polozka) const
+{
+    for (unsigned p = m_Strom.GetNextItem(TVI_ROOT, TVGN_NEXTSELECTED); p != 0; p = m_Strom.GetNextItem(p, TVGN_NEXTSELECTED))
+        if (p != polozka)
+            return true;
+    return false;
 }
 
 bool CVxcDlgMain::PridaniOdmitnuto(const NmTreeView& zmena) const

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -1273,6 +1274,52 @@ TEST_F(TrasaOperaceTest, AMouthKeepsItsRecipientWhenAnotherRouteRunsThroughIt)
     ocekavejKonzistentni(vedlejsi);
     ocekavejKonzistentni(hlavni);
     ocekavejKonzistentni(nova);
+}
+
+// A sewer ended 3 cm past its last break and a new route started between the two, in
+// either order of their names: linked into the sewer's second point after the sewer had been
+// turned to flow into its start, the new route flowed back into the sewer that flows into it,
+// and merged into one place by the open's regeneration, the two mouths read their levels from
+// each other. No route flows, through the mouths below it, back into itself.
+TEST_F(TrasaOperaceTest, NoRouteIsLinkedIntoARouteThatFlowsIntoIt)
+{
+    // The routes below t, along the mouths, up to t itself should it come back.
+    const auto poProudu = [](CVyxTrasa* t) {
+        std::vector<CVyxTrasa*> cesta;
+        for (CVyxTrasa* u = t; cesta.size() < 10;) {
+            CVyxLomBod* r = u->PrvniLomBod()->GetRecipient();
+            if (!r)
+                break;
+            u = r->GetTrasa();
+            cesta.push_back(u);
+            if (u == t)
+                break;
+        }
+        return cesta;
+    };
+    for (const wchar_t* nazevNove : {L"Stoka N", L"Stoka A"}) {
+        const std::string kdo(nazevNove, nazevNove + std::wcslen(nazevNove));
+        CVyxSit* s = sit(SIT_KAN_SPL, 0, std::wstring(L"Kanalizace ") + nazevNove);
+        CVyxTrasa* b = sLomy(trasa(s, L"Stoka B"), {{40, 0}, {40, 30}, {39.996, 29.97}});
+        CVyxTrasa* n = sLomy(trasa(s, nazevNove), {{39.9975, 29.9814}, {66, -14}});
+        for (int kolikrat = 0; kolikrat < 2; ++kolikrat) {
+            s->UpravVyskuNapojeni();
+            for (CVyxTrasa* t : {b, n}) {
+                const auto cesta = poProudu(t);
+                EXPECT_EQ(std::count(cesta.begin(), cesta.end(), t), 0) << kdo << " " << kolikrat;
+            }
+            ocekavejKonzistentni(b);
+            ocekavejKonzistentni(n);
+        }
+        // One of the two flows into the other, at the place where both begin.
+        const bool bDoNove = b->PrvniLomBod()->GetRecipient() != nullptr;
+        CVyxTrasa* prijemce = bDoNove ? n : b;
+        CVyxLomBod* usti = (bDoNove ? b : n)->PrvniLomBod();
+        ASSERT_NE(usti->GetRecipient(), nullptr) << kdo;
+        EXPECT_EQ(usti->GetRecipient()->GetTrasa(), prijemce) << kdo;
+        EXPECT_EQ(prijemce->PrvniLomBod()->GetRecipient(), nullptr) << kdo;
+        EXPECT_FALSE(prijemce->PrvniLomBod()->MaPriznak(LOM_USTI)) << kdo;
+    }
 }
 
 TEST_F(TrasaOperaceTest, RouteEndsAdoptTheJunctionLevel)

@@ -248,6 +248,28 @@ TEST_F(VyberVeVykresu, ContinuingOntoAnotherRouteJoinsItAsBranch)
         << prikazovyRadek();
 }
 
+// Continued onto the far end of a route that flows into it, a route is not turned round
+// into a mouth there: it would flow into the route flowing into it, round and round. The
+// picking goes on and the route only gets its new points.
+TEST_F(VyberVeVykresu, ContinuingOntoARouteThatFlowsIntoItMakesNoLoop)
+{
+    CVyxSit* s = sit(1);
+    CVyxTrasa* a = sLomy(trasa(s, L"A", L"A"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* b = sLomy(trasa(s, L"B", L"B"), {{50, 0}, {50, 40}, {0, 40}});
+    s->UpravVyskuNapojeni();
+    ASSERT_EQ(bod(b, 0)->GetRecipient(), bod(a, 1));
+    skript().point(100, 40).point(0, 40).point(-20, 40).enter();
+    a->PridejBodyTrasy();
+    EXPECT_TRUE(skript().empty());
+    EXPECT_EQ(polohy(a), (std::vector<cad::Point2d>{{0, 0}, {50, 0}, {100, 0}, {100, 40}, {0, 40}, {-20, 40}}));
+    EXPECT_TRUE(bod(a, 0)->MaPriznak(LOM_VOLNY_ZACATEK));
+    EXPECT_EQ(bod(a, 0)->GetRecipient(), nullptr);
+    EXPECT_EQ(bod(b, 0)->GetRecipient(), bod(a, 1));
+    EXPECT_EQ(polohy(b), (std::vector<cad::Point2d>{{50, 0}, {50, 40}, {0, 40}}));
+    EXPECT_TRUE(bod(b, 2)->GetOdbocky().empty());
+    EXPECT_EQ(prikazovyRadek().find(L"nalezena odbočka"), std::wstring::npos) << prikazovyRadek();
+}
+
 // A service connection starts at its joint: continued onto another route it only gets
 // its new end there. It is not turned round nor made a branch of that route, and the other
 // route gets no break point; the links stay as they were, also through the file.

@@ -488,6 +488,57 @@ TEST_F(RoutesPageTest, AClickOnAThirdRouteAsksOnceAndStornoKeepsTheTwoSelected)
     EXPECT_EQ(prompter.pendingAnswers(), 0u);
 }
 
+// Two routes selected, the one clicked last current, the other edited on the routes page; a
+// plain click on either of them would leave it alone selected, so the page is asked once,
+// before anything is deselected. "Storno" keeps both selected in the tree and in the dialog,
+// and the typed text; "Ne" leaves the clicked route alone selected. Not asked about the
+// current route itself, the tree asked at the other's deselection, and "Storno" left it
+// selected in the tree while the dialog held the clicked route alone.
+TEST_F(RoutesPageTest, AClickOnOneOfTwoSelectedRoutesAsksOnceAndStornoKeepsBoth)
+{
+    for (const bool naAktualni : {true, false}) {
+        SCOPED_TRACE(naAktualni ? "the current route" : "the edited route");
+        const std::size_t predtim = prompter.asked().size();
+        spustVC([&](CVxcDlgMain& d) {
+            klikniVeStromu(d, a);
+            klikniVeStromu(d, b, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(d.Vyber().Aktualni(), b);
+            CVxcDlgTrs& s = stranka(d);
+            klikniNaRadek(s, a);
+            klikni(s, DlgTrs::IDC_EDIT);
+            ASSERT_EQ(s.UpravovanaTrasa(), a);
+            napis(s, DlgTrs::IDC_POPIS, QStringLiteral("Hlavní stoka"));
+            auto vybranoVeStromu = [&](const CVyxObj* o) {
+                return (d.StromCtrl().GetItemState(polozkaStromu(d, o), TVIS_SELECTED) & TVIS_SELECTED) != 0;
+            };
+            CVyxTrasa* cil = naAktualni ? b : a;
+
+            prompter.answer(ui::IdCancel, false, L"Uložit změny?");
+            klikniVeStromu(d, cil);
+            EXPECT_EQ(prompter.asked().size() - predtim, 1u);
+            EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{a, b}));
+            EXPECT_EQ(d.Vyber().Aktualni(), b);
+            EXPECT_TRUE(vybranoVeStromu(a));
+            EXPECT_TRUE(vybranoVeStromu(b));
+            EXPECT_EQ(s.UpravovanaTrasa(), a);
+            EXPECT_EQ(pole(s, DlgTrs::IDC_POPIS), L"Hlavní stoka");
+
+            prompter.answer(ui::IdNo, false, L"Uložit změny?");
+            klikniVeStromu(d, cil);
+            EXPECT_EQ(prompter.asked().size() - predtim, 2u);
+            EXPECT_EQ(d.Vyber().m_Vybrane, (std::unordered_set<CVyxObj*>{cil}));
+            EXPECT_EQ(d.Vyber().Aktualni(), cil);
+            EXPECT_EQ(vybranoVeStromu(a), cil == a);
+            EXPECT_EQ(vybranoVeStromu(b), cil == b);
+            EXPECT_EQ(s.UpravovanaTrasa(), nullptr);
+            EXPECT_EQ(a->GetPopis(), L"");
+            zavri(d);
+        });
+        EXPECT_EQ(prompter.pendingAnswers(), 0u);
+    }
+}
+
 // In the edit mode a Ctrl+click or Shift+click on a route of another network, or on a
 // network, which the project tree refuses to add to the selection, asks nothing: the
 // selection stays, and so do the edit mode and what was typed. Asked first, "Ne" dropped

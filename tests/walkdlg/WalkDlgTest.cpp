@@ -804,3 +804,57 @@ TEST(WalkDlgRegression, ALevelCutToItsCellIsJudgedByItsFullText)
         {"akce na strance", 0x76e2983caa91ac9bull},
     });
 }
+
+// "Přidej..." on the routes page ended a sewer 3 cm past its last break, then "Vložit novou
+// trasu" started a route between the two: the network turned the first sewer round to flow
+// into the new route and made the new route flow into that sewer's second point, a loop. The
+// open's regeneration merged the three points, and two mouths read their levels from each
+// other.
+TEST(WalkDlgRegression, ANewRouteIsNotMadeToFlowIntoARouteFlowingIntoIt)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x0ac9c22c03559084ull},
+        {"prejmenovani", 0x606fc16ccfacca27ull},
+        {"dvojklik v radku", 0xfb023baa688b7f39ull},
+        {"tlacitko dialogu", 0xc7e7720653905171ull},
+        {"vlozeni", 0x3b3e380f06b19903ull},
+        {"tlacitko stranky", 0x00716d4034c85c1dull},
+        {"menu stromu", 0x43d2f1895008e362ull},
+        {"akce na strance", 0x5de01da367428675ull},
+        {"tlacitko stranky", 0xd3d99f41a40208cfull},
+        {"tlacitko stranky", 0xb291547010a98e14ull},
+        {"menu stromu", 0xd4f47b57cd077a28ull},
+        {"dvojklik v radku", 0xb3ddef7f63b30662ull},
+        {"tlacitko stranky", 0x8e597707aae7c931ull},
+        {"klik ve strome", 0x7eb4371801e93111ull},
+        {"filtr", 0x37060bc390204600ull},
+        {"psani", 0xf2f2d3c0666b2228ull},
+        {"tlacitko dialogu", 0x884cc4cbdcb1744aull},
+    });
+}
+
+// Two routes selected by a Ctrl+click, "Upravit vlastnosti sítě / trasy" on the one clicked
+// last, a text typed into the routes page's edit mode, then a click on that same route: it
+// was not asked about, being the current object, and the deselection of the other route
+// asked "Uložit změny?" instead. "Storno" refused that deselection alone; the dialog had
+// already let the other route go while the tree kept it selected.
+TEST(WalkDlgRegression, AClickOnTheCurrentOfTwoSelectedRoutesRefusedChangesNothing)
+{
+    OcekavejBezNalezu({
+        {"filtr", 0x7f45895943f9fff0ull},
+        {"dvojklik ve strome", 0x79c755a62110cfb2ull},
+        {"klavesa", 0x62246887b9edc6bcull},
+        {"zalozka", 0x93de5862d8138121ull},
+        {"dvojklik v radku", 0x89e1745e6b9dfbd7ull},
+        {"menu stromu", 0x314c470ac66a071aull},
+        {"psani", 0xa3904b631e9086fbull},
+        {"prejmenovani", 0xc60fbcd8cbc8b20bull},
+        {"zalozka", 0xd7af9b7483f07bd1ull},
+        {"menu radku", 0xf5722928d85c813aull},
+        {"prejmenovani", 0x1f6847fe77047d4bull},
+        {"klik ve strome", 0x17b9af7e73d2f245ull},
+        {"tlacitko dialogu", 0x2e98b4de168705c6ull},
+        {"psani", 0x885a1d468f6a4797ull},
+        {"klik ve strome", 0xc529bc19b96faf0cull},
+    });
+}
