@@ -537,23 +537,8 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                         ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
                         fronta.push_back(t);
     }
-    // A late pass may change a record another route stands on before its first fixed height
-    // (copies a merge brought write a shared record each their own way): that route derives
-    // again after it, twice at most in this phase, also one that had its turns already.
-    std::unordered_map<const CVyxTrasa*, int> pozde;
-    while (!odlozene.empty()) {
-        CVyxTrasa* trasa = odlozene.front();
-        odlozene.erase(odlozene.begin());
-        ++pozde[trasa];
-        const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
-        for (const auto& [ter, body] : odkazy)
-            if (zmenene.count(ter))
-                for (CVyxBod* b : body)
-                    if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
-                        t && t != trasa && pozde[t] < 2 && !t->GetLomy().empty() &&
-                        std::find(odlozene.begin(), odlozene.end(), t) == odlozene.end() && KotviTrasu(*t, ter, vrstva))
-                        odlozene.push_back(t);
-    }
+    for (CVyxTrasa* trasa : odlozene)
+        PrepocitejTerenyTrasy(*trasa, vrstva);
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()

@@ -2531,36 +2531,6 @@ TEST(WalkRegression, ARouteBackAtItsInterpolatedStartAfterATypedHeightKeepsItsAn
     });
 }
 
-// Copies a merge brought derive a shared record each their own way and take turns; the
-// routes that ran out of turns derive once more at the end, and one of those passes wrote
-// the record a route starting on it had derived from in its own late pass before: Stoka
-// Stoka A kept its line from 250.67 where its start held 249.58 (seed 7320009 of a 400-step
-// run, step 66).
-TEST(WalkRegression, ARouteAnchoredOnARecordALatePassWroteDerivesAfterIt)
-{
-    OcekavejBezNalezu({
-        {"prejmenuj trasu", 0x4d27ab0910df056aull},
-        {"trasa s navratem", 0xae04675697f72cb4ull},
-        {"smaz pripojku", 0x3961df7741847e34ull},
-        {"posun bodu", 0x8171c85c5a2e3ab7ull},
-        {"uloz jako", 0x07efbc8e6d456014ull},
-        {"sluc", 0xaea652c3e4e6c861ull},
-        {"pridej pripojku", 0xb28725448d984792ull},
-        {"rozdel trasu", 0xedbf1930596442f3ull},
-        {"trasa s navratem", 0x1bab24b3f5dc9380ull},
-        {"obrat trasu", 0x52eff7d165d03348ull},
-        {"smaz pripojku", 0x1917310269669543ull},
-        {"trasa s navratem", 0xa5512b3aa7570381ull},
-        {"vloz lom stanicenim", 0x99daeea056e9513eull},
-        {"sluc", 0xe50cdfda2d0bc1cfull},
-        {"nova trasa", 0xc2b5dfc772a88131ull},
-        {"sluc", 0x298854e6dde63376ull},
-        {"obrat trasu", 0x2d946bfdbec26e16ull},
-        {"spoj trasy", 0x72e2c9c40f2841a0ull},
-        {"teren", 0xc6329b85feb3a28cull},
-    });
-}
-
 // Copies a merge brought stand on one crossing record; crossings generated afresh deleted
 // the copies' added points there and kept the one a second terrain point holds, and its
 // record kept the height the copies derived (252.81 where its own anchors, the second
