@@ -298,6 +298,51 @@ private:
     std::unordered_map<const CVyxTrasa*, std::array<bool, POCET_VRSTEV_TERENU>> m_Trasy;
 };
 
+// How many points stand on each terrain record.
+std::unordered_map<const CVyxTer*, int> UzivateleZaznamu(CVyxCut& projekt)
+{
+    struct Pocty : CVyxBaseUsek::fceBaseBod {
+        std::unordered_map<const CVyxTer*, int> pocty;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (const CVyxTer* ter = bod ? bod->GetTer() : nullptr)
+                ++pocty[ter];
+            return true;
+        }
+    } pocty;
+    projekt.ProjdiBody(pocty, ccLomBod | ccTerBod | ccDruhyTerBod);
+    return std::move(pocty.pocty);
+}
+
+// The routes that stay on a record an old crossing's point left (and no new one took): the
+// height there was the interpolation of a route that left it (a merge's copy at the same
+// places), and it anchored nothing of their own. They derive their heights again.
+void PrepocitejOpusteneZaznamy(CVyxCut& projekt, const std::unordered_map<const CVyxTer*, int>& pred)
+{
+    const std::unordered_map<const CVyxTer*, int> ted = UzivateleZaznamu(projekt);
+    struct Trasy : CVyxBaseUsek::fceBaseBod {
+        const std::unordered_map<const CVyxTer*, int>* pred = nullptr;
+        const std::unordered_map<const CVyxTer*, int>* ted = nullptr;
+        std::vector<CVyxTrasa*> trasy;
+        bool operator()(CVyxBod* bod) override
+        {
+            const CVyxTer* ter = bod ? bod->GetTer() : nullptr;
+            const auto p = ter ? pred->find(ter) : pred->end();
+            if (p == pred->end() || ted->at(ter) >= p->second)
+                return true;
+            if (CVyxTrasa* t = bod->GetTrasa(); t && std::find(trasy.begin(), trasy.end(), t) == trasy.end())
+                trasy.push_back(t);
+            return true;
+        }
+    } trasy;
+    trasy.pred = &pred;
+    trasy.ted = &ted;
+    projekt.ProjdiBody(trasy, ccLomBod | ccTerBod | ccDruhyTerBod);
+    for (CVyxTrasa* t : trasy.trasy)
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            t->PrepocitejTereny(vrstva);
+}
+
 // The routes' fixed heights of the generation running (none outside one).
 PevneVysky* s_pPevneVysky = nullptr;
 
@@ -459,6 +504,8 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv) { return GenerujKrizeni(smazatNe
 int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
 {
     Stopky stopky;
+    // How many points stood on each record before the old crossings' points went.
+    std::unordered_map<const CVyxTer*, int> uzivatele;
     ClearModified(ZMENA_KRIZENI);
     if (smazatNejdriv) {
         // The pages' current object may be a record or a terrain point about to go: the
@@ -474,6 +521,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
             }
         }
         m_pVybranyObjekt = aktualni;
+        uzivatele = UzivateleZaznamu(*this);
         vymazKrizeni vymaz;
         ProjdiBody(vymaz, ccLomBod | ccTerBod);
     }
@@ -548,6 +596,8 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
         ProjdiUseky(najdi);
     }
     stopky.Pricti(&MereniKrizeni::stavajici);
+    if (smazatNejdriv)
+        PrepocitejOpusteneZaznamy(*this, uzivatele);
     // Removing the points that only served old crossings marks the structure changed;
     // the crossings just made are not stale.
     ClearModified(ZMENA_KRIZENI);

@@ -259,14 +259,21 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
         CVyxBod* a = nullptr;
         CVyxBod::fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
         CVyxLomBod* prvni = m_Lomy.front();
-        if (prvni->GetPriznakTerenu(vrstva) & (TER_INTERPOLACE | TER_PEVNA))
+        const int32_t priznakPrvniho = prvni->GetPriznakTerenu(vrstva);
+        if (priznakPrvniho & (TER_INTERPOLACE | TER_PEVNA))
             a = prvni;
         else if (!prvni->ProjdiVpred(a, pevny, PROJDI_OBA))
             return;
+        // The start's record stays the anchor wherever the route comes back to it, also in
+        // a stretch after a fixed height: written there, the stretch before it kept the
+        // line from the height it held before.
+        CVyxTer* start = (priznakPrvniho & TER_INTERPOLACE) && !(priznakPrvniho & TER_PEVNA) ? prvni->GetTer() : nullptr;
+        const double vyskaStartu = start ? start->GetVyska(vrstva) : NEZADANO;
+        const int32_t priznakStartu = start ? start->GetPriznak(vrstva) : TER_ZADNA;
         for (;;) {
             CVyxBod* b = nullptr;
             if (!a->ProjdiVpred(b, pevny, PROJDI_DRUHY))
-                return;
+                break;
             CVyxBod::fceInterpolujTereny interpolace(vrstva, a, b);
             CVyxBod* konec = nullptr;
             // A route coming back to its anchor (an interpolated first point) meets the
@@ -277,8 +284,15 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
             a->ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
             if (kotva && (kotva->GetVyska(vrstva) != vyskaKotvy || kotva->GetPriznak(vrstva) != priznakKotvy))
                 kotva->SetVyska(vrstva, vyskaKotvy, priznakKotvy);
+            if (start && (start->GetVyska(vrstva) != vyskaStartu || start->GetPriznak(vrstva) != priznakStartu))
+                start->SetVyska(vrstva, vyskaStartu, priznakStartu);
             a = b;
         }
+        // A start without a height that a later stretch gave one (the route back at its
+        // first point) anchors the stretch before the first fixed height now: once more.
+        if (!(priznakPrvniho & (TER_INTERPOLACE | TER_PEVNA)) && (prvni->GetPriznakTerenu(vrstva) & TER_INTERPOLACE) &&
+            !(prvni->GetPriznakTerenu(vrstva) & TER_PEVNA))
+            InterpolujTereny(vrstva);
     } catch (const CVyxException& e) {
         UkazVyjimku(e);
     }

@@ -443,6 +443,41 @@ INSTANTIATE_TEST_SUITE_P(Hledani, KrizeniTest, ::testing::Values(Hledani::Mrizka
                          });
 
 // The grid must find exactly what the plain comparison finds.
+// Two copies of a route at the same places (a merge's) share the crossing record another
+// route made; the crossed route goes, and the crossings are generated afresh: the copy's
+// added point goes, the route's own stays for its second terrain point. The record held the
+// copy's interpolation (120); the route alone there derives its own again (110, its second
+// terrain point's typed height at that station).
+TEST_P(KrizeniTest, ARouteLeftAloneOnACrossingRecordDerivesItsHeightAgain)
+{
+    CVyxSit* voda = sit(SIT_VODA, 0, L"Voda");
+    CVyxSit* kopie = sit(SIT_VODA, 0, L"Voda_1");
+    CVyxTrasa* a = cesta(voda, L"A", {{0, 0}, {20, 0}});
+    CVyxTrasa* a2 = cesta(kopie, L"A", {{0, 0}, {20, 0}});
+    CVyxTrasa* b = cesta(voda, L"B", {{4, -5}, {4, 5}});
+    ASSERT_EQ(generuj(true), 1);
+    ASSERT_EQ(terBody(bod(a, 0)).size(), 1u);
+    ASSERT_EQ(terBody(bod(a2, 0)).size(), 1u);
+    CVyxTerBod* krizeni = terBody(bod(a, 0))[0];
+    ASSERT_EQ(terBody(bod(a2, 0))[0]->GetTer(), krizeni->GetTer());
+    bod(a, 0)->NastavTeren(0, 100, TER_UZIVATEL);
+    bod(a, 1)->NastavTeren(0, 200, TER_UZIVATEL);
+    krizeni->VytvorDruhyTerBod()->NastavTeren(0, 110, TER_UZIVATEL);
+    a->PrepocitejTereny(0);
+    EXPECT_DOUBLE_EQ(krizeni->GetVyskaTerenu(0), 110.0);
+    voda->SmazPotomka(b);
+    // The copy derives the shared record its own way, without a second terrain point.
+    a2->PrepocitejTereny(0);
+    ASSERT_DOUBLE_EQ(krizeni->GetVyskaTerenu(0), 120.0);
+
+    generuj(true);
+    ASSERT_EQ(terBody(bod(a, 0)).size(), 1u);
+    ASSERT_EQ(terBody(bod(a, 0))[0], krizeni);
+    ASSERT_TRUE(terBody(bod(a2, 0)).empty()) << "the copy's added point went";
+    EXPECT_DOUBLE_EQ(krizeni->GetVyskaTerenu(0), 110.0);
+    EXPECT_EQ(krizeni->GetPriznakTerenu(0), TER_INTERPOLACE);
+}
+
 class KrizeniShodaTest : public KrizeniTest {};
 
 TEST_F(KrizeniShodaTest, GridAndAllPairsAgreeOnARandomProject)

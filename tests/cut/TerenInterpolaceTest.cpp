@@ -9,6 +9,7 @@
 #include "os/Text.h"
 
 #include <array>
+#include <cmath>
 
 #include <limits>
 
@@ -457,4 +458,46 @@ TEST_F(TerenInterpolace, AHeightCopiedAtAJointReDerivesTheRouteBeforeIt)
     b[3]->NastavTeren(PT, 160, TER_UZIVATEL);
     KopirujTerenyRozsahu(*pr, PT, UT, true, ccTrasa | ccPripojka);
     ocekavej(UT, {{100, 4}, {120, 1}, {140, 1}, {160, 4}});
+}
+
+// A route comes back to its first point after a typed height, in the stretch to the next
+// typed one. The first point's interpolated height (one another route derives there, or the
+// one that stretch gives it) anchors the stretch before the first typed height: the second
+// visit leaves the record alone, and a start without a height takes the one the second
+// visit gives before the first stretch is derived from it. Written at the second visit
+// after the first stretch, the start held another height than the line before it started
+// from.
+TEST_F(TerenInterpolace, ARouteBackAtItsStartAfterATypedHeightKeepsTheStartAsTheAnchor)
+{
+    struct Pripad {
+        const char* nazev;
+        double start;   // the start's interpolated height before the pass, or none
+        double ocekavanyStart;
+    };
+    // Stations: 0, 10, 20 (typed 0), 20 + 10√2, 20 + 20√2 (the start again), then 10 and 20
+    // further on (typed 200).
+    const double druhaNavsteva = 200.0 * (20.0 * std::sqrt(2.0)) / (20.0 * std::sqrt(2.0) + 20.0);
+    const Pripad pripady[] = {{"start derived by another route", 50.0, 50.0},
+                              {"start without a height", NEZADANO, druhaNavsteva}};
+    double y = 100;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.nazev);
+        // Each case at places of its own: no record shared with another case.
+        y += 100;
+        CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R" + os::fromUtf8(p.nazev)),
+                             {{100, y}, {110, y}, {120, y}, {110, y + 10}, {100, y}, {90, y}, {80, y}});
+        ASSERT_EQ(bod(r, 4)->GetTer(), bod(r, 0)->GetTer());
+        if (p.start != NEZADANO)
+            bod(r, 0)->NastavTeren(PT, p.start, TER_INTERPOLACE);
+        bod(r, 2)->NastavTeren(PT, 0, TER_UZIVATEL);
+        bod(r, 6)->NastavTeren(PT, 200, TER_UZIVATEL);
+        for (const char* kdy : {"first pass", "second pass"}) {
+            SCOPED_TRACE(kdy);
+            r->InterpolujTereny(PT);
+            EXPECT_NEAR(bod(r, 0)->GetVyskaTerenu(PT), p.ocekavanyStart, 1e-9);
+            EXPECT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+            // Station 10, half way from the start to the typed 0 at 20.
+            EXPECT_NEAR(bod(r, 1)->GetVyskaTerenu(PT), p.ocekavanyStart / 2.0, 1e-9);
+        }
+    }
 }

@@ -2707,3 +2707,93 @@ TEST(WalkRegression, ARouteOffItsInterpolationAtItsEndsIsDerivedAfreshWhenRevers
         {"obrat trasu", 0xf0e91340a72e57fbull},
     });
 }
+
+// A route that comes back to its first point after a typed height: its first point, a mouth
+// with an interpolated height, anchored the first stretch, and the later stretch wrote the
+// record again at the second visit, so the points before the typed height stood on a line
+// from a height no longer there (0 where 90.82 is right; seed 7580121 of a 400-step run).
+TEST(WalkRegression, ARouteBackAtItsInterpolatedStartAfterATypedHeightKeepsItsAnchor)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x0ad2cd00af6c11e1ull},
+        {"nova sit", 0xa1e5ae5aa4113024ull},
+        {"nova trasa", 0x33e0c3075c273a70ull},
+        {"xsit z vykresu", 0x646053b44487ba91ull},
+        {"druhy terenni bod", 0xd7c3ed601ce26bb9ull},
+        {"uloz jako", 0xd47371dfd65617adull},
+        {"pridej body trasy", 0x7b5ee603acd48674ull},
+        {"vloz terenni bod", 0xe36324d8d4de5e7full},
+        {"zadej pripojku", 0x228bb675ae078c95ull},
+        {"trasa s navratem", 0x14c7435140cb8b90ull},
+        {"sluc", 0x0cfcd0fe92e3b3f3ull},
+        {"smaz pripojku", 0x9ab7b3dabb82a337ull},
+        {"teren", 0x5d5fc583a70eeb4bull},
+    });
+}
+
+// Copies a merge brought stand on one crossing record; crossings generated afresh deleted
+// the copies' added points there and kept the one a second terrain point holds, and its
+// record kept the height the copies derived (252.81 where its own anchors, the second
+// terrain point's typed 250.87 at that station, give 250.87; seed 7300073 of a 400-step run).
+TEST(WalkRegression, ARouteLeftAloneOnACrossingRecordDerivesItsHeightAgain)
+{
+    OcekavejBezNalezu({
+        {"xsit z vykresu", 0xe1720ce249accb80ull},
+        {"smaz trasu", 0xd79ff60495e8df58ull},
+        {"otevri", 0x87714ca0d2cf9860ull},
+        {"regenerace", 0x5198289e3d8eab7eull},
+        {"prejmenuj trasu", 0x478ceca319d968f7ull},
+        {"nova sit", 0x0f4393c7274a904dull},
+        {"smaz sit", 0x8713e494383ee2ddull},
+        {"vloz lom", 0xfc6fedd023fd9543ull},
+        {"posun bodu", 0xe6c611351d4c05c2ull},
+        {"pridej chranicku", 0x74731b7c6029e521ull},
+        {"xsit z vykresu", 0x4d61a8a73a7d6814ull},
+        {"smaz xsit", 0x087c3f73af5c7d6aull},
+        {"xsit z vykresu", 0x5a8cf62aafcae30dull},
+        {"sluc", 0x62453a3f1421aeebull},
+        {"posun bodu", 0xabaf622ce1227e45ull},
+        {"prejmenuj sit", 0x3bf822f9f08aaa36ull},
+        {"vymaz krajni lom", 0xb21fc93b523910e9ull},
+        {"sluc", 0xc30a8a5c88faaecbull},
+        {"posun napojeni", 0x29a6d92466fbe0f6ull},
+        {"nova trasa", 0xf9168736b4c1ad71ull},
+        {"sluc", 0xa3b80fbed38ecf24ull},
+        {"vloz lom stanicenim", 0xf8f71964e1738fe2ull},
+        {"posun bodu", 0xf6742d8cb55d4cd5ull},
+        {"vloz lom", 0x5e07cf34688f3970ull},
+        {"prejmenuj trasu", 0x2ab4ca88604d8460ull},
+        {"vloz terenni bod", 0xa9ffb338284feab4ull},
+        {"vloz lom stanicenim", 0x74f6d544421b433dull},
+        {"zadej pripojku", 0x52fd5cda69f573a4ull},
+        {"vyber trasy", 0x51481ef92adef804ull},
+        {"posun napojeni", 0x731d192dbbc51dabull},
+        {"prejmenuj xsit", 0xcb1e5468a4f39e38ull},
+        {"xsit z vykresu", 0x2355c072791567d4ull},
+        {"vloz lom stanicenim", 0x0cdb76dba5fa80d3ull},
+        {"vloz terenni bod", 0xd4e2542cc82232d9ull},
+        {"import", 0x66ea2b8b01009696ull},
+        {"posun uzlu", 0x25df551982f11bb8ull},
+        {"posun napojeni s udaji", 0x741b633ec3e4a727ull},
+        {"vymaz lom", 0x9d9152f5b009ff36ull},
+        {"posun uzlu", 0xdbad88471628e667ull},
+        {"vloz lom", 0x046da561d6a89d52ull},
+        {"volby xsite", 0x10487ebd9c25ecc4ull},
+        {"smaz trasu", 0xcc81dd165eec2678ull},
+        {"smaz pripojku s udaji", 0x03690e14fe7a3d1bull},
+        {"pridej pripojku", 0x14826df5768525d4ull},
+        {"sluc", 0x8d2ff284d46e3d0full},
+        {"pridej body trasy", 0x8b6fdb22a497a2e6ull},
+        {"nova trasa", 0xa774645a574e0e6cull},
+        {"smaz trasu", 0x8bf125a9acca5d01ull},
+        {"vymaz lom chranicky", 0xe8db39797231c6e0ull},
+        {"regenerace", 0xc23a4b3af0f26872ull},
+        {"vyber trasy", 0x3d006868177b8da9ull},
+        {"popisy a zmena", 0x19bec92c92808354ull},
+        {"druhy terenni bod", 0xc244b3802a2c32a4ull},
+        {"vyber trasy", 0x228e0f64d7a192baull},
+        {"smaz pripojku s udaji", 0xa6a01e18e9d845d6ull},
+        {"krizeni", 0xd2fc828fd15848f6ull},
+        {"teren", 0x342c47c56ffd6eefull},
+    });
+}
