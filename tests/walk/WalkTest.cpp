@@ -2507,3 +2507,102 @@ TEST(WalkRegression, ARouteAnchoredOnARecordWrittenInTurnDerivesAgainFromItsLast
         {"smaz pripojku s udaji", 0xfd4682c2d920bd50ull},
     });
 }
+
+// The regeneration merged coincident records and moved a route's first point 2.7 cm onto the
+// kept one: the stations after it changed, and the heights derived along them stayed those
+// of the old stations (seed 7490029 of a 400-step run).
+TEST(WalkRegression, ARegenerationThatMovesAPointOntoAMergedRecordDerivesItsRouteAgain)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku s udaji", 0x2feea13e6a30eb1full},
+        {"regenerace", 0x59b4122a066bc5c0ull},
+        {"posun bodu", 0x79331e148ec5569cull},
+        {"import", 0xdec75fb7d1319912ull},
+        {"smaz pripojku s udaji", 0x21734d049ba28d28ull},
+        {"xsit z vykresu", 0xbc8f446449be1f5bull},
+        {"import", 0xdad4158ff7a04a87ull},
+        {"smaz sit", 0x665e305f20bcf53eull},
+        {"prejmenuj sit", 0x761841680ffda955ull},
+        {"pridej body trasy", 0xe6ce198e752e4cc6ull},
+        {"vymaz lom", 0xd67f2adfb72432f7ull},
+        {"smaz xsit", 0x4b8d549a69f9020bull},
+        {"smaz xsit", 0x309228138d6ed39eull},
+        {"vymaz krajni lom", 0xbbee918ebe94ed86ull},
+        {"krizeni", 0x17e05b0e0bf9203full},
+        {"uloz jako", 0x125d9fbd0233c73eull},
+        {"smaz sit", 0x05a4eca206611cbcull},
+        {"vymaz krajni lom", 0x56e5cdc690dd0f06ull},
+        {"posun napojeni", 0x8de17c5eb53dff42ull},
+        {"pridej body trasy", 0xc49c361e8dfa3b39ull},
+        {"posun bodu", 0xf9605850829a95e5ull},
+        {"vloz lom stanicenim", 0x0f83108904edc1efull},
+        {"smaz sit", 0x083fa5d3ba258c80ull},
+        {"pridej body trasy", 0x5e969954f598678dull},
+        {"sluc", 0x26e3317b28f1ef55ull},
+        {"posun napojeni s udaji", 0xb95fc2c224350181ull},
+        {"smaz pripojku s udaji", 0xcbd1951b779f3620ull},
+        {"prejmenuj sit", 0xcc4052ef6f6159f6ull},
+        {"pridej pripojku", 0xcfd894e8cf767a23ull},
+        {"smaz pripojku", 0xcaafdac80c539fe9ull},
+        {"pridej body trasy", 0xa6aa81943476e3c4ull},
+        {"smaz pripojku s udaji", 0x94aa218787ee7f01ull},
+        {"vloz terenni bod", 0x96328b882fa2adb0ull},
+        {"regenerace", 0xfcea10d01552e505ull},
+        {"nova sit", 0x24f1e7063c75b4a8ull},
+        {"pridej body trasy", 0x4dbf89c24f1a3b5bull},
+        {"nova sit", 0xc77c319c1de07468ull},
+        {"smaz pripojku", 0x5748c504305b7c0cull},
+        {"regenerace", 0x8dde68a3bbdbd6f0ull},
+        {"sluc", 0x2515bd835cad6472ull},
+        {"smaz trasu", 0x3262540174aad4b1ull},
+        {"pridej pripojku", 0x5072837383cff753ull},
+        {"zadej pripojku", 0x639149821c0351d9ull},
+        {"nova trasa", 0xa25cc0d23e0febdcull},
+        {"pridej body trasy", 0xb7c9d3f2c7d779dfull},
+        {"vloz lom stanicenim", 0xf6535d5c1e7e11b9ull},
+        {"dopln terenni body", 0x6ff1152ae224701eull},
+        {"rozdel trasu", 0x0fbce867d8532d49ull},
+        {"regenerace", 0x3a06fbb8f58d33a7ull},
+        {"sluc", 0x4987c0c6dd594576ull},
+        {"vyber trasy", 0x1a56e3abaf3fce72ull},
+        {"smaz pripojku s udaji", 0x389fe57141e1da75ull},
+        {"rozdel trasu", 0xb3df0e326181e399ull},
+        {"pridej pripojku", 0x37a1dc9a8d7019a7ull},
+        {"pridej pripojku", 0x3eb39e8694926751ull},
+        {"spoj trasy", 0x5327302b2b2701aeull},
+        {"smaz pripojku s udaji", 0x5f73755020fcf569ull},
+        {"nova trasa", 0xf5cc2323af7dc3b7ull},
+        {"teren", 0xac22a9fa32ea85b1ull},
+    });
+}
+
+// Two routes each starting on a point the other derives before its first typed height: a
+// height typed on one let them follow each other in turn, and the one whose turns ran out
+// kept a line from its start's height before the other's last pass (seed 7420008 of a
+// 400-step run, 4 cm off).
+TEST(WalkRegression, RoutesAnchoredOnEachOthersPointsDeriveUntilTheirStartsSettle)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj trasu", 0x42a7c97b5ef27422ull},
+        {"pridej body trasy", 0xdd87bb6dce5c9624ull},
+        {"nova trasa", 0xa0d9c945ad2e1cccull},
+        {"vloz lom", 0xcc254b859da1e89bull},
+        {"posun uzlu", 0xfdf80406296e3ebdull},
+        {"rozdel trasu", 0x3e13316f3a9793d1ull},
+        {"krizeni", 0x6513f9c853511e44ull},
+        {"nova sit", 0x2e3ad13cb71b8a51ull},
+        {"oprav sit", 0x50b8f26b6dddd6f3ull},
+        {"smaz trasu", 0xf7ef070501f692e8ull},
+        {"posun bodu", 0x810026a23850442eull},
+        {"prejmenuj trasu", 0x0d6f4c3f2e1baab8ull},
+        {"vloz lom stanicenim", 0xaa9d5303e26b7852ull},
+        {"nova trasa", 0x3bc9986b94cb7944ull},
+        {"vyber trasy", 0x7e436028e019a0eeull},
+        {"trasa s navratem", 0xe0daedcf29b8cdd8ull},
+        {"vymaz lom", 0xe29ec015c1a7e4fbull},
+        {"smaz pripojku", 0x465044c87a9f42f9ull},
+        {"posun napojeni s udaji", 0x98146ef34b63bd7full},
+        {"vyber trasy", 0x1ddaa4bedfe39f85ull},
+        {"teren", 0xca5a1fa1a59a9fffull},
+    });
+}
