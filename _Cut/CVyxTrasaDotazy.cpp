@@ -264,6 +264,14 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
             a = prvni;
         else if (!prvni->ProjdiVpred(a, pevny, PROJDI_OBA))
             return;
+        // The first point's interpolated height stays as it is also where a stretch further
+        // on comes back to its record: written at that station, it was no longer the height
+        // the first stretch had started from.
+        CVyxTer* start = (prvni->GetPriznakTerenu(vrstva) & TER_INTERPOLACE) && !(prvni->GetPriznakTerenu(vrstva) & TER_PEVNA)
+                             ? prvni->GetTer()
+                             : nullptr;
+        const double vyskaStartu = start ? start->GetVyska(vrstva) : NEZADANO;
+        const int32_t priznakStartu = start ? start->GetPriznak(vrstva) : TER_ZADNA;
         for (;;) {
             CVyxBod* b = nullptr;
             if (!a->ProjdiVpred(b, pevny, PROJDI_DRUHY))
@@ -278,6 +286,8 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
             a->ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
             if (kotva && (kotva->GetVyska(vrstva) != vyskaKotvy || kotva->GetPriznak(vrstva) != priznakKotvy))
                 kotva->SetVyska(vrstva, vyskaKotvy, priznakKotvy);
+            if (start && (start->GetVyska(vrstva) != vyskaStartu || start->GetPriznak(vrstva) != priznakStartu))
+                start->SetVyska(vrstva, vyskaStartu, priznakStartu);
             a = b;
         }
     } catch (const CVyxException& e) {

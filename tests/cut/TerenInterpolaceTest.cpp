@@ -509,3 +509,22 @@ TEST_F(TerenInterpolace, RoutesStartingOnEachOthersDerivedPointsSettleOnBothLine
         }
     }
 }
+
+// A route whose first point has an interpolated height comes back to that point's record in
+// a stretch after its first typed height: the stretch leaves the record as it is. Written at
+// its station there, the start's height was no longer the one the first stretch had started
+// from, and the route's points before its first typed height stood on a line from neither.
+TEST_F(TerenInterpolace, AStartsInterpolatedHeightStaysWhereALaterStretchComesBackToIt)
+{
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{0, 50}, {5, 50}, {10, 50}, {0, 50}, {0, 60}});
+    ASSERT_EQ(bod(r, 3)->GetTer(), bod(r, 0)->GetTer());
+    bod(r, 0)->NastavTeren(PT, 95, TER_INTERPOLACE);
+    bod(r, 2)->NastavTeren(PT, 100, TER_UZIVATEL);
+    bod(r, 4)->NastavTeren(PT, 120, TER_UZIVATEL);
+
+    r->PrepocitejTereny(PT);
+
+    EXPECT_DOUBLE_EQ(bod(r, 0)->GetVyskaTerenu(PT), 95.0);
+    EXPECT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 97.5);
+}

@@ -2606,3 +2606,64 @@ TEST(WalkRegression, RoutesAnchoredOnEachOthersPointsDeriveUntilTheirStartsSettl
         {"teren", 0xca5a1fa1a59a9fffull},
     });
 }
+
+// A route whose first point flows into another route's point comes back to that record in a
+// stretch after its first typed height: that stretch wrote its own line onto the start, and
+// the route's heights before its first typed height stood on the line from the height the
+// other route had derived there (seed 7600232 of a 400-step run, a section of 1,283 km).
+TEST(WalkRegression, AStartsInterpolatedHeightStaysWhereTheRouteComesBackToItLater)
+{
+    OcekavejBezNalezu({
+        {"vloz lom stanicenim", 0x9ea9bdf82f30756aull},
+        {"vloz lom", 0x93b9f8a8f1fa5056ull},
+        {"smaz pripojku", 0x3f4813453208c4bbull},
+        {"smaz pripojku s udaji", 0x702805141ae1130full},
+        {"prejmenuj sit", 0x58ae7b43ee4d83e1ull},
+        {"nova sit", 0xc1b088b22e690df5ull},
+        {"smaz sit", 0x306b959827085e3eull},
+        {"obrat trasu", 0xd96a3b95d07cdb2aull},
+        {"vymaz lom", 0xa717334e1b3b7a74ull},
+        {"pridej chranicku", 0x5009ff4925ccac81ull},
+        {"pridej body trasy", 0x4d3b602e5086c371ull},
+        {"pridej body trasy", 0x16037bff31343212ull},
+        {"nova trasa", 0xa9372760f2ded180ull},
+        {"vymaz lom", 0xe56dc80e7c5305e3ull},
+        {"import", 0xe2bb9d152054eb7dull},
+        {"pridej body trasy", 0x63adce13e792721full},
+        {"vymaz lom chranicky", 0x1c5e06b0f960e534ull},
+        {"smaz xsit", 0x08043b88e507efc3ull},
+        {"obrat trasu", 0xec7ce8ecfb15e61dull},
+        {"posun bodu", 0x401135dcf614c059ull},
+        {"vymaz lom chranicky", 0x43b00dd74f194f68ull},
+        {"pridej chranicku", 0xb3778bdbc0d5f81dull},
+        {"vymaz krajni lom", 0x42adf66a40d19a73ull},
+        {"prejmenuj sit", 0xafe3be7a4785533aull},
+        {"vloz lom", 0x73eaa015ad104cd7ull},
+        {"obrat trasu", 0xa3e6222e5b959fbdull},
+        {"vymaz terenni bod", 0x35ea64c4e2c9ade6ull},
+        {"vloz terenni bod", 0x6afeeb078ca6e303ull},
+        {"obrat trasu", 0x772322ea2ea2bc2aull},
+        {"pridej body trasy", 0x7daf46f8e03cebb1ull},
+        {"rozdel trasu", 0xcc2e34ad92b12980ull},
+        {"pridej chranicku", 0x3347a62c98cc5f3dull},
+        {"regenerace", 0x6f7c23c1f76b05a3ull},
+        {"zadej pripojku", 0xe89157a85c99225dull},
+        {"xsit z vykresu", 0xaf70bddc98488e16ull},
+        {"smaz pripojku s udaji", 0xa62fd4ee21e1eae1ull},
+        {"pridej pripojku", 0xe9b8384f26d0d7ddull},
+        {"pridej pripojku", 0x7861517b7e64f74cull},
+        {"spoj trasy", 0x1ca411e1d7bcbee5ull},
+        {"smaz pripojku", 0x09b0375d7d50440eull},
+        {"smaz xsit", 0xd36ac3c87dbdd07cull},
+        {"regenerace", 0xfc93efcc8204d7e9ull},
+        {"spoj trasy", 0xd0bd47b15088d799ull},
+        {"vyber trasy", 0x9ebbc10f3e27ade5ull},
+        {"vymaz lom", 0x18f6d93d8cdc4fcaull},
+        {"pridej pripojku", 0x27d58c2b2ad0bdccull},
+        {"regenerace", 0xac3359693c768c1full},
+        {"rozdel trasu", 0xb8e04b7970e33a42ull},
+        {"pridej pripojku", 0x6eb02615b2a4be84ull},
+        {"xsit z vykresu", 0x66a61930e833f3e5ull},
+        {"teren", 0x778baefb82a3dad9ull},
+    });
+}
