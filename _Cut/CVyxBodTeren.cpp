@@ -10,9 +10,11 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +216,21 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
         return false;
     const double stara = m_pTer->GetVyska(vrstva);
     const int32_t staryPuvod = m_pTer->GetPriznak(vrstva);
+    // The route's heights as they were: the interpolation around the point below derives
+    // them before the route's pass, which then sees no change on them.
+    struct Vysky : CVyxBaseUsek::fceBaseBod {
+        int vrstva = 0;
+        std::vector<std::pair<CVyxTer*, double>> pred;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (CVyxTer* ter = bod->GetTer())
+                pred.emplace_back(ter, ter->GetVyska(vrstva));
+            return true;
+        }
+    } vysky;
+    vysky.vrstva = vrstva;
+    if (CVyxTrasa* trasa = GetTrasa())
+        trasa->ProjdiBody(vysky, ccLomBod | ccTerBod | ccDruhyTerBod);
     bool zmena = m_pTer->NastavVyskuZTextu(vrstva, text, priznak, zakladniVyska);
     if (zmena && m_pTer->GetPriznak(vrstva) == TER_UZIVATEL)
         zmena = InterpolateTerrainAround(vrstva) || zmena;
@@ -236,9 +253,15 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     // around this point: heights left derived where no typed height stands on a side (from
     // a crossed route deleted since, or an anchor that went) go.
     // A value typed as shown only fixes it.
+    // The routes starting on the heights derived so follow them.
     if (m_pTer->GetVyska(vrstva) != stara)
-        if (CVyxTrasa* trasa = GetTrasa())
-            trasa->PrepocitejTereny(vrstva);
+        if (CVyxTrasa* trasa = GetTrasa()) {
+            std::unordered_set<const CVyxTer*> odvozene;
+            for (const auto& [ter, vyska] : vysky.pred)
+                if (ter != m_pTer && ter->GetVyska(vrstva) != vyska)
+                    odvozene.insert(ter);
+            PrepocitejTerenyOd(*trasa, vrstva, {}, odvozene);
+        }
     // Every other point on this record (a connection's first point and its joint, a mouth and
     // its recipient, a crossing, coincident points of other routes, the route's own second
     // visit) anchors its own route's heights with it.

@@ -228,10 +228,18 @@ void CVyxCut::RegenerujData(int volby)
                 }
             }
         }
+        // The routes on the merged records: a break point moved onto the kept record moves
+        // the stations after it, and the kept record's height may differ from the one they
+        // derived from.
+        std::vector<CVyxTrasa*> odvozujici;
         for (auto& [d, k] : nahrady) {
             CVyxTer* cil = konecnaNahrada(k);
             if (auto it = odkazy.find(d); it != odkazy.end()) {
                 std::vector<CVyxBod*> body = std::move(it->second);
+                for (CVyxBod* bod : body)
+                    if (CVyxTrasa* trasa = bod->GetTrasa();
+                        trasa && std::find(odvozujici.begin(), odvozujici.end(), trasa) == odvozujici.end())
+                        odvozujici.push_back(trasa);
                 odkazy.erase(it);
                 for (CVyxBod* bod : body) {
                     // A break point moved onto the kept record changes its route's stations
@@ -300,6 +308,9 @@ void CVyxCut::RegenerujData(int volby)
                 trasa->SmazChranicku(chranicka);
             }
         }
+        for (CVyxTrasa* trasa : odvozujici)
+            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                trasa->PrepocitejTereny(vrstva);
     }
 
     std::vector<CVyxSit*> site;

@@ -24,6 +24,7 @@
 #include "host/Host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -301,8 +302,9 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
 namespace {
 
 // One route's pass: the interpolation between its anchors, then the derived heights outside
-// every stretch between two anchors become none. Answers the records whose height changed.
-std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva)
+// every stretch between two anchors become none. Answers the records whose height changed
+// by more than `prah` (or came or went).
+std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva, double prah = 0.0)
 {
     // Every point in route order, second terrain points after their owners.
     struct Sber : CVyxBaseUsek::fceBaseBod {
@@ -350,32 +352,21 @@ std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int v
     VymazOdvozeneVysky(osirele, vrstva);
     std::unordered_set<const CVyxTer*> zmenene;
     for (const auto& [ter, vyska] : pred)
-        if (ter->GetVyska(vrstva) != vyska)
+        if (const double nova = ter->GetVyska(vrstva);
+            nova != vyska && (nova == NEZADANO || vyska == NEZADANO || std::abs(nova - vyska) > prah))
             zmenene.insert(ter);
     return zmenene;
 }
 
-// Whether the record anchors the route's derived heights: it stands before the route's
-// first fixed height (the first point's interpolated height anchors what follows it). A
-// record further on that another route's pass changed is one the route derives as well:
-// its pass would only write its own value back, and the two would take turns.
+// Whether the record anchors the route's derived heights: its first break point stands on
+// it (before the first fixed height only that point's interpolated height anchors what
+// follows it). A record further on that another route's pass changed is one the route
+// derives as well, also before its first fixed height: its pass would only write its own
+// value back, and the two would take turns.
 bool KotviTrasu(CVyxTrasa& trasa, const CVyxTer* zaznam, int vrstva)
 {
-    struct Hledani : CVyxBaseUsek::fceBaseBod {
-        const CVyxTer* zaznam;
-        int vrstva;
-        bool kotvi = false;
-        bool operator()(CVyxBod* bod) override
-        {
-            if (bod->GetTer() == zaznam)
-                kotvi = true;
-            return !kotvi && !(bod->GetPriznakTerenu(vrstva) & TER_PEVNA);
-        }
-    } hledani;
-    hledani.zaznam = zaznam;
-    hledani.vrstva = vrstva;
-    trasa.ProjdiBody(hledani, ccLomBod | ccTerBod | ccDruhyTerBod);
-    return hledani.kotvi;
+    const CVyxLomBod* prvni = trasa.GetLomy().empty() ? nullptr : trasa.GetLomy().front();
+    return prvni && prvni->GetTer() == zaznam && !(prvni->GetPriznakTerenu(vrstva) & TER_PEVNA);
 }
 
 } // namespace
@@ -488,15 +479,16 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
     }
 }
 
-void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem)
+void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem,
+                        const std::unordered_set<const CVyxTer*>& odvozenePredem)
 {
     if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
     // A record whose height a pass changed anchors the routes of the other points on it (a
     // mouth or a connection starting on a route's point): they follow, in turn. Routes that
     // share records both ways are taken a few times at most; a route that an anchor changed
-    // for after its last turn derives its heights once more at the end (it would otherwise
-    // keep a line from a height written over since), without letting others follow again.
+    // for after its last turn derives its heights again at the end (it would otherwise keep
+    // a line from a height written over since), in rounds below.
     std::vector<CVyxTrasa*> fronta{&prvni};
     std::unordered_map<const CVyxTrasa*, int> kolikrat;
     std::vector<CVyxTrasa*> odlozene;
@@ -514,8 +506,10 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
         }
         std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
         // What the caller changed before this route's own pass counts as changed by it.
-        if (trasa == &prvni && kolikrat[trasa] == 1)
+        if (trasa == &prvni && kolikrat[trasa] == 1) {
             zmenene.insert(zmenenePredem.begin(), zmenenePredem.end());
+            zmenene.insert(odvozenePredem.begin(), odvozenePredem.end());
+        }
         if (zmenene.empty())
             continue;
         if (!odkazySestaveny) {
@@ -537,8 +531,25 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                         ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
                         fronta.push_back(t);
     }
-    for (CVyxTrasa* trasa : odlozene)
-        PrepocitejTerenyTrasy(*trasa, vrstva);
+    // Routes that anchor one another (each starts on a point the other derives before its
+    // first fixed height) come closer to their common heights with every round: the routes
+    // whose first point a round moved follow in the next one, until none moves by more than
+    // a rounding, a bounded number of times.
+    std::vector<CVyxTrasa*> kolo = std::move(odlozene);
+    for (int n = 0; n < 100 && !kolo.empty(); ++n) {
+        std::vector<CVyxTrasa*> dalsi;
+        for (CVyxTrasa* trasa : kolo) {
+            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9);
+            for (const auto& [ter, body] : odkazy)
+                if (zmenene.count(ter))
+                    for (CVyxBod* b : body)
+                        if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+                            t && t != trasa && !t->GetLomy().empty() &&
+                            std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() && KotviTrasu(*t, ter, vrstva))
+                            dalsi.push_back(t);
+        }
+        kolo = std::move(dalsi);
+    }
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()

@@ -23,5 +23,7 @@ double NejnizsiTeren(const CVyxBod* bod);
 
 // The route's pass over a terrain layer (`CVyxTrasa::PrepocitejTereny`), when the caller
 // changed the layer on these records itself first: the routes of the other points on them
-// (a connection starting at a joint, a mouth) follow too.
-void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene);
+// (a connection starting at a joint, a mouth) follow too. `odvozene`: records whose derived
+// height the caller changed, which anchor only the routes starting on them.
+void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene,
+                        const std::unordered_set<const CVyxTer*>& odvozene = {});

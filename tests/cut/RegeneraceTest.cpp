@@ -224,6 +224,30 @@ TEST_F(Regenerace, TerrainPointsFollowABreakPointMovedByTheMerge)
     EXPECT_EQ(polozeny->GetTer()->GetVyska(0), 203.5);
 }
 
+// A break point the merge moves onto another route's record changes the stations after it:
+// the heights derived along the route follow the new stations (they kept those of the old
+// ones, 1 cm off on this route).
+TEST_F(Regenerace, HeightsDerivedAlongARouteFollowAPointTheMergeMoves)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10.02, 0}, {10.02, 10}, {10.02, 30}});
+    sLomy(trasa(s, L"B"), {{10, 0}, {10, -10}});
+    bod(a, 0)->NastavTeren(0, 100.0, TER_UZIVATEL);
+    bod(a, 3)->NastavTeren(0, 140.0, TER_UZIVATEL);
+    a->PrepocitejTereny(0);
+    ASSERT_EQ(bod(a, 2)->GetPriznakTerenu(0), TER_INTERPOLACE);
+
+    projekt->RegenerujData(1);
+
+    ASSERT_EQ(bod(a, 1)->GetPoloha().x, 10.0);
+    const double konec = bod(a, 3)->GetStaniceni();
+    for (std::size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bod(a, i)->GetPriznakTerenu(0), TER_INTERPOLACE);
+        EXPECT_NEAR(bod(a, i)->GetVyskaTerenu(0), 100.0 + 40.0 * bod(a, i)->GetStaniceni() / konec, 1e-9);
+    }
+}
+
 // A terrain point and its section's end, apart, both merged onto a record between them: the
 // point stood at the break point, and only the next open merged it there.
 TEST_F(Regenerace, ATerrainPointTheMergeBringsOntoItsBreakPointMergesIntoIt)

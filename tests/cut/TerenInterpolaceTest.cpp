@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include <limits>
+#include <string>
 
 using namespace bodytest;
 
@@ -500,4 +501,73 @@ TEST_F(TerenInterpolace, ARouteBackAtItsStartAfterATypedHeightKeepsTheStartAsThe
             EXPECT_NEAR(bod(r, 1)->GetVyskaTerenu(PT), p.ocekavanyStart / 2.0, 1e-9);
         }
     }
+}
+
+// Two routes each start on a point the other derives before its first typed height: one's
+// pass lets them follow each other in turn, each turn bringing the two starts closer to the
+// heights both lines agree on. Every derived height ends on the line between its own route's
+// start and typed end. After three turns each, the route that derived first kept a line from
+// its start's height before the other's last pass; and a height typed derived the stretch
+// around it before its route's pass, which saw no change there, so the other route did not
+// follow at all.
+TEST_F(TerenInterpolace, RoutesStartingOnEachOthersDerivedPointsSettleOnBothLines)
+{
+    CVyxSit* s = t->GetSitTrasy();
+    struct Pripad {
+        const char* jak;
+        bool napsana;
+    };
+    double y = 100;
+    for (const Pripad& p : {Pripad{"the route's pass", false}, Pripad{"a height typed", true}}) {
+        SCOPED_TRACE(p.jak);
+        y += 100;
+        const std::wstring jmeno = p.napsana ? L"2" : L"1";
+        CVyxTrasa* a = sLomy(trasa(s, L"P" + jmeno), {{100, y}, {105, y + 5}, {110, y}, {120, y}});
+        CVyxTrasa* c = sLomy(trasa(s, L"Q" + jmeno), {{110, y}, {105, y - 5}, {100, y}, {100, y - 10}});
+        ASSERT_EQ(bod(a, 2)->GetTer(), bod(c, 0)->GetTer());
+        ASSERT_EQ(bod(c, 2)->GetTer(), bod(a, 0)->GetTer());
+        bod(a, 0)->NastavTeren(PT, 95, TER_INTERPOLACE);
+        bod(c, 3)->NastavTeren(PT, 90, TER_UZIVATEL);
+
+        if (p.napsana) {
+            EXPECT_TRUE(bod(a, 3)->NastavTerenZTextu(PT, L"120", 4, 0));
+        } else {
+            bod(a, 3)->NastavTeren(PT, 120, TER_UZIVATEL);
+            a->PrepocitejTereny(PT);
+        }
+
+        for (CVyxTrasa* r : {a, c}) {
+            SCOPED_TRACE(os::toUtf8(r->GetNazev()));
+            const CVyxLomBod* zacatek = bod(r, 0);
+            const CVyxLomBod* konec = bod(r, 3);
+            ASSERT_EQ(zacatek->GetPriznakTerenu(PT), TER_INTERPOLACE);
+            for (std::size_t i : {1u, 2u}) {
+                SCOPED_TRACE(testing::Message() << "point " << i);
+                const double podil = bod(r, i)->GetStaniceni() / konec->GetStaniceni();
+                EXPECT_NEAR(bod(r, i)->GetVyskaTerenu(PT),
+                            zacatek->GetVyskaTerenu(PT) +
+                                (konec->GetVyskaTerenu(PT) - zacatek->GetVyskaTerenu(PT)) * podil,
+                            1e-6);
+            }
+        }
+    }
+}
+
+// A route whose first point has an interpolated height comes back to that point's record in
+// a stretch after its first typed height: the stretch leaves the record as it is. Written at
+// its station there, the start's height was no longer the one the first stretch had started
+// from, and the route's points before its first typed height stood on a line from neither.
+TEST_F(TerenInterpolace, AStartsInterpolatedHeightStaysWhereALaterStretchComesBackToIt)
+{
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{0, 50}, {5, 50}, {10, 50}, {0, 50}, {0, 60}});
+    ASSERT_EQ(bod(r, 3)->GetTer(), bod(r, 0)->GetTer());
+    bod(r, 0)->NastavTeren(PT, 95, TER_INTERPOLACE);
+    bod(r, 2)->NastavTeren(PT, 100, TER_UZIVATEL);
+    bod(r, 4)->NastavTeren(PT, 120, TER_UZIVATEL);
+
+    r->PrepocitejTereny(PT);
+
+    EXPECT_DOUBLE_EQ(bod(r, 0)->GetVyskaTerenu(PT), 95.0);
+    EXPECT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 97.5);
 }

@@ -2797,3 +2797,163 @@ TEST(WalkRegression, ARouteLeftAloneOnACrossingRecordDerivesItsHeightAgain)
         {"teren", 0x342c47c56ffd6eefull},
     });
 }
+
+// The regeneration merged coincident records and moved a route's first point 2.7 cm onto the
+// kept one: the stations after it changed, and the heights derived along them stayed those
+// of the old stations (seed 7490029 of a 400-step run).
+TEST(WalkRegression, ARegenerationThatMovesAPointOntoAMergedRecordDerivesItsRouteAgain)
+{
+    OcekavejBezNalezu({
+        {"smaz pripojku s udaji", 0x2feea13e6a30eb1full},
+        {"regenerace", 0x59b4122a066bc5c0ull},
+        {"posun bodu", 0x79331e148ec5569cull},
+        {"import", 0xdec75fb7d1319912ull},
+        {"smaz pripojku s udaji", 0x21734d049ba28d28ull},
+        {"xsit z vykresu", 0xbc8f446449be1f5bull},
+        {"import", 0xdad4158ff7a04a87ull},
+        {"smaz sit", 0x665e305f20bcf53eull},
+        {"prejmenuj sit", 0x761841680ffda955ull},
+        {"pridej body trasy", 0xe6ce198e752e4cc6ull},
+        {"vymaz lom", 0xd67f2adfb72432f7ull},
+        {"smaz xsit", 0x4b8d549a69f9020bull},
+        {"smaz xsit", 0x309228138d6ed39eull},
+        {"vymaz krajni lom", 0xbbee918ebe94ed86ull},
+        {"krizeni", 0x17e05b0e0bf9203full},
+        {"uloz jako", 0x125d9fbd0233c73eull},
+        {"smaz sit", 0x05a4eca206611cbcull},
+        {"vymaz krajni lom", 0x56e5cdc690dd0f06ull},
+        {"posun napojeni", 0x8de17c5eb53dff42ull},
+        {"pridej body trasy", 0xc49c361e8dfa3b39ull},
+        {"posun bodu", 0xf9605850829a95e5ull},
+        {"vloz lom stanicenim", 0x0f83108904edc1efull},
+        {"smaz sit", 0x083fa5d3ba258c80ull},
+        {"pridej body trasy", 0x5e969954f598678dull},
+        {"sluc", 0x26e3317b28f1ef55ull},
+        {"posun napojeni s udaji", 0xb95fc2c224350181ull},
+        {"smaz pripojku s udaji", 0xcbd1951b779f3620ull},
+        {"prejmenuj sit", 0xcc4052ef6f6159f6ull},
+        {"pridej pripojku", 0xcfd894e8cf767a23ull},
+        {"smaz pripojku", 0xcaafdac80c539fe9ull},
+        {"pridej body trasy", 0xa6aa81943476e3c4ull},
+        {"smaz pripojku s udaji", 0x94aa218787ee7f01ull},
+        {"vloz terenni bod", 0x96328b882fa2adb0ull},
+        {"regenerace", 0xfcea10d01552e505ull},
+        {"nova sit", 0x24f1e7063c75b4a8ull},
+        {"pridej body trasy", 0x4dbf89c24f1a3b5bull},
+        {"nova sit", 0xc77c319c1de07468ull},
+        {"smaz pripojku", 0x5748c504305b7c0cull},
+        {"regenerace", 0x8dde68a3bbdbd6f0ull},
+        {"sluc", 0x2515bd835cad6472ull},
+        {"smaz trasu", 0x3262540174aad4b1ull},
+        {"pridej pripojku", 0x5072837383cff753ull},
+        {"zadej pripojku", 0x639149821c0351d9ull},
+        {"nova trasa", 0xa25cc0d23e0febdcull},
+        {"pridej body trasy", 0xb7c9d3f2c7d779dfull},
+        {"vloz lom stanicenim", 0xf6535d5c1e7e11b9ull},
+        {"dopln terenni body", 0x6ff1152ae224701eull},
+        {"rozdel trasu", 0x0fbce867d8532d49ull},
+        {"regenerace", 0x3a06fbb8f58d33a7ull},
+        {"sluc", 0x4987c0c6dd594576ull},
+        {"vyber trasy", 0x1a56e3abaf3fce72ull},
+        {"smaz pripojku s udaji", 0x389fe57141e1da75ull},
+        {"rozdel trasu", 0xb3df0e326181e399ull},
+        {"pridej pripojku", 0x37a1dc9a8d7019a7ull},
+        {"pridej pripojku", 0x3eb39e8694926751ull},
+        {"spoj trasy", 0x5327302b2b2701aeull},
+        {"smaz pripojku s udaji", 0x5f73755020fcf569ull},
+        {"nova trasa", 0xf5cc2323af7dc3b7ull},
+        {"teren", 0xac22a9fa32ea85b1ull},
+    });
+}
+
+// Two routes each starting on a point the other derives before its first typed height: a
+// height typed on one let them follow each other in turn, and the one whose turns ran out
+// kept a line from its start's height before the other's last pass (seed 7420008 of a
+// 400-step run, 4 cm off).
+TEST(WalkRegression, RoutesAnchoredOnEachOthersPointsDeriveUntilTheirStartsSettle)
+{
+    OcekavejBezNalezu({
+        {"prejmenuj trasu", 0x42a7c97b5ef27422ull},
+        {"pridej body trasy", 0xdd87bb6dce5c9624ull},
+        {"nova trasa", 0xa0d9c945ad2e1cccull},
+        {"vloz lom", 0xcc254b859da1e89bull},
+        {"posun uzlu", 0xfdf80406296e3ebdull},
+        {"rozdel trasu", 0x3e13316f3a9793d1ull},
+        {"krizeni", 0x6513f9c853511e44ull},
+        {"nova sit", 0x2e3ad13cb71b8a51ull},
+        {"oprav sit", 0x50b8f26b6dddd6f3ull},
+        {"smaz trasu", 0xf7ef070501f692e8ull},
+        {"posun bodu", 0x810026a23850442eull},
+        {"prejmenuj trasu", 0x0d6f4c3f2e1baab8ull},
+        {"vloz lom stanicenim", 0xaa9d5303e26b7852ull},
+        {"nova trasa", 0x3bc9986b94cb7944ull},
+        {"vyber trasy", 0x7e436028e019a0eeull},
+        {"trasa s navratem", 0xe0daedcf29b8cdd8ull},
+        {"vymaz lom", 0xe29ec015c1a7e4fbull},
+        {"smaz pripojku", 0x465044c87a9f42f9ull},
+        {"posun napojeni s udaji", 0x98146ef34b63bd7full},
+        {"vyber trasy", 0x1ddaa4bedfe39f85ull},
+        {"teren", 0xca5a1fa1a59a9fffull},
+    });
+}
+
+// A route whose first point flows into another route's point comes back to that record in a
+// stretch after its first typed height: that stretch wrote its own line onto the start, and
+// the route's heights before its first typed height stood on the line from the height the
+// other route had derived there (seed 7600232 of a 400-step run, a section of 1,283 km).
+TEST(WalkRegression, AStartsInterpolatedHeightStaysWhereTheRouteComesBackToItLater)
+{
+    OcekavejBezNalezu({
+        {"vloz lom stanicenim", 0x9ea9bdf82f30756aull},
+        {"vloz lom", 0x93b9f8a8f1fa5056ull},
+        {"smaz pripojku", 0x3f4813453208c4bbull},
+        {"smaz pripojku s udaji", 0x702805141ae1130full},
+        {"prejmenuj sit", 0x58ae7b43ee4d83e1ull},
+        {"nova sit", 0xc1b088b22e690df5ull},
+        {"smaz sit", 0x306b959827085e3eull},
+        {"obrat trasu", 0xd96a3b95d07cdb2aull},
+        {"vymaz lom", 0xa717334e1b3b7a74ull},
+        {"pridej chranicku", 0x5009ff4925ccac81ull},
+        {"pridej body trasy", 0x4d3b602e5086c371ull},
+        {"pridej body trasy", 0x16037bff31343212ull},
+        {"nova trasa", 0xa9372760f2ded180ull},
+        {"vymaz lom", 0xe56dc80e7c5305e3ull},
+        {"import", 0xe2bb9d152054eb7dull},
+        {"pridej body trasy", 0x63adce13e792721full},
+        {"vymaz lom chranicky", 0x1c5e06b0f960e534ull},
+        {"smaz xsit", 0x08043b88e507efc3ull},
+        {"obrat trasu", 0xec7ce8ecfb15e61dull},
+        {"posun bodu", 0x401135dcf614c059ull},
+        {"vymaz lom chranicky", 0x43b00dd74f194f68ull},
+        {"pridej chranicku", 0xb3778bdbc0d5f81dull},
+        {"vymaz krajni lom", 0x42adf66a40d19a73ull},
+        {"prejmenuj sit", 0xafe3be7a4785533aull},
+        {"vloz lom", 0x73eaa015ad104cd7ull},
+        {"obrat trasu", 0xa3e6222e5b959fbdull},
+        {"vymaz terenni bod", 0x35ea64c4e2c9ade6ull},
+        {"vloz terenni bod", 0x6afeeb078ca6e303ull},
+        {"obrat trasu", 0x772322ea2ea2bc2aull},
+        {"pridej body trasy", 0x7daf46f8e03cebb1ull},
+        {"rozdel trasu", 0xcc2e34ad92b12980ull},
+        {"pridej chranicku", 0x3347a62c98cc5f3dull},
+        {"regenerace", 0x6f7c23c1f76b05a3ull},
+        {"zadej pripojku", 0xe89157a85c99225dull},
+        {"xsit z vykresu", 0xaf70bddc98488e16ull},
+        {"smaz pripojku s udaji", 0xa62fd4ee21e1eae1ull},
+        {"pridej pripojku", 0xe9b8384f26d0d7ddull},
+        {"pridej pripojku", 0x7861517b7e64f74cull},
+        {"spoj trasy", 0x1ca411e1d7bcbee5ull},
+        {"smaz pripojku", 0x09b0375d7d50440eull},
+        {"smaz xsit", 0xd36ac3c87dbdd07cull},
+        {"regenerace", 0xfc93efcc8204d7e9ull},
+        {"spoj trasy", 0xd0bd47b15088d799ull},
+        {"vyber trasy", 0x9ebbc10f3e27ade5ull},
+        {"vymaz lom", 0x18f6d93d8cdc4fcaull},
+        {"pridej pripojku", 0x27d58c2b2ad0bdccull},
+        {"regenerace", 0xac3359693c768c1full},
+        {"rozdel trasu", 0xb8e04b7970e33a42ull},
+        {"pridej pripojku", 0x6eb02615b2a4be84ull},
+        {"xsit z vykresu", 0x66a61930e833f3e5ull},
+        {"teren", 0x778baefb82a3dad9ull},
+    });
+}
