@@ -263,17 +263,18 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
             a = prvni;
         else if (!prvni->ProjdiVpred(a, pevny, PROJDI_OBA))
             return;
+        // A route coming back to its anchor (an interpolated first point) meets the anchor's
+        // own record inside a stretch, also one after its first fixed height: it stays the
+        // anchor's height, which the stretch from the start took its line from.
+        CVyxTer* kotva = a == prvni ? prvni->GetTer() : nullptr;
+        const double vyskaKotvy = kotva ? kotva->GetVyska(vrstva) : NEZADANO;
+        const int32_t priznakKotvy = kotva ? kotva->GetPriznak(vrstva) : TER_ZADNA;
         for (;;) {
             CVyxBod* b = nullptr;
             if (!a->ProjdiVpred(b, pevny, PROJDI_DRUHY))
                 return;
             CVyxBod::fceInterpolujTereny interpolace(vrstva, a, b);
             CVyxBod* konec = nullptr;
-            // A route coming back to its anchor (an interpolated first point) meets the
-            // anchor's own record inside the stretch: it stays the anchor's height.
-            CVyxTer* kotva = a->GetTer();
-            const double vyskaKotvy = kotva ? kotva->GetVyska(vrstva) : NEZADANO;
-            const int32_t priznakKotvy = kotva ? kotva->GetPriznak(vrstva) : TER_ZADNA;
             a->ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
             if (kotva && (kotva->GetVyska(vrstva) != vyskaKotvy || kotva->GetPriznak(vrstva) != priznakKotvy))
                 kotva->SetVyska(vrstva, vyskaKotvy, priznakKotvy);
@@ -488,6 +489,16 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
     std::vector<CVyxTrasa*> odlozene;
     CVyxCut::MapaOdkazuTer odkazy;
     bool odkazySestaveny = false;
+    const auto sestavOdkazy = [&] {
+        if (odkazySestaveny)
+            return;
+        odkazySestaveny = true;
+        const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
+        if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
+            CVyxCut::PridejOdkazyKTer pridej(odkazy);
+            projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+        }
+    };
     while (!fronta.empty()) {
         CVyxTrasa* trasa = fronta.front();
         fronta.erase(fronta.begin());
@@ -504,14 +515,7 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
             zmenene.insert(zmenenePredem.begin(), zmenenePredem.end());
         if (zmenene.empty())
             continue;
-        if (!odkazySestaveny) {
-            odkazySestaveny = true;
-            const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
-            if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
-                CVyxCut::PridejOdkazyKTer pridej(odkazy);
-                projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
-            }
-        }
+        sestavOdkazy();
         // A record the caller changed (a height copied or cleared there) is an anchor of
         // every route on it, wherever it stands on them.
         const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
@@ -523,8 +527,27 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                         ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
                         fronta.push_back(t);
     }
+    // The routes taken once more at the end write records that anchor others: a route whose
+    // first point stands on one follows (its pass never writes its own start), a few rounds
+    // at most, so that none keeps a line from a height written over by a later one.
+    std::unordered_set<const CVyxTer*> zapsane;
     for (CVyxTrasa* trasa : odlozene)
-        PrepocitejTerenyTrasy(*trasa, vrstva);
+        zapsane.merge(PrepocitejTerenyTrasy(*trasa, vrstva));
+    for (int kolo = 0; kolo < 3 && !zapsane.empty(); ++kolo) {
+        sestavOdkazy();
+        std::vector<CVyxTrasa*> znovu;
+        for (const auto& [ter, body] : odkazy)
+            if (zapsane.count(ter))
+                for (CVyxBod* b : body)
+                    if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+                        t && !t->GetLomy().empty() && b == t->GetLomy().front() &&
+                        (b->GetPriznakTerenu(vrstva) & TER_INTERPOLACE) &&
+                        std::find(znovu.begin(), znovu.end(), t) == znovu.end())
+                        znovu.push_back(t);
+        zapsane.clear();
+        for (CVyxTrasa* trasa : znovu)
+            zapsane.merge(PrepocitejTerenyTrasy(*trasa, vrstva));
+    }
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()

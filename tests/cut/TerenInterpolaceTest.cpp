@@ -458,3 +458,63 @@ TEST_F(TerenInterpolace, AHeightCopiedAtAJointReDerivesTheRouteBeforeIt)
     KopirujTerenyRozsahu(*pr, PT, UT, true, ccTrasa | ccPripojka);
     ocekavej(UT, {{100, 4}, {120, 1}, {140, 1}, {160, 4}});
 }
+
+// A side route starts on the route's point, whose derived height it takes, and comes back
+// there after its first typed height: the stretch through that second visit leaves the
+// start's record as it is, the main route's height there, which anchors the stretch before.
+// Written by the later stretch, the record took the side route's line and the points before
+// kept the line from the height it held when they were derived.
+TEST_F(TerenInterpolace, ARouteComingBackToItsStartAfterATypedHeightLeavesTheStartsHeight)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    t->InterpolujTereny(PT);
+    ASSERT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{10, 0}, {10, 10}, {20, 10}, {10, 0}, {0, 10}});
+    ASSERT_EQ(bod(r, 0)->GetTer(), b[1]->GetTer());
+    ASSERT_EQ(bod(r, 3)->GetTer(), b[1]->GetTer());
+    bod(r, 4)->NastavTeren(PT, 50, TER_UZIVATEL);
+    const auto ocekavej = [&](const char* kdy) {
+        SCOPED_TRACE(kdy);
+        EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+        EXPECT_EQ(b[1]->GetPriznakTerenu(PT), TER_INTERPOLACE);
+        EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 80.0);   // 110 + (50 - 110) * 10 / 20
+        EXPECT_EQ(bod(r, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    };
+    EXPECT_TRUE(bod(r, 2)->NastavTerenZTextu(PT, L"50", 4, 0));
+    ocekavej("typed");
+    r->InterpolujTereny(PT);
+    ocekavej("interpolated again");
+}
+
+// Two routes each start on a record the other derives (P on Q's inner point, Q on P's), so a
+// fixed height changed makes them take turns until the pass gives up and takes them once more
+// at the end; R starts on P's inner point too. The heights that pass wrote last on the records
+// where R and Q start are the ones they derive from: R kept a line from the height P's
+// inner point held before P's last pass.
+TEST_F(TerenInterpolace, ARouteStartingOnARecordWrittenAtTheEndOfThePassFollowsIt)
+{
+    CVyxSit* s = t->GetSitTrasy();
+    CVyxTrasa* p = sLomy(trasa(s, L"P"), {{0, 100}, {10, 100}, {20, 100}});
+    CVyxTrasa* q = sLomy(trasa(s, L"Q"), {{10, 100}, {10, 110}, {0, 100}, {-10, 100}});
+    CVyxTrasa* r = sLomy(trasa(s, L"R"), {{10, 100}, {10, 90}, {10, 80}});
+    ASSERT_EQ(bod(q, 0)->GetTer(), bod(p, 1)->GetTer());
+    ASSERT_EQ(bod(q, 2)->GetTer(), bod(p, 0)->GetTer());
+    ASSERT_EQ(bod(r, 0)->GetTer(), bod(p, 1)->GetTer());
+    bod(p, 0)->NastavTeren(PT, 80, TER_INTERPOLACE);
+    bod(q, 3)->NastavTeren(PT, 50, TER_UZIVATEL);
+    bod(r, 2)->NastavTeren(PT, 0, TER_UZIVATEL);
+    // The route's pass after a fixed height changed, as a command that sets heights runs it.
+    bod(p, 2)->NastavTeren(PT, 90, TER_UZIVATEL);
+    p->PrepocitejTereny(PT);
+    ASSERT_EQ(bod(r, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    bod(p, 2)->NastavTeren(PT, 100, TER_UZIVATEL);
+    p->PrepocitejTereny(PT);
+    const double start = bod(p, 1)->GetVyskaTerenu(PT);
+    ASSERT_EQ(bod(p, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    // R: from its start to 0 at station 20.
+    EXPECT_NEAR(bod(r, 1)->GetVyskaTerenu(PT), start / 2, 1e-9);
+    // Q: from its start to 50 at its end.
+    const double konecQ = bod(q, 3)->GetStaniceni();
+    EXPECT_NEAR(bod(q, 1)->GetVyskaTerenu(PT), start + (50 - start) * 10 / konecQ, 1e-9);
+}
