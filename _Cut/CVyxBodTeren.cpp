@@ -10,6 +10,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -226,6 +227,23 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
         return false;
     const double stara = m_pTer->GetVyska(vrstva);
     const int32_t staryPuvod = m_pTer->GetPriznak(vrstva);
+    // The heights of the route's records before: the interpolation around this point derives
+    // its neighbours before the route's pass, which then finds them as they are, and the
+    // routes starting on them would not follow.
+    struct Vysky : CVyxBaseUsek::fceBaseBod {
+        int vrstva = 0;
+        std::vector<std::pair<const CVyxTer*, double>> pred;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (const CVyxTer* ter = bod->GetTer())
+                pred.emplace_back(ter, ter->GetVyska(vrstva));
+            return true;
+        }
+    } vysky;
+    vysky.vrstva = vrstva;
+    CVyxTrasa* trasa = GetTrasa();
+    if (trasa)
+        trasa->ProjdiBody(vysky, ccLomBod | ccTerBod | ccDruhyTerBod);
     bool zmena = m_pTer->NastavVyskuZTextu(vrstva, text, priznak, zakladniVyska);
     if (zmena && m_pTer->GetPriznak(vrstva) == TER_UZIVATEL)
         zmena = InterpolateTerrainAround(vrstva) || zmena;
@@ -248,9 +266,13 @@ bool CVyxBod::NastavTerenZTextu(int vrstva, const std::wstring& text, int32_t pr
     // around this point: heights left derived where no typed height stands on a side (from
     // a crossed route deleted since, or an anchor that went) go.
     // A value typed as shown only fixes it.
-    if (m_pTer->GetVyska(vrstva) != stara)
-        if (CVyxTrasa* trasa = GetTrasa())
-            trasa->PrepocitejTereny(vrstva);
+    if (m_pTer->GetVyska(vrstva) != stara && trasa) {
+        std::unordered_set<const CVyxTer*> zmenene;
+        for (const auto& [ter, vyska] : vysky.pred)
+            if (ter != m_pTer && ter->GetVyska(vrstva) != vyska)
+                zmenene.insert(ter);
+        PrepocitejTerenyOd(*trasa, vrstva, zmenene, false);
+    }
     // Every other point on this record (a connection's first point and its joint, a mouth and
     // its recipient, a crossing, coincident points of other routes, the route's own second
     // visit) anchors its own route's heights with it.

@@ -475,7 +475,8 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
     }
 }
 
-void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem)
+void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem,
+                        bool kazdaTrasa)
 {
     if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
         return;
@@ -518,7 +519,7 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
         sestavOdkazy();
         // A record the caller changed (a height copied or cleared there) is an anchor of
         // every route on it, wherever it stands on them.
-        const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
+        const bool predem = kazdaTrasa && trasa == &prvni && kolikrat[trasa] == 1;
         for (const auto& [ter, body] : odkazy)
             if (zmenene.count(ter))
                 for (CVyxBod* b : body)

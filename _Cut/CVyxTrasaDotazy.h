@@ -23,5 +23,7 @@ double NejnizsiTeren(const CVyxBod* bod);
 
 // The route's pass over a terrain layer (`CVyxTrasa::PrepocitejTereny`), when the caller
 // changed the layer on these records itself first: the routes of the other points on them
-// (a connection starting at a joint, a mouth) follow too.
-void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene);
+// (a connection starting at a joint, a mouth) follow too. `kazdaTrasa` false: only the routes
+// they anchor follow, as after a change of the pass itself (heights the route derived).
+void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene,
+                        bool kazdaTrasa = true);

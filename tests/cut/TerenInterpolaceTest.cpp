@@ -518,3 +518,20 @@ TEST_F(TerenInterpolace, ARouteStartingOnARecordWrittenAtTheEndOfThePassFollowsI
     const double konecQ = bod(q, 3)->GetStaniceni();
     EXPECT_NEAR(bod(q, 1)->GetVyskaTerenu(PT), start + (50 - start) * 10 / konecQ, 1e-9);
 }
+
+// A typed height re-derives its route's stretch around it first: a side route starting on a
+// point of that stretch follows the height it has there now.
+TEST_F(TerenInterpolace, ASideRouteFollowsItsStartWhenAHeightIsTypedOnTheMainRoute)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    t->InterpolujTereny(PT);
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{10, 0}, {10, 10}, {10, 20}});
+    ASSERT_EQ(bod(r, 0)->GetTer(), b[1]->GetTer());
+    bod(r, 2)->NastavTeren(PT, 0, TER_UZIVATEL);
+    r->InterpolujTereny(PT);
+    ASSERT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 55.0);
+    EXPECT_TRUE(b[3]->NastavTerenZTextu(PT, L"160", 4, 0));
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 120.0);
+    EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 60.0);
+}
