@@ -529,12 +529,14 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                         fronta.push_back(t);
     }
     // The routes taken once more at the end write records that anchor others: a route whose
-    // first point stands on one follows (its pass never writes its own start), a few rounds
-    // at most, so that none keeps a line from a height written over by a later one.
+    // first point stands on one follows (its pass never writes its own start), round after
+    // round down a chain of routes starting on one another (merge copies make long ones), so
+    // that none keeps a line from a height written over by a later one. Routes that start on
+    // each other's inner points only come nearer with each round: twenty at most.
     std::unordered_set<const CVyxTer*> zapsane;
     for (CVyxTrasa* trasa : odlozene)
         zapsane.merge(PrepocitejTerenyTrasy(*trasa, vrstva));
-    for (int kolo = 0; kolo < 3 && !zapsane.empty(); ++kolo) {
+    for (int kolo = 0; kolo < 20 && !zapsane.empty(); ++kolo) {
         sestavOdkazy();
         std::vector<CVyxTrasa*> znovu;
         for (const auto& [ter, body] : odkazy)
