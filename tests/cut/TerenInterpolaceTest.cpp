@@ -11,6 +11,8 @@
 #include <array>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace bodytest;
 
@@ -489,32 +491,45 @@ TEST_F(TerenInterpolace, ARouteComingBackToItsStartAfterATypedHeightLeavesTheSta
 
 // Two routes each start on a record the other derives (P on Q's inner point, Q on P's), so a
 // fixed height changed makes them take turns until the pass gives up and takes them once more
-// at the end; R starts on P's inner point too. The heights that pass wrote last on the records
-// where R and Q start are the ones they derive from: R kept a line from the height P's
-// inner point held before P's last pass.
+// at the end; R starts on P's inner point, and a chain of routes each on the one before's
+// inner point follows it. The heights that pass wrote last on the records where they start
+// are the ones they derive from: R kept a line from the height P's inner point held before
+// P's last pass, and three rounds of following left the end of the chain behind.
 TEST_F(TerenInterpolace, ARouteStartingOnARecordWrittenAtTheEndOfThePassFollowsIt)
 {
     CVyxSit* s = t->GetSitTrasy();
     CVyxTrasa* p = sLomy(trasa(s, L"P"), {{0, 100}, {10, 100}, {20, 100}});
     CVyxTrasa* q = sLomy(trasa(s, L"Q"), {{10, 100}, {10, 110}, {0, 100}, {-10, 100}});
-    CVyxTrasa* r = sLomy(trasa(s, L"R"), {{10, 100}, {10, 90}, {10, 80}});
     ASSERT_EQ(bod(q, 0)->GetTer(), bod(p, 1)->GetTer());
     ASSERT_EQ(bod(q, 2)->GetTer(), bod(p, 0)->GetTer());
-    ASSERT_EQ(bod(r, 0)->GetTer(), bod(p, 1)->GetTer());
+    // Each from the inner point of the one before, 10 to its inner point, 10 more to a typed 0.
+    const std::vector<std::vector<cad::Point2d>> retez = {
+        {{10, 100}, {10, 90}, {10, 80}}, {{10, 90}, {20, 90}, {30, 90}}, {{20, 90}, {20, 80}, {20, 70}},
+        {{20, 80}, {30, 80}, {40, 80}},  {{30, 80}, {30, 70}, {30, 60}},
+    };
+    std::vector<CVyxTrasa*> trasy;
+    for (std::size_t i = 0; i < retez.size(); ++i) {
+        trasy.push_back(trasa(s, std::wstring(L"R") + wchar_t(L'a' + i)));
+        for (const cad::Point2d& misto : retez[i])
+            lom(trasy.back(), misto.x, misto.y);
+        ASSERT_EQ(bod(trasy.back(), 0)->GetTer(), i ? bod(trasy[i - 1], 1)->GetTer() : bod(p, 1)->GetTer());
+        bod(trasy.back(), 2)->NastavTeren(PT, 0, TER_UZIVATEL);
+    }
     bod(p, 0)->NastavTeren(PT, 80, TER_INTERPOLACE);
     bod(q, 3)->NastavTeren(PT, 50, TER_UZIVATEL);
-    bod(r, 2)->NastavTeren(PT, 0, TER_UZIVATEL);
     // The route's pass after a fixed height changed, as a command that sets heights runs it.
     bod(p, 2)->NastavTeren(PT, 90, TER_UZIVATEL);
     p->PrepocitejTereny(PT);
-    ASSERT_EQ(bod(r, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    ASSERT_EQ(bod(trasy.back(), 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
     bod(p, 2)->NastavTeren(PT, 100, TER_UZIVATEL);
     p->PrepocitejTereny(PT);
-    const double start = bod(p, 1)->GetVyskaTerenu(PT);
-    ASSERT_EQ(bod(p, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
-    // R: from its start to 0 at station 20.
-    EXPECT_NEAR(bod(r, 1)->GetVyskaTerenu(PT), start / 2, 1e-9);
+    for (CVyxTrasa* r : trasy) {
+        SCOPED_TRACE(os::toUtf8(r->GetNazev()));
+        ASSERT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+        EXPECT_NEAR(bod(r, 1)->GetVyskaTerenu(PT), bod(r, 0)->GetVyskaTerenu(PT) / 2, 1e-9);
+    }
     // Q: from its start to 50 at its end.
+    const double start = bod(q, 0)->GetVyskaTerenu(PT);
     const double konecQ = bod(q, 3)->GetStaniceni();
     EXPECT_NEAR(bod(q, 1)->GetVyskaTerenu(PT), start + (50 - start) * 10 / konecQ, 1e-9);
 }
