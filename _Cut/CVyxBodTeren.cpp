@@ -150,6 +150,16 @@ bool CVyxBod::InterpolateTerrainAround(int vrstva)
     if (!PlatnaVrstva(vrstva))
         return false;
     fceHasBodSetTeren pevny(vrstva, TER_PEVNA);
+    // A route coming back to its start, an interpolated anchor, meets the start's record
+    // inside a stretch: it keeps the height the stretch from the start took its line from.
+    CVyxLomBod* prvni = PrvniInterpolovany(this, vrstva);
+    CVyxTer* kotva = prvni && prvni != this ? prvni->GetTer() : nullptr;
+    const double vyskaKotvy = kotva ? kotva->GetVyska(vrstva) : NEZADANO;
+    const int32_t priznakKotvy = kotva ? kotva->GetPriznak(vrstva) : TER_ZADNA;
+    const auto vratKotvu = [&] {
+        if (kotva && (kotva->GetVyska(vrstva) != vyskaKotvy || kotva->GetPriznak(vrstva) != priznakKotvy))
+            kotva->SetVyska(vrstva, vyskaKotvy, priznakKotvy);
+    };
 
     bool vpredu = false;
     CVyxBod* b = nullptr;
@@ -158,17 +168,19 @@ bool CVyxBod::InterpolateTerrainAround(int vrstva)
         CVyxBod* konec = nullptr;
         ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
         vpredu = interpolace.m_nPocet > 0;
+        vratKotvu();
     }
 
     CVyxBod* a = nullptr;
     if (!ProjdiVzad(a, pevny, 0)) {
-        a = PrvniInterpolovany(this, vrstva);
+        a = prvni;
         if (!a || a == this)
             return vpredu;
     }
     fceInterpolujTereny interpolace(vrstva, a, this);
     CVyxBod* konec = nullptr;
     const bool zastavena = ProjdiVzad(konec, interpolace, 0);
+    vratKotvu();
     return vpredu || zastavena || interpolace.m_nPocet > 0;
 }
 

@@ -14,6 +14,8 @@
 #include <limits>
 #include <string>
 
+#include <vector>
+
 using namespace bodytest;
 
 namespace {
@@ -570,4 +572,94 @@ TEST_F(TerenInterpolace, AStartsInterpolatedHeightStaysWhereALaterStretchComesBa
     EXPECT_DOUBLE_EQ(bod(r, 0)->GetVyskaTerenu(PT), 95.0);
     EXPECT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
     EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 97.5);
+}
+
+// A side route starts on the route's point, whose derived height it takes, and comes back
+// there after its first typed height: the stretch through that second visit leaves the
+// start's record as it is, the main route's height there, which anchors the stretch before.
+// Written by the later stretch, the record took the side route's line and the points before
+// kept the line from the height it held when they were derived.
+TEST_F(TerenInterpolace, ARouteComingBackToItsStartAfterATypedHeightLeavesTheStartsHeight)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    t->InterpolujTereny(PT);
+    ASSERT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{10, 0}, {10, 10}, {20, 10}, {10, 0}, {0, 10}});
+    ASSERT_EQ(bod(r, 0)->GetTer(), b[1]->GetTer());
+    ASSERT_EQ(bod(r, 3)->GetTer(), b[1]->GetTer());
+    bod(r, 4)->NastavTeren(PT, 50, TER_UZIVATEL);
+    const auto ocekavej = [&](const char* kdy) {
+        SCOPED_TRACE(kdy);
+        EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 110.0);
+        EXPECT_EQ(b[1]->GetPriznakTerenu(PT), TER_INTERPOLACE);
+        EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 80.0);   // 110 + (50 - 110) * 10 / 20
+        EXPECT_EQ(bod(r, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    };
+    EXPECT_TRUE(bod(r, 2)->NastavTerenZTextu(PT, L"50", 4, 0));
+    ocekavej("typed");
+    r->InterpolujTereny(PT);
+    ocekavej("interpolated again");
+}
+
+// Two routes each start on a record the other derives (P on Q's inner point, Q on P's), so a
+// fixed height changed makes them take turns until the pass gives up and takes them once more
+// at the end; R starts on P's inner point, and a chain of routes each on the one before's
+// inner point follows it. The heights that pass wrote last on the records where they start
+// are the ones they derive from: R kept a line from the height P's inner point held before
+// P's last pass, and three rounds of following left the end of the chain behind.
+TEST_F(TerenInterpolace, ARouteStartingOnARecordWrittenAtTheEndOfThePassFollowsIt)
+{
+    CVyxSit* s = t->GetSitTrasy();
+    CVyxTrasa* p = sLomy(trasa(s, L"P"), {{0, 100}, {10, 100}, {20, 100}});
+    CVyxTrasa* q = sLomy(trasa(s, L"Q"), {{10, 100}, {10, 110}, {0, 100}, {-10, 100}});
+    ASSERT_EQ(bod(q, 0)->GetTer(), bod(p, 1)->GetTer());
+    ASSERT_EQ(bod(q, 2)->GetTer(), bod(p, 0)->GetTer());
+    // Each from the inner point of the one before, 10 to its inner point, 10 more to a typed 0.
+    const std::vector<std::vector<cad::Point2d>> retez = {
+        {{10, 100}, {10, 90}, {10, 80}}, {{10, 90}, {20, 90}, {30, 90}}, {{20, 90}, {20, 80}, {20, 70}},
+        {{20, 80}, {30, 80}, {40, 80}},  {{30, 80}, {30, 70}, {30, 60}},
+    };
+    std::vector<CVyxTrasa*> trasy;
+    for (std::size_t i = 0; i < retez.size(); ++i) {
+        trasy.push_back(trasa(s, std::wstring(L"R") + wchar_t(L'a' + i)));
+        for (const cad::Point2d& misto : retez[i])
+            lom(trasy.back(), misto.x, misto.y);
+        ASSERT_EQ(bod(trasy.back(), 0)->GetTer(), i ? bod(trasy[i - 1], 1)->GetTer() : bod(p, 1)->GetTer());
+        bod(trasy.back(), 2)->NastavTeren(PT, 0, TER_UZIVATEL);
+    }
+    bod(p, 0)->NastavTeren(PT, 80, TER_INTERPOLACE);
+    bod(q, 3)->NastavTeren(PT, 50, TER_UZIVATEL);
+    // The route's pass after a fixed height changed, as a command that sets heights runs it.
+    bod(p, 2)->NastavTeren(PT, 90, TER_UZIVATEL);
+    p->PrepocitejTereny(PT);
+    ASSERT_EQ(bod(trasy.back(), 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    bod(p, 2)->NastavTeren(PT, 100, TER_UZIVATEL);
+    p->PrepocitejTereny(PT);
+    for (CVyxTrasa* r : trasy) {
+        SCOPED_TRACE(os::toUtf8(r->GetNazev()));
+        ASSERT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+        EXPECT_NEAR(bod(r, 1)->GetVyskaTerenu(PT), bod(r, 0)->GetVyskaTerenu(PT) / 2, 1e-9);
+    }
+    // Q: from its start to 50 at its end.
+    const double start = bod(q, 0)->GetVyskaTerenu(PT);
+    const double konecQ = bod(q, 3)->GetStaniceni();
+    EXPECT_NEAR(bod(q, 1)->GetVyskaTerenu(PT), start + (50 - start) * 10 / konecQ, 1e-9);
+}
+
+// A typed height re-derives its route's stretch around it first: a side route starting on a
+// point of that stretch follows the height it has there now.
+TEST_F(TerenInterpolace, ASideRouteFollowsItsStartWhenAHeightIsTypedOnTheMainRoute)
+{
+    b[0]->NastavTeren(PT, 100, TER_UZIVATEL);
+    b[3]->NastavTeren(PT, 130, TER_UZIVATEL);
+    t->InterpolujTereny(PT);
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{10, 0}, {10, 10}, {10, 20}});
+    ASSERT_EQ(bod(r, 0)->GetTer(), b[1]->GetTer());
+    bod(r, 2)->NastavTeren(PT, 0, TER_UZIVATEL);
+    r->InterpolujTereny(PT);
+    ASSERT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 55.0);
+    EXPECT_TRUE(b[3]->NastavTerenZTextu(PT, L"160", 4, 0));
+    EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 120.0);
+    EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 60.0);
 }

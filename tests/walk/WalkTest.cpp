@@ -2957,3 +2957,76 @@ TEST(WalkRegression, AStartsInterpolatedHeightStaysWhereTheRouteComesBackToItLat
         {"teren", 0x778baefb82a3dad9ull},
     });
 }
+
+// A route flowing into another route's point comes back to that point after its first typed
+// height: its pass wrote the height of its later stretch onto the record its start anchors,
+// and the points before kept the line from the height the record held before (seed 7510096
+// of a 400-step run, step 96, the joint's typed height re-deriving the route it flows into).
+TEST(WalkRegression, ARouteComingBackToItsStartAfterATypedHeightLeavesTheStartsHeight)
+{
+    OcekavejBezNalezu({
+        {"trasa s navratem", 0x1e73518ad31b4be9ull},
+        {"import", 0x54aa1293c77a0f46ull},
+        {"smaz trasu", 0x255fbfa723c25c39ull},
+        {"otevri", 0x22ca65278bae66a1ull},
+        {"smaz pripojku", 0x948bb1d80ec44c9bull},
+        {"sluc", 0xa0917744488eeaabull},
+        {"smaz pripojku", 0x868912c5a75de8b6ull},
+        {"pridej pripojku", 0xa460059bb4ed57a5ull},
+        {"prejmenuj sit", 0xa1e267dffc9df97aull},
+        {"vyber trasy", 0x527cc74f615d4e7cull},
+        {"vloz lom stanicenim", 0xb4138b8a81b47998ull},
+        {"vloz lom", 0xac3945f002f19ff5ull},
+        {"posun napojeni s udaji", 0x2941ec324d7520b3ull},
+    });
+}
+
+// A connection deleted lets the routes on its records derive their heights again; routes that
+// took turns writing shared records are taken once more at the end of the pass, and one of
+// them wrote the record a route taken before it starts on: that route kept the line from the
+// height the record held before (seed 7520002 of a 400-step run, step 187).
+TEST(WalkRegression, ARouteStartingOnARecordWrittenAtTheEndOfThePassFollowsIt)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0x94e1d0fed12e8709ull},
+        {"import", 0x72e27aed524188ddull},
+        {"nova sit", 0x19623061bb3cb8f3ull},
+        {"regenerace", 0x5d736f51d53a8049ull},
+        {"trasa s navratem", 0x6eae89784ead6f8cull},
+        {"prejmenuj sit", 0x8b48d86fe10a1be0ull},
+        {"trasa s navratem", 0x5e75cdd890e86933ull},
+        {"rozdel trasu", 0xe012b59210568bbcull},
+        {"pridej pripojku", 0x2c4da3f14e6b477dull},
+        {"vloz lom stanicenim", 0x2fd27cc8d8b9164cull},
+        {"prejmenuj trasu", 0x5e53033cf47dc352ull},
+        {"trasa s navratem", 0x7482b51d03a920adull},
+        {"import", 0xb1813c71bff1e0baull},
+        {"trasa s navratem", 0xefbf77ee745a2a19ull},
+        {"vloz lom", 0x38297970a5d015c6ull},
+        {"nova trasa", 0xafa5bedd54b0af07ull},
+        {"vymaz terenni bod", 0x75a29fab50aa1856ull},
+        {"pridej pripojku", 0x2bf35bf79c643098ull},
+        {"smaz trasu", 0x6aa349dd691f178bull},
+        {"nova trasa", 0x713851b01b21d9a0ull},
+        {"oprav sit", 0x9dd57a6dd207adc3ull},
+        {"trasa s navratem", 0xd5441351504ef35aull},
+        {"xusek", 0xc67e6c5ae15243c6ull},
+        {"smaz sit", 0x53f27909427b4696ull},
+        {"smaz pripojku", 0x10b21db47bc0cdb5ull},
+        {"smaz trasu", 0x86ab260047372cc4ull},
+        {"smaz pripojku s udaji", 0x66e1a9e2cfbe0acbull},
+        {"smaz trasu", 0x8c703277d1468355ull},
+        {"import", 0xa01992734f1c4436ull},
+        {"import", 0x4ffc7f5670b29b80ull},
+        {"nova sit", 0x536e63ffe7cbeaa5ull},
+        {"vloz lom stanicenim", 0x200df2492b2cbe82ull},
+        {"otevri", 0x665f9de632062b9eull},
+        {"teren", 0x15866bd695cebd81ull},
+        {"trasa s navratem", 0x7e8d374717a5e946ull},
+        {"otevri", 0x631b8f3b6f98770full},
+        {"zadej pripojku", 0x4ff905910c7e0716ull},
+        {"krizeni", 0x68316eb5dfb69ee6ull},
+        {"pridej pripojku", 0xeb443489e08f0393ull},
+        {"smaz pripojku s udaji", 0x9891ceddf5061950ull},
+    });
+}
