@@ -673,11 +673,6 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
         kotva[std::size_t(vrstva)] =
             (bod->GetPriznakTerenu(vrstva) & TER_PEVNA) && bod->GetVyskaTerenu(vrstva) != NEZADANO;
-    // The layers in which the point anchored the heights around it.
-    std::array<bool, POCET_VRSTEV_TERENU> kotvil{};
-    if (const CVyxTer* ter = bod->GetTer())
-        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-            kotvil[std::size_t(vrstva)] = ter->IsPevna(vrstva);
     m_Lomy.erase(misto);
     delete bod;
     if (!m_Lomy.empty())
@@ -697,10 +692,10 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
             ter->InterpolujTerenyBodu();
     }
     // Heights derived from the point's fixed ones, beyond that section too, follow what
-    // anchors them now.
+    // anchors them now; and with the point gone a derived height may stand where no typed
+    // one is left on a side of it (its record shared with the point until now).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        if (kotvil[std::size_t(vrstva)])
-            PrepocitejTereny(vrstva);
+        PrepocitejTereny(vrstva);
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();
