@@ -554,6 +554,10 @@ bool CVyxLomBod::Odstran()
                           L"chráničky?"))
         return false;
 
+    // The records the route's points stand on now: terrain points carried onto a new course
+    // leave some of them to the other routes there.
+    CVyxTrasa* trasaBodu = GetTrasa();
+    const std::vector<CVyxTer*> puvodniZaznamy = trasaBodu ? ZaznamyTrasy(*trasaBodu) : std::vector<CVyxTer*>{};
     const uint32_t priznaky = m_uPriznaky;
     const bool prvni = !m_pPredchozi;
 
@@ -625,6 +629,8 @@ bool CVyxLomBod::Odstran()
     // free start too.
     if (prvni && m_pDalsi && !(priznaky & LOM_USTI_PRIPOJKY))
         m_pDalsi->m_uPriznaky |= LOM_VOLNY_ZACATEK;
+    if (trasaBodu)
+        NasledujOpustene(*trasaBodu, puvodniZaznamy);
     return true;
 }
 
@@ -666,6 +672,7 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     if (misto == m_Lomy.end())
         return;
     const double puvodniDelka = GetKonecneStaniceni();
+    const std::vector<CVyxTer*> puvodniZaznamy = ZaznamyTrasy(*this);
     CVyxLomBod* predchozi = bod->GetPredchozi();
     CVyxLomBod* dalsi = bod->GetDalsi();
     // The layers in which the point anchored the interpolation of its neighbours.
@@ -696,6 +703,8 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     // one is left on a side of it (its record shared with the point until now).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
         PrepocitejTereny(vrstva);
+    // The other routes on the records the point left derive theirs from their own anchors.
+    NasledujOpustene(*this, puvodniZaznamy);
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();

@@ -2650,3 +2650,61 @@ TEST(WalkRegression, BreakPointsRemovedLeaveNoHeightDerivedWithoutATypedOneBefor
         {"teren", 0x9061036e7c702bf2ull},
     });
 }
+
+// A bend removed from a merge's copy of a route carries its terrain points off the records
+// they shared with the original's crossing points: the original kept the heights the copy
+// derived there, 0 in a layer it has nothing typed in (seed 7480156 of a 400-step run).
+TEST(WalkRegression, ABendRemovedLeavesTheRecordsItsTerrainPointsLeftToTheOtherRoutes)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x5044a9805f5b6266ull},
+        {"pridej body trasy", 0x45472052cdaca49bull},
+        {"trasa s navratem", 0x0e04f07b25525607ull},
+        {"posun napojeni", 0xf72fa0df749b2d49ull},
+        {"nova sit", 0x7292ceedf4de6106ull},
+        {"vloz lom", 0xdb5021cb649f3b4cull},
+        {"smaz pripojku", 0x6e0ef0fb183168a7ull},
+        {"regenerace", 0x94113332dfb2c9ecull},
+        {"zrus odbocku", 0x4488c27cae0e334full},
+        {"nova trasa", 0xbdc3435184b26a73ull},
+        {"otevri", 0xbd2472fb1a8b7384ull},
+        {"vymaz lom", 0xa4d83406311ff5d5ull},
+        {"smaz pripojku", 0x709b887bbe0e7af0ull},
+        {"trasa s navratem", 0x314e34accfe9fde1ull},
+        {"pridej pripojku", 0xea8aa8de1f6b76bdull},
+        {"nova trasa", 0xda580dc03349510eull},
+        {"smaz sit", 0x7f9663df5c40dd0full},
+        {"popisy a zmena", 0x8500e94b933abac5ull},
+        {"vyber trasy", 0xb39ea02be094190eull},
+        {"smaz trasu", 0xcd69da52b6673b39ull},
+        {"pridej pripojku", 0x1551000ca92c050bull},
+        {"smaz trasu", 0xae3675abace35e24ull},
+        {"uloz jako", 0x5121d5c780854861ull},
+        {"nova sit", 0x4240e171a79571bfull},
+        {"sluc", 0x47ef3d8c317ce5f4ull},
+        {"vloz terenni bod", 0x90fe08a0321557d1ull},
+        {"sluc", 0x3844f915c15759e8ull},
+        {"pridej pripojku", 0xa464ce1ba25667c5ull},
+        {"posun uzlu", 0xd7cc1d0b9ac1f28aull},
+        {"pridej pripojku", 0xde42f115626add58ull},
+        {"smaz pripojku s udaji", 0x3a6d6f240edea80full},
+        {"popisy a zmena", 0x9172f4f38030d93aull},
+        {"teren", 0xa2e50d1515a65ff5ull},
+        {"vyber trasy", 0xe266bed10d0a893cull},
+        {"uloz", 0x69cc681d6c2f0badull},
+        {"smaz pripojku s udaji", 0x46c1d0cc88307030ull},
+        {"vymaz krajni lom", 0xd2d4b050e29b8945ull},
+        {"posun napojeni s udaji", 0xf33ba8281c666fa0ull},
+        {"posun uzlu", 0xf541e35647304858ull},
+        {"otevri", 0x1a8e67442a4a52ebull},
+        {"novy projekt", 0xf39ba1703920727dull},
+        {"sluc", 0xea565d95a1a3486aull},
+        {"nova trasa", 0xa9461060ad32c327ull},
+        {"smaz sit", 0x8107cc807c740ab4ull},
+        {"smaz sit", 0x67e2c322b901c8baull},
+        {"smaz sit", 0x24e9084df1ae44abull},
+        {"sluc", 0xbd3e5f9a96c9c4caull},
+        {"vymaz lom", 0x6fea4b61dbd254aeull},
+        {"teren", 0x71140fd002ee607dull},
+    });
+}
