@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,7 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv) { return GenerujKrizeni(smazatNe
 int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
 {
     Stopky stopky;
+    std::unordered_set<const CVyxTer*> opustene;
     ClearModified(ZMENA_KRIZENI);
     if (smazatNejdriv) {
         // The pages' current object may be a record or a terrain point about to go: the
@@ -474,8 +476,34 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
             }
         }
         m_pVybranyObjekt = aktualni;
+        // The records of the crossing points, with how many points stand on each: a route
+        // that stays on one a deleted point left derives its heights again at the end (the
+        // height derived there may have been the deleted point's route's).
+        struct Pocty : fceBaseBod {
+            std::unordered_map<CVyxTer*, int> pocty;
+            bool jenKrizeni = true;
+            bool operator()(CVyxBod* bod) override
+            {
+                if (bod && bod->GetTer() && (!jenKrizeni || bod->GetXis()))
+                    if (jenKrizeni || pocty.count(bod->GetTer()))
+                        ++pocty[bod->GetTer()];
+                return true;
+            }
+        } pred, po;
+        ProjdiBody(pred, ccLomBod | ccTerBod | ccDruhyTerBod);
+        for (auto& [ter, n] : pred.pocty) {
+            n = 0;
+            po.pocty.emplace(ter, 0);
+        }
+        pred.jenKrizeni = false;
+        ProjdiBody(pred, ccLomBod | ccTerBod | ccDruhyTerBod);
         vymazKrizeni vymaz;
         ProjdiBody(vymaz, ccLomBod | ccTerBod);
+        po.jenKrizeni = false;
+        ProjdiBody(po, ccLomBod | ccTerBod | ccDruhyTerBod);
+        for (const auto& [ter, n] : pred.pocty)
+            if (po.pocty[ter] < n)
+                opustene.insert(ter);
     }
 
     stopky.Pricti(&MereniKrizeni::mazani);
@@ -548,6 +576,24 @@ int CVyxCut::GenerujKrizeni(bool smazatNejdriv, HledaniKrizeni hledani)
         ProjdiUseky(najdi);
     }
     stopky.Pricti(&MereniKrizeni::stavajici);
+    if (!opustene.empty()) {
+        struct Trasy : fceBaseBod {
+            const std::unordered_set<const CVyxTer*>* opustene = nullptr;
+            std::vector<CVyxTrasa*> trasy;
+            bool operator()(CVyxBod* bod) override
+            {
+                if (bod && opustene->count(bod->GetTer()))
+                    if (CVyxTrasa* t = bod->GetTrasa(); t && std::find(trasy.begin(), trasy.end(), t) == trasy.end())
+                        trasy.push_back(t);
+                return true;
+            }
+        } trasy;
+        trasy.opustene = &opustene;
+        ProjdiBody(trasy, ccLomBod | ccTerBod | ccDruhyTerBod);
+        for (CVyxTrasa* t : trasy.trasy)
+            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                t->PrepocitejTereny(vrstva);
+    }
     // Removing the points that only served old crossings marks the structure changed;
     // the crossings just made are not stale.
     ClearModified(ZMENA_KRIZENI);

@@ -2708,3 +2708,32 @@ TEST(WalkRegression, ABendRemovedLeavesTheRecordsItsTerrainPointsLeftToTheOtherR
         {"teren", 0x71140fd002ee607dull},
     });
 }
+
+// Crossings generated anew delete the old crossing points: a route whose point stayed on a
+// record they shared kept the height another route derived there, past its own last typed
+// height (seed 7310053 of a 400-step run, three imports of one file).
+TEST(WalkRegression, CrossingPointsDeletedLeaveTheirRecordsToTheRoutesThatStay)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x6090a41996fec82aull},
+        {"smaz sit", 0xc40601fe63acb5bfull},
+        {"import", 0x084757b1d965ee3dull},
+        {"trasa s navratem", 0x05ea85decde5b90full},
+        {"nova trasa", 0xaf6cdd1d4c09bcf0ull},
+        {"import", 0xb65aa2975079c624ull},
+        {"pridej pripojku", 0x4baaf3c2d1e5aecbull},
+        {"pridej pripojku", 0x482ee6197697f81cull},
+        {"vymaz krajni lom", 0x3b81443aa89038f6ull},
+        {"vloz lom", 0x06d086377924dd10ull},
+        {"pridej pripojku", 0x869fc0b466f1fe6aull},
+        {"smaz sit", 0x6342d4da24bde113ull},
+        {"trasa s navratem", 0xbbfcf993f6ad7f5aull},
+        {"xsit z vykresu", 0xc9b7384ed03eaf34ull},
+        {"import", 0x204c38caa58d02e5ull},
+        {"vyber trasy", 0x07bcd87be5cec70cull},
+        {"vyber trasy", 0x7c67c39533daf256ull},
+        {"smaz trasu", 0x5a9e0d6684f8ce1aull},
+        {"xsit z vykresu", 0x97baeac645803808ull},
+        {"teren", 0x2e940172946f23b1ull},
+    });
+}
