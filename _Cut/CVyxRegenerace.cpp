@@ -22,8 +22,6 @@
 #include "host/Host.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -163,7 +161,6 @@ void CVyxCut::RegenerujData(int volby)
             zaznamy.push_back(ter.get());
         std::vector<std::pair<CVyxTer*, CVyxTer*>> nahrady;   // removed -> kept, in order found
         std::map<CVyxTer*, CVyxTer*> nahradaZa;
-        std::set<CVyxTer*> doplnene;   // kept records that took a height of a removed one
         const double okno = 2.0 * TOLERANCE_BODU;
         for (CVyxTer* k : zaznamy) {
             if (nahradaZa.count(k))
@@ -183,8 +180,6 @@ void CVyxCut::RegenerujData(int volby)
                     const double vyska = d->GetVyska(vrstva);
                     const int32_t priznak = vyska == NEZADANO ? 0 : (d->GetPriznak(vrstva) ? d->GetPriznak(vrstva) : 4);
                     k->SetVyska(vrstva, vyska, priznak);
-                    if (vyska != NEZADANO)
-                        doplnene.insert(k);
                 }
             }
         }
@@ -233,21 +228,6 @@ void CVyxCut::RegenerujData(int volby)
                 }
             }
         }
-        // The routes whose points take another record, or whose record took heights: the
-        // heights they derived there came from other anchors (a record no point used any
-        // more keeps what a deleted route derived), so they derive them again.
-        std::vector<CVyxTrasa*> odvodit;
-        auto pridejTrasy = [&](CVyxTer* ter) {
-            if (auto it = odkazy.find(ter); it != odkazy.end())
-                for (CVyxBod* bod : it->second)
-                    if (CVyxTrasa* trasa = bod ? bod->GetTrasa() : nullptr;
-                        trasa && std::find(odvodit.begin(), odvodit.end(), trasa) == odvodit.end())
-                        odvodit.push_back(trasa);
-        };
-        for (auto& [d, k] : nahrady)
-            pridejTrasy(d);
-        for (CVyxTer* k : doplnene)
-            pridejTrasy(k);
         for (auto& [d, k] : nahrady) {
             CVyxTer* cil = konecnaNahrada(k);
             if (auto it = odkazy.find(d); it != odkazy.end()) {
@@ -320,10 +300,6 @@ void CVyxCut::RegenerujData(int volby)
                 trasa->SmazChranicku(chranicka);
             }
         }
-        for (CVyxTrasa* trasa : odvodit)
-            if (!trasa->IsPrazdny())
-                for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-                    trasa->PrepocitejTereny(vrstva);
     }
 
     std::vector<CVyxSit*> site;

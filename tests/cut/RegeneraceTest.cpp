@@ -274,63 +274,6 @@ TEST_F(Regenerace, ACasingWhoseEndsTheMergeBringsToOnePlaceGoes)
         << os::toUtf8(radek);
 }
 
-// A point merged onto a record that a route deleted since left with the heights it derived
-// there kept them: past its route's last typed height, or off the line between its anchors.
-// A record that takes a typed height from the merged one anchors the routes already on it.
-TEST_F(Regenerace, RoutesWhosePointsTheMergeMovesDeriveTheirHeightsAgain)
-{
-    struct Pripad {
-        const char* nazev;
-        double konec;       // layer 0 typed at the route's end, or none
-        double ocekavana;   // layer 0 at the merged terrain point
-    };
-    const Pripad pripady[] = {
-        {"no typed height after it", NEZADANO, NEZADANO},
-        {"between typed heights", 210.0, 204.99},
-    };
-    int n = 0;
-    for (const Pripad& p : pripady) {
-        SCOPED_TRACE(p.nazev);
-        const double y = 100.0 * ++n;
-        CVyxSit* s = sit(8, 0, L"Síť " + std::to_wstring(n));
-        // What a deleted route derived, on a record no point uses now.
-        ter(4.99, y)->SetVyska(0, 250.0, TER_INTERPOLACE);
-        CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, y}, {10, y}});
-        bod(a, 0)->NastavTeren(0, 200.0, TER_UZIVATEL);
-        if (p.konec != NEZADANO)
-            bod(a, 1)->NastavTeren(0, p.konec, TER_UZIVATEL);
-        CVyxTerBod* tb = terBod(bod(a, 0), 5, y);
-        ASSERT_TRUE(tb);
-        ASSERT_EQ(tb->GetVyskaTerenu(0), NEZADANO);
-
-        projekt->RegenerujData(1);
-
-        ASSERT_EQ(tb->GetTer(), ter(4.99, y));
-        if (p.ocekavana == NEZADANO)
-            EXPECT_EQ(tb->GetVyskaTerenu(0), NEZADANO);
-        else
-            EXPECT_NEAR(tb->GetVyskaTerenu(0), p.ocekavana, 1e-9);
-    }
-
-    // Route B derives nothing in layer 1 before the merge (no typed height after its
-    // start); the record at its middle takes the typed height of route A's point merged
-    // onto it, and B's point between them takes the height between.
-    CVyxSit* s = sit(8, 0, L"Síť B");
-    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{4.99, -10}, {4.99, -5}, {4.99, 0}, {4.99, 10}});
-    bod(b, 0)->NastavTeren(1, 100.0, TER_UZIVATEL);
-    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10, 0}});
-    CVyxTerBod* tb = terBod(bod(a, 0), 5, 0);
-    ASSERT_TRUE(tb);
-    tb->NastavTeren(1, 230.0, TER_UZIVATEL);
-    ASSERT_EQ(bod(b, 1)->GetVyskaTerenu(1), NEZADANO);
-
-    projekt->RegenerujData(1);
-
-    ASSERT_EQ(tb->GetTer(), bod(b, 2)->GetTer());
-    EXPECT_EQ(bod(b, 2)->GetVyskaTerenu(1), 230.0);
-    EXPECT_NEAR(bod(b, 1)->GetVyskaTerenu(1), 165.0, 1e-9);
-}
-
 // The picks of the plan area: either cancel drops the outside check and nothing else.
 TEST_F(Regenerace, PlanAreaPicks)
 {

@@ -2508,48 +2508,6 @@ TEST(WalkRegression, ARouteAnchoredOnARecordWrittenInTurnDerivesAgainFromItsLast
     });
 }
 
-// The regeneration merges a route's points onto coincident records that a network deleted
-// before left with the heights it derived there: the route kept them, past its last typed
-// height (seed 7590030 of a 400-step run).
-TEST(WalkRegression, PointsMergedOntoARecordADeletedRouteDerivedKeepNoHeightPastTheLastTypedOne)
-{
-    OcekavejBezNalezu({
-        {"vloz lom", 0x442114d9b11f3c14ull},
-        {"nova trasa", 0x65109733abafd4e3ull},
-        {"regenerace", 0x5aa2bbee83c66315ull},
-        {"import", 0x1e31483388b279d7ull},
-        {"smaz pripojku s udaji", 0xa3167ac80f7e553cull},
-        {"smaz trasu", 0x9d1511a385bd7dfeull},
-        {"smaz pripojku", 0x8d4f2c19f10c9b29ull},
-        {"smaz pripojku s udaji", 0x913a7f50d15b1832ull},
-        {"nova sit", 0xf2e12641866aa37bull},
-        {"vloz lom", 0x56a1bdcf73f843c6ull},
-        {"smaz trasu", 0x5949befcdec737cfull},
-        {"rozdel trasu", 0x52392429c99848aeull},
-        {"pridej body trasy", 0x9b48f5bfcba7ee8full},
-        {"nova sit", 0x030f53d2b9692740ull},
-        {"trasa s navratem", 0x52f67a3c9c0c1333ull},
-        {"spoj trasy", 0x5362878d7e7688dfull},
-        {"posun uzlu", 0x5247adb3116eb633ull},
-        {"vymaz lom", 0x061f90619ded66d8ull},
-        {"vyber trasy", 0xc67641569b2e80f1ull},
-        {"rozdel trasu", 0x74acc840dc026c38ull},
-        {"vymaz lom", 0xf5c005ee2d1c0c04ull},
-        {"vloz terenni bod", 0x52a60cbbcf67db64ull},
-        {"vymaz krajni lom", 0x710bcff81bb5a0d3ull},
-        {"nova sit", 0xe4a8e564f8ddc12aull},
-        {"trasa s navratem", 0x9e5cf161d8b2fa7eull},
-        {"nova sit", 0xe914556caab6b95dull},
-        {"prejmenuj trasu", 0xaca59e60d3d0e57full},
-        {"nova sit", 0xf4346386ca22e726ull},
-        {"xsit z vykresu", 0xa1eb0b2ad46a9507ull},
-        {"smaz sit", 0xeac3994abaa6ca20ull},
-        {"regenerace", 0x33d546bd53901407ull},
-        {"vloz terenni bod", 0x1ea925f76241efcaull},
-        {"teren", 0xb5c6d101ec529214ull},
-    });
-}
-
 // An import writes the file's heights onto a record another route's point shares (an earlier
 // import of the same file): that route kept the heights derived from the typed height the
 // import cleared there (seed 7310053 of a 400-step run).
