@@ -555,6 +555,10 @@ bool CVyxLomBod::Odstran()
                           L"chráničky?"))
         return false;
 
+    // The records the route's points stand on now: terrain points carried onto a new course
+    // leave some of them to the other routes there.
+    CVyxTrasa* trasaBodu = GetTrasa();
+    const std::vector<CVyxTer*> puvodniZaznamy = trasaBodu ? ZaznamyTrasy(*trasaBodu) : std::vector<CVyxTer*>{};
     const uint32_t priznaky = m_uPriznaky;
     const bool prvni = !m_pPredchozi;
 
@@ -626,6 +630,8 @@ bool CVyxLomBod::Odstran()
     // free start too.
     if (prvni && m_pDalsi && !(priznaky & LOM_USTI_PRIPOJKY))
         m_pDalsi->m_uPriznaky |= LOM_VOLNY_ZACATEK;
+    if (trasaBodu)
+        NasledujOpustene(*trasaBodu, puvodniZaznamy);
     return true;
 }
 
@@ -667,6 +673,7 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     if (misto == m_Lomy.end())
         return;
     const double puvodniDelka = GetKonecneStaniceni();
+    const std::vector<CVyxTer*> puvodniZaznamy = ZaznamyTrasy(*this);
     CVyxLomBod* predchozi = bod->GetPredchozi();
     CVyxLomBod* dalsi = bod->GetDalsi();
     // The layers in which the point anchored the interpolation of its neighbours.
@@ -674,11 +681,6 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
         kotva[std::size_t(vrstva)] =
             (bod->GetPriznakTerenu(vrstva) & TER_PEVNA) && bod->GetVyskaTerenu(vrstva) != NEZADANO;
-    // The layers in which the point anchored the heights around it.
-    std::array<bool, POCET_VRSTEV_TERENU> kotvil{};
-    if (const CVyxTer* ter = bod->GetTer())
-        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-            kotvil[std::size_t(vrstva)] = ter->IsPevna(vrstva);
     m_Lomy.erase(misto);
     delete bod;
     if (!m_Lomy.empty())
@@ -698,10 +700,12 @@ void CVyxTrasa::SmazLom(CVyxLomBod* bod)
             ter->InterpolujTerenyBodu();
     }
     // Heights derived from the point's fixed ones, beyond that section too, follow what
-    // anchors them now.
+    // anchors them now; and with the point gone a derived height may stand where no typed
+    // one is left on a side of it (its record shared with the point until now).
     for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-        if (kotvil[std::size_t(vrstva)])
-            PrepocitejTereny(vrstva);
+        PrepocitejTereny(vrstva);
+    // The other routes on the records the point left derive theirs from their own anchors.
+    NasledujOpustene(*this, puvodniZaznamy);
     if (CVyxSit* sit = GetSitTrasy())
         sit->PrepocitejRozsah();
     const double delka = m_Lomy.empty() ? 0.0 : GetKonecneStaniceni();

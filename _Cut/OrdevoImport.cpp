@@ -21,6 +21,7 @@
 #include "os/Text.h"
 #include "ui/Prompter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -244,6 +245,18 @@ void ZalohaTerenu::Zapamatuj(CVyxTer* ter)
         v.priznaky[std::size_t(i)] = ter->GetPriznak(i);
     }
     m_Zmenene.emplace(ter, v);
+}
+
+std::vector<CVyxTer*> ZalohaTerenu::Zmenene() const
+{
+    std::vector<CVyxTer*> zmenene;
+    for (const auto& [ter, v] : m_Zmenene)
+        for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
+            if (ter->GetVyska(i) != v.vysky[std::size_t(i)] || ter->GetPriznak(i) != v.priznaky[std::size_t(i)]) {
+                zmenene.push_back(ter);
+                break;
+            }
+    return zmenene;
 }
 
 void ZalohaTerenu::Obnov()
@@ -504,6 +517,25 @@ void ImportujCutSVyjimkou(CVyxCut& projekt, const RadkyCut& radky)
             // Its label layers named, as a network made in its dialog or read from a file
             // has them: left empty, the file saved now differed from what its open gives.
             sit->DoplnHladinyPopisu();
+        }
+        // The project's own routes on records whose heights the file changed (a route
+        // through the same places, an earlier import of the file) derive theirs again: the
+        // heights they derived from what the record held before stayed.
+        if (const std::vector<CVyxTer*> zmenene = zaloha.Zmenene(); !zmenene.empty()) {
+            CVyxCut::MapaOdkazuTer odkazy;
+            CVyxCut::PridejOdkazyKTer pridej(odkazy);
+            projekt.ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+            std::vector<CVyxTrasa*> trasy;
+            for (CVyxTer* ter : zmenene)
+                if (auto it = odkazy.find(ter); it != odkazy.end())
+                    for (CVyxBod* bod : it->second)
+                        if (CVyxTrasa* trasa = bod ? bod->GetTrasa() : nullptr;
+                            trasa && trasa->GetParent() != pridane[0] && trasa->GetParent() != pridane[1] &&
+                            std::find(trasy.begin(), trasy.end(), trasa) == trasy.end())
+                            trasy.push_back(trasa);
+            for (CVyxTrasa* trasa : trasy)
+                for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                    trasa->PrepocitejTereny(vrstva);
         }
     } catch (...) {
         // The new networks go (also out of the project when they were added already), and

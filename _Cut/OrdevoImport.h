@@ -87,6 +87,8 @@ public:
     // The changed records get their heights and flags back; records made since, that no
     // point uses, are removed.
     void Obnov();
+    // The records whose heights or flags differ now from what they were.
+    std::vector<CVyxTer*> Zmenene() const;
 
 private:
     struct Vysky {

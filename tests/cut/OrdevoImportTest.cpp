@@ -527,6 +527,38 @@ TEST_F(OrdevoImportTest, AFailedImportRestoresTheTerrainRecordsItTouched)
     EXPECT_EQ(ter->GetVyska(1), 1.0);
 }
 
+// The file's heights written onto a record a route of the project stands on: that route
+// derives its heights again from what its anchors hold now. It kept the height derived from
+// the one the file cleared or changed.
+TEST_F(OrdevoImportTest, AProjectsRouteOnARecordTheFileChangesDerivesItsHeightsAgain)
+{
+    struct Pripad {
+        const char* pt;     // the file's "PT" at the route's end: a number or nil
+        double ocekavana;   // PT at the route's middle afterwards
+    };
+    const Pripad pripady[] = {
+        {"nil", NEZADANO},   // past the last typed height nothing is derived
+        {"\"240\"", 220.0},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.pt);
+        const double y = 100.0 * ++n;
+        CVyxTrasa* t = trasa(sit(L"Vlastní " + std::to_wstring(n)), L"R");
+        for (double x : {0.0, 10.0, 20.0})
+            t->PridejLom({x, y});
+        bod(t, 0)->GetTer()->SetVyska(0, 200.0, TER_UZIVATEL);
+        bod(t, 2)->GetTer()->SetVyska(0, 220.0, TER_UZIVATEL);
+        t->PrepocitejTereny(0);
+        ASSERT_EQ(bod(t, 1)->GetVyskaTerenu(0), 210.0);
+
+        const std::string y_ = std::to_string(int(y));
+        EXPECT_EQ(importuj("PODROBSEZ\n(((\"20\" \"" + y_ + "\") " + p.pt + " nil nil))\n"), "(žádná chyba)");
+
+        EXPECT_EQ(bod(t, 1)->GetVyskaTerenu(0), p.ocekavana);
+    }
+}
+
 TEST_F(OrdevoImportTest, BadScalesKeepTheRoutesOwn)
 {
     struct {

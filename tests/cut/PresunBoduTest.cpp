@@ -900,6 +900,60 @@ TEST_F(PresunBodu, RemovingAPointInterpolatesAgainWhatItsNeighboursGave)
     }
 }
 
+// A route that comes back to a place: the record there holds the height its first visit
+// derives between typed ones; the second visit lies past the last typed height. With the
+// first visit removed (no typed height of its own) the height derived there stayed, with
+// nothing typed after it.
+TEST_F(PresunBodu, RemovingAPointLeavesNoHeightWithoutATypedOneOnASide)
+{
+    CVyxTrasa* t = trasa(s, L"Návrat");
+    // Away from the fixture's route A, whose points would share the records.
+    for (const cad::Point2d& b : {cad::Point2d{0, 100}, {10, 100}, {20, 100}, {20, 110}, {10, 100}, {0, 110}})
+        lom(t, b.x, b.y);
+    t->PrepocitejStaniceni();
+    ASSERT_EQ(bod(t, 1)->GetTer(), bod(t, 4)->GetTer());
+    bod(t, 0)->NastavTeren(0, 100.0, TER_UZIVATEL);
+    bod(t, 2)->NastavTeren(0, 120.0, TER_UZIVATEL);
+    t->PrepocitejTereny(0);
+    ASSERT_DOUBLE_EQ(bod(t, 1)->GetVyskaTerenu(0), 110.0);
+    CVyxLomBod* navrat = bod(t, 4);
+
+    EXPECT_TRUE(t->OdstranLom(bod(t, 1)));
+
+    ASSERT_EQ(bod(t, 3), navrat);
+    EXPECT_EQ(navrat->GetVyskaTerenu(0), N);
+    EXPECT_DOUBLE_EQ(bod(t, 0)->GetVyskaTerenu(0), 100.0);
+    EXPECT_DOUBLE_EQ(bod(t, 1)->GetVyskaTerenu(0), 120.0);
+}
+
+// A removed bend carries its sections' terrain points onto the new course: the record one of
+// them left stays with another route's inner point, which kept the height this route derived
+// there, nothing typed on its own route.
+TEST_F(PresunBodu, RemovingABendLeavesTheRecordsItsTerrainPointsLeftToTheOtherRoutes)
+{
+    CVyxTrasa* t = trasa(s, L"Ohyb");
+    for (const cad::Point2d& b : {cad::Point2d{0, 200}, {10, 210}, {20, 200}})
+        lom(t, b.x, b.y);
+    t->PrepocitejStaniceni();
+    CVyxTerBod* tb = terBod(bod(t, 0), 5, 205);
+    ASSERT_TRUE(tb);
+    CVyxTrasa* jina = trasa(s, L"Jiná");
+    for (const cad::Point2d& b : {cad::Point2d{-5, 205}, {5, 205}, {15, 250}})
+        lom(jina, b.x, b.y);
+    jina->PrepocitejStaniceni();
+    ASSERT_EQ(bod(jina, 1)->GetTer(), tb->GetTer());
+    bod(t, 0)->NastavTeren(0, 100.0, TER_UZIVATEL);
+    bod(t, 2)->NastavTeren(0, 120.0, TER_UZIVATEL);
+    t->PrepocitejTereny(0);
+    ASSERT_NEAR(bod(jina, 1)->GetVyskaTerenu(0), 105.0, 1e-9);
+
+    EXPECT_TRUE(t->OdstranLom(bod(t, 1)));
+
+    ASSERT_NE(tb->GetTer(), bod(jina, 1)->GetTer());
+    EXPECT_NEAR(tb->GetVyskaTerenu(0), 105.0, 1e-9);
+    EXPECT_EQ(bod(jina, 1)->GetVyskaTerenu(0), N);
+}
+
 // A removed route end: its section's terrain points merge into the break point that ends
 // (or starts) the route now, each with a terrain record of its own.
 TEST_F(PresunBodu, TerrainPointsMergedIntoABreakPointHandOverWhatTheUserMade)

@@ -3030,3 +3030,191 @@ TEST(WalkRegression, ARouteStartingOnARecordWrittenAtTheEndOfThePassFollowsIt)
         {"smaz pripojku s udaji", 0x9891ceddf5061950ull},
     });
 }
+
+// An import writes the file's heights onto a record another route's point shares (an earlier
+// import of the same file): that route kept the heights derived from the typed height the
+// import cleared there (seed 7310053 of a 400-step run).
+TEST(WalkRegression, AnImportThatChangesASharedRecordsHeightsLetsTheRoutesOnItDeriveAgain)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x6090a41996fec82aull},
+        {"smaz sit", 0xc40601fe63acb5bfull},
+        {"krizeni", 0xfca49af771ac314dull},
+        {"import", 0x084757b1d965ee3dull},
+        {"smaz pripojku s udaji", 0x132cd32028951e46ull},
+        {"nova trasa", 0xaf6cdd1d4c09bcf0ull},
+        {"import", 0xb65aa2975079c624ull},
+        {"posun bodu", 0x4f9a824c7c65a18bull},
+        {"pridej pripojku", 0x4baaf3c2d1e5aecbull},
+        {"pridej pripojku", 0x482ee6197697f81cull},
+        {"vloz lom", 0x06d086377924dd10ull},
+        {"pridej pripojku", 0x869fc0b466f1fe6aull},
+        {"smaz sit", 0x6342d4da24bde113ull},
+        {"tereny stranky", 0x789a219b9f6daa55ull},
+        {"trasa s navratem", 0xbbfcf993f6ad7f5aull},
+        {"xsit z vykresu", 0xc9b7384ed03eaf34ull},
+        {"smaz trasu", 0xa4bcff4becbf5203ull},
+        {"smaz sit", 0xcb7ec8e62e255c07ull},
+        {"popisy a zmena", 0xfa640ac88d2a7686ull},
+        {"import", 0x204c38caa58d02e5ull},
+        {"nova sit", 0xdc8047f70e4e9d62ull},
+        {"vyber trasy", 0x07bcd87be5cec70cull},
+        {"vyber trasy", 0x7c67c39533daf256ull},
+        {"smaz trasu", 0x5a9e0d6684f8ce1aull},
+        {"teren", 0x2e940172946f23b1ull},
+    });
+}
+
+// Break points removed one after another ("vymaz lom") on a route that comes back to places
+// it passed: a point removed without a typed height shared its record with a point the route
+// keeps, and the height derived there stayed with nothing typed before it (seed 7560104 of a
+// 400-step run).
+TEST(WalkRegression, BreakPointsRemovedLeaveNoHeightDerivedWithoutATypedOneBeforeIt)
+{
+    OcekavejBezNalezu({
+        {"trasa s navratem", 0xba81d725097f5fdeull},
+        {"smaz xsit", 0x6699840dd4e36abeull},
+        {"regenerace", 0x3215ed64dca4a958ull},
+        {"rozdel trasu", 0x37fe60a264dcb9b0ull},
+        {"prejmenuj sit", 0xd17f2c337e91ea12ull},
+        {"posun napojeni", 0x0c7595497166191bull},
+        {"xusek", 0x68b5637cb02243a9ull},
+        {"posun napojeni", 0x30966c4da2502e1full},
+        {"import", 0x10f289a724f78d65ull},
+        {"smaz sit", 0xd1827f4974c27db3ull},
+        {"xsit z vykresu", 0x7fd5b7027bc5886dull},
+        {"posun napojeni", 0xb4078ffd30747443ull},
+        {"vyber trasy", 0xbf31b93762456e49ull},
+        {"druhy terenni bod", 0x496375573c9f452dull},
+        {"nova trasa", 0xca38dda3e8188b81ull},
+        {"prejmenuj sit", 0xad77c92ef1664194ull},
+        {"vymaz tereny stranky", 0x34fcc297a0a56e04ull},
+        {"krizeni", 0x17b3d686d01cfef5ull},
+        {"vloz lom stanicenim", 0xbb8d5b20f451470aull},
+        {"smaz sit", 0x159af8d67d45227full},
+        {"pridej pripojku", 0x5ef362216d90805eull},
+        {"volby xsite", 0xc1bb16fd76f1983bull},
+        {"smaz pripojku s udaji", 0x218f94cc782ca1a0ull},
+        {"smaz pripojku s udaji", 0xfe3f98ca83c472ddull},
+        {"vymaz lom chranicky", 0xfacf71df2898bfc4ull},
+        {"posun uzlu", 0x914db8819a603a68ull},
+        {"regenerace", 0xf998c94d5e7759a5ull},
+        {"oprav sit", 0x93b013086a46c278ull},
+        {"popisy a zmena", 0xc36d89ae8a417671ull},
+        {"smaz pripojku s udaji", 0x473015c571f35999ull},
+        {"smaz pripojku s udaji", 0x9cce569274af9613ull},
+        {"pridej pripojku", 0x0dc3e64027c1530cull},
+        {"pridej pripojku", 0x37dde2061f8422a9ull},
+        {"vymaz lom", 0xeb9f75c69d66046bull},
+        {"nova trasa", 0xfc4ee3a6d6273c49ull},
+        {"prejmenuj trasu", 0x674c7be7a60c8640ull},
+        {"vyber trasy", 0x373d70b3ea4e16ddull},
+        {"vyber trasy", 0xe856b5f0da1ba379ull},
+        {"nova trasa", 0x11f0a68370bc3037ull},
+        {"pridej pripojku", 0x8ab46f7a4eb76245ull},
+        {"vyber trasy", 0x4916313fb84a44bcull},
+        {"smaz trasu", 0xbc7b3697bb95ef2eull},
+        {"popisy a zmena", 0xf4dc3779e16d2a45ull},
+        {"vloz lom", 0xca80ac24c84f30f5ull},
+        {"posun napojeni s udaji", 0x8a45ea76bf24dc44ull},
+        {"smaz sit", 0xac59dc9f422854b4ull},
+        {"prejmenuj trasu", 0x2037c54ddd0b7f02ull},
+        {"import", 0x0b27df7b8a15ec93ull},
+        {"rozdel trasu", 0x5d89f3c5218a8176ull},
+        {"vloz lom", 0x836a5883ddc96cbdull},
+        {"posun uzlu", 0xef8d8d0eca668dc0ull},
+        {"trasa s navratem", 0x189280fc8367cd66ull},
+        {"nova trasa", 0x895d6fc52333162dull},
+        {"smaz trasu", 0x26f72e2afff79e5eull},
+        {"vymaz lom", 0x8574637e9979e6feull},
+        {"vyber trasy", 0xd7add5da49cdcb6dull},
+        {"teren", 0x9061036e7c702bf2ull},
+    });
+}
+
+// A bend removed from a merge's copy of a route carries its terrain points off the records
+// they shared with the original's crossing points: the original kept the heights the copy
+// derived there, 0 in a layer it has nothing typed in (seed 7480156 of a 400-step run).
+TEST(WalkRegression, ABendRemovedLeavesTheRecordsItsTerrainPointsLeftToTheOtherRoutes)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x5044a9805f5b6266ull},
+        {"pridej body trasy", 0x45472052cdaca49bull},
+        {"trasa s navratem", 0x0e04f07b25525607ull},
+        {"posun napojeni", 0xf72fa0df749b2d49ull},
+        {"nova sit", 0x7292ceedf4de6106ull},
+        {"vloz lom", 0xdb5021cb649f3b4cull},
+        {"smaz pripojku", 0x6e0ef0fb183168a7ull},
+        {"regenerace", 0x94113332dfb2c9ecull},
+        {"zrus odbocku", 0x4488c27cae0e334full},
+        {"nova trasa", 0xbdc3435184b26a73ull},
+        {"otevri", 0xbd2472fb1a8b7384ull},
+        {"vymaz lom", 0xa4d83406311ff5d5ull},
+        {"smaz pripojku", 0x709b887bbe0e7af0ull},
+        {"trasa s navratem", 0x314e34accfe9fde1ull},
+        {"pridej pripojku", 0xea8aa8de1f6b76bdull},
+        {"nova trasa", 0xda580dc03349510eull},
+        {"smaz sit", 0x7f9663df5c40dd0full},
+        {"popisy a zmena", 0x8500e94b933abac5ull},
+        {"vyber trasy", 0xb39ea02be094190eull},
+        {"smaz trasu", 0xcd69da52b6673b39ull},
+        {"pridej pripojku", 0x1551000ca92c050bull},
+        {"smaz trasu", 0xae3675abace35e24ull},
+        {"uloz jako", 0x5121d5c780854861ull},
+        {"nova sit", 0x4240e171a79571bfull},
+        {"sluc", 0x47ef3d8c317ce5f4ull},
+        {"vloz terenni bod", 0x90fe08a0321557d1ull},
+        {"sluc", 0x3844f915c15759e8ull},
+        {"pridej pripojku", 0xa464ce1ba25667c5ull},
+        {"posun uzlu", 0xd7cc1d0b9ac1f28aull},
+        {"pridej pripojku", 0xde42f115626add58ull},
+        {"smaz pripojku s udaji", 0x3a6d6f240edea80full},
+        {"popisy a zmena", 0x9172f4f38030d93aull},
+        {"teren", 0xa2e50d1515a65ff5ull},
+        {"vyber trasy", 0xe266bed10d0a893cull},
+        {"uloz", 0x69cc681d6c2f0badull},
+        {"smaz pripojku s udaji", 0x46c1d0cc88307030ull},
+        {"vymaz krajni lom", 0xd2d4b050e29b8945ull},
+        {"posun napojeni s udaji", 0xf33ba8281c666fa0ull},
+        {"posun uzlu", 0xf541e35647304858ull},
+        {"otevri", 0x1a8e67442a4a52ebull},
+        {"novy projekt", 0xf39ba1703920727dull},
+        {"sluc", 0xea565d95a1a3486aull},
+        {"nova trasa", 0xa9461060ad32c327ull},
+        {"smaz sit", 0x8107cc807c740ab4ull},
+        {"smaz sit", 0x67e2c322b901c8baull},
+        {"smaz sit", 0x24e9084df1ae44abull},
+        {"sluc", 0xbd3e5f9a96c9c4caull},
+        {"vymaz lom", 0x6fea4b61dbd254aeull},
+        {"teren", 0x71140fd002ee607dull},
+    });
+}
+
+// Crossings generated anew delete the old crossing points: a route whose point stayed on a
+// record they shared kept the height another route derived there, past its own last typed
+// height (seed 7310053 of a 400-step run, three imports of one file).
+TEST(WalkRegression, CrossingPointsDeletedLeaveTheirRecordsToTheRoutesThatStay)
+{
+    OcekavejBezNalezu({
+        {"nova trasa", 0x6090a41996fec82aull},
+        {"smaz sit", 0xc40601fe63acb5bfull},
+        {"import", 0x084757b1d965ee3dull},
+        {"trasa s navratem", 0x05ea85decde5b90full},
+        {"nova trasa", 0xaf6cdd1d4c09bcf0ull},
+        {"import", 0xb65aa2975079c624ull},
+        {"pridej pripojku", 0x4baaf3c2d1e5aecbull},
+        {"pridej pripojku", 0x482ee6197697f81cull},
+        {"vymaz krajni lom", 0x3b81443aa89038f6ull},
+        {"vloz lom", 0x06d086377924dd10ull},
+        {"pridej pripojku", 0x869fc0b466f1fe6aull},
+        {"smaz sit", 0x6342d4da24bde113ull},
+        {"trasa s navratem", 0xbbfcf993f6ad7f5aull},
+        {"xsit z vykresu", 0xc9b7384ed03eaf34ull},
+        {"import", 0x204c38caa58d02e5ull},
+        {"vyber trasy", 0x07bcd87be5cec70cull},
+        {"vyber trasy", 0x7c67c39533daf256ull},
+        {"smaz trasu", 0x5a9e0d6684f8ce1aull},
+        {"xsit z vykresu", 0x97baeac645803808ull},
+        {"teren", 0x2e940172946f23b1ull},
+    });
+}
