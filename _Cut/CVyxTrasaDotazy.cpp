@@ -263,6 +263,12 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
             a = prvni;
         else if (!prvni->ProjdiVpred(a, pevny, PROJDI_OBA))
             return;
+        // The first point's interpolated height anchors the route wherever the route comes
+        // back to its record, also past the first fixed height: a later stretch wrote it
+        // after the first one had been derived from it.
+        CVyxTer* zacatek = a == prvni && !(prvni->GetPriznakTerenu(vrstva) & TER_PEVNA) ? prvni->GetTer() : nullptr;
+        const double vyskaZacatku = zacatek ? zacatek->GetVyska(vrstva) : NEZADANO;
+        const int32_t priznakZacatku = zacatek ? zacatek->GetPriznak(vrstva) : TER_ZADNA;
         for (;;) {
             CVyxBod* b = nullptr;
             if (!a->ProjdiVpred(b, pevny, PROJDI_DRUHY))
@@ -277,6 +283,8 @@ void CVyxTrasa::InterpolujTereny(int vrstva)
             a->ProjdiVpred(konec, interpolace, PROJDI_DRUHY);
             if (kotva && (kotva->GetVyska(vrstva) != vyskaKotvy || kotva->GetPriznak(vrstva) != priznakKotvy))
                 kotva->SetVyska(vrstva, vyskaKotvy, priznakKotvy);
+            if (zacatek && (zacatek->GetVyska(vrstva) != vyskaZacatku || zacatek->GetPriznak(vrstva) != priznakZacatku))
+                zacatek->SetVyska(vrstva, vyskaZacatku, priznakZacatku);
             a = b;
         }
     } catch (const CVyxException& e) {
