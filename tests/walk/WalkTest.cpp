@@ -3218,3 +3218,37 @@ TEST(WalkRegression, CrossingPointsDeletedLeaveTheirRecordsToTheRoutesThatStay)
         {"teren", 0x2e940172946f23b1ull},
     });
 }
+
+// seed 7620115 of a 400-step run, step 249: a route out to a far point and back to its first
+// point (an interpolated anchor) past its first typed height wrote that record at the second
+// visit after the stretch before it had been derived from it.
+TEST(WalkRegression, AFirstPointsRecordVisitedPastTheFirstTypedHeightStaysTheAnchor)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xac4dbb4eef69029aull},
+        {"otevri", 0xefe7ecd647346991ull},
+        {"sluc", 0x3c64d38739f2fd8aull},
+        {"sluc", 0x7ebcf60db2e8d930ull},
+        {"smaz sit", 0xa7d25046d6d177dcull},
+        {"nova sit", 0x6f4cdbd9e401d017ull},
+        {"smaz sit", 0x3c0352d1e522d0aeull},
+        {"smaz sit", 0x8690763972c15348ull},
+        {"import", 0x79aae21d2d32101bull},
+        {"vymaz krajni lom", 0x8123d5ed5b131136ull},
+        {"prejmenuj trasu", 0x53d17e186000e03cull},
+        {"uloz", 0xa58a0e7770191f93ull},
+        {"nova sit", 0x5dd44c2d5e9c777eull},
+        {"import", 0x333453a001f091d8ull},
+        {"sluc", 0x94cca20950a37abcull},
+        {"import", 0x1a7903cac7b45972ull},
+        {"smaz sit", 0x9eeddc09c155b186ull},
+        {"vymaz krajni lom", 0xa57891379105e648ull},
+        {"smaz sit", 0xc3e258b8467b9b97ull},
+        {"pridej pripojku", 0xaf1cbf561bc19403ull},
+        {"prejmenuj sit", 0x0a8614236a902ea7ull},
+        {"trasa s navratem", 0xce939f304a593bbaull},
+        {"vyber trasy", 0xfcbacd41102e59c4ull},
+        {"trasa s navratem", 0xcc89e03cb32eb338ull},
+        {"teren", 0x49a30255e8eab79aull},
+    });
+}
