@@ -127,6 +127,14 @@ bool CVyxBod::fceInterpolujTereny::operator()(CVyxBod* bod)
     // rewritten at its own station it would move the anchor the line starts from.
     if (ter == m_pTerA || ter == m_pTerB)
         return false;
+    // Nor is the start's record written where the route comes back to it in a later
+    // stretch while its interpolated height anchors the route: the points before the first
+    // fixed height stood on a line from a height no longer at the start.
+    if (CVyxTrasa* trasa = bod->GetTrasa(); trasa && !trasa->GetLomy().empty() &&
+                                            trasa->GetLomy().front()->GetTer() == ter &&
+                                            ter->GetPriznak(m_nVrstva) == TER_INTERPOLACE &&
+                                            ter->GetVyska(m_nVrstva) != NEZADANO)
+        return false;
     const double vyska = (bod->GetStaniceni() - m_dStaniceni) * m_dSklon + m_dVyska;
     const int32_t priznak = vyska == NEZADANO ? TER_ZADNA : TER_INTERPOLACE;
     const double stara = ter->GetVyska(m_nVrstva);
