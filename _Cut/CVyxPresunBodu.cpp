@@ -597,6 +597,15 @@ bool CVyxLomBod::Odstran()
                 if (m_pUsek)
                     p->m_pUsek->PrevezmiBody(*m_pUsek);
                 p->m_pUsek->SeraditBody();
+                // In line within the tolerance the section still turns a little: a point
+                // near the tolerance off the old course may lie off the new one, where the
+                // next open deletes it. Such points are laid onto the course as it runs now.
+                if (p->m_pUsek->MaBodMimoNeboNaKonci()) {
+                    PrenosTerenichBodu naPrubeh;
+                    naPrubeh.Zvedni(*p->m_pUsek, a, 0.0);
+                    naPrubeh.SetDelka(a.distanceTo(c));
+                    naPrubeh.Poloz(p, m_pDalsi, false);
+                }
                 if (predatChranicky && !GetChranicky().empty()) {
                     // On the record of this place, with the heights it holds.
                     CVyxTerBod* naMiste = nullptr;

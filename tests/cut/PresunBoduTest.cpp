@@ -1962,3 +1962,24 @@ TEST_F(PresunBodu, AStartMovedWithoutItsDerivedHeightLeavesNoneDerivedBeforeTheF
         EXPECT_EQ(a2->GetVyskaTerenu(0), 252.0);
     }
 }
+
+// Removing a point in line whose next point lies within the tolerance of the line but turns
+// the section a little: a terrain point near the tolerance off the old course lay 4.9 cm
+// off the new one (the next open deleted it). Such points are laid onto the course as it
+// runs now, as a move along the line does.
+TEST_F(PresunBodu, RemovingAPointInLineKeepsTheTerrainPointsOnTheSectionItTurns)
+{
+    CVyxTrasa* b = sLomy(trasa(s, L"B"), {{0, 0}, {10, 0}, {20, 0.039}});
+    CVyxTerBod* tb = terBod(bod(b, 1), 15, -0.02);
+    ASSERT_NE(tb, nullptr);
+    tb->NastavTeren(0, 250, TER_UZIVATEL);
+    EXPECT_TRUE(b->OdstranLom(bod(b, 1)));
+    const CVyxUsek* usek = bod(b, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    ASSERT_EQ(usek->GetBody().size(), 1u);
+    const CVyxTerBod* zbyl = *usek->GetBody().begin();
+    const cad::Point2d a = bod(b, 0)->GetPoloha(), z = bod(b, 1)->GetPoloha(), p = zbyl->GetPoloha();
+    const cad::Vector2d smer = z - a;
+    EXPECT_LE(std::fabs((p - a).cross(smer)) / smer.length(), TOLERANCE_BODU);
+    EXPECT_DOUBLE_EQ(zbyl->GetVyskaTerenu(0), 250.0);
+}

@@ -663,3 +663,28 @@ TEST_F(TerenInterpolace, ASideRouteFollowsItsStartWhenAHeightIsTypedOnTheMainRou
     EXPECT_DOUBLE_EQ(b[1]->GetVyskaTerenu(PT), 120.0);
     EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 60.0);
 }
+
+// A route whose start's interpolated height anchors it comes back to the start after its
+// first typed height: the start's record stays the anchor there too. Written at the second
+// visit (73.33 on the line from 60 to 80), it left the point before the typed height on the
+// line from the 50 no longer at the start, and every pass moved the start again.
+TEST_F(TerenInterpolace, ARouteBackAtItsStartPastItsFirstTypedHeightKeepsTheStartsHeight)
+{
+    CVyxTrasa* r = sLomy(trasa(t->GetSitTrasy(), L"R"), {{0, 50}, {10, 50}, {20, 50}, {0, 50}, {-10, 50}});
+    ASSERT_EQ(bod(r, 3)->GetTer(), bod(r, 0)->GetTer());
+    bod(r, 0)->NastavTeren(PT, 50, TER_INTERPOLACE);
+    bod(r, 2)->NastavTeren(PT, 60, TER_UZIVATEL);
+    EXPECT_TRUE(bod(r, 4)->NastavTerenZTextu(PT, L"80", 4, 0));
+    const auto ocekavej = [&](const char* kdy) {
+        SCOPED_TRACE(kdy);
+        EXPECT_DOUBLE_EQ(bod(r, 0)->GetVyskaTerenu(PT), 50.0);
+        EXPECT_EQ(bod(r, 0)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+        EXPECT_DOUBLE_EQ(bod(r, 1)->GetVyskaTerenu(PT), 55.0);
+        EXPECT_EQ(bod(r, 1)->GetPriznakTerenu(PT), TER_INTERPOLACE);
+    };
+    ocekavej("typed");
+    r->InterpolujTereny(PT);
+    ocekavej("interpolated again");
+    r->PrepocitejTereny(PT);
+    ocekavej("derived again");
+}

@@ -3252,3 +3252,28 @@ TEST(WalkRegression, AFirstPointsRecordVisitedPastTheFirstTypedHeightStaysTheAnc
         {"teren", 0x49a30255e8eab79aull},
     });
 }
+
+// A route out to a far point and back to its start twice, its start's height derived: the
+// stretch after its first typed height met the start's record at the second return and
+// wrote it there, so the points before the first typed height stood on a line from a height
+// no longer at the start (seed 7620067 of a 400-step run, step 85).
+TEST(WalkRegression, ARouteBackAtItsStartPastItsFirstTypedHeightKeepsTheStartAsItsAnchor)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x04650f86db2e2835ull},
+        {"regenerace", 0x0a78801073c2a60cull},
+        {"zadej pripojku", 0xdae95220c069f804ull},
+        {"import", 0x954931b0d4a6f057ull},
+        {"smaz sit", 0xdd24646b6ab89637ull},
+        {"smaz trasu", 0x6b734a869deefc82ull},
+        {"pridej body trasy", 0x9cecc86066bf0596ull},
+        {"obrat trasu", 0x693134711955a6adull},
+        {"uloz", 0xb7a36b62922634c9ull},
+        {"vymaz lom", 0xcdca66d18b9086dbull},
+        {"import", 0xd845a11b8d975d88ull},
+        {"import", 0x0186151f102f3883ull},
+        {"sluc", 0x7925f16d69dc9099ull},
+        {"trasa s navratem", 0xed46cc3907869233ull},
+        {"teren", 0xd31f5512bdf8f889ull},
+    });
+}
