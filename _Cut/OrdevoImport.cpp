@@ -249,9 +249,14 @@ void ZalohaTerenu::Zapamatuj(CVyxTer* ter)
 
 std::vector<CVyxTer*> ZalohaTerenu::Zmenene() const
 {
+    // The regeneration of the networks the file added may have merged records away: only
+    // those still in the project are read.
+    std::set<const CVyxTer*> nyni;
+    for (const auto& [poloha, ter] : m_Projekt.GetTereny())
+        nyni.insert(ter.get());
     std::vector<CVyxTer*> zmenene;
     for (const auto& [ter, v] : m_Zmenene)
-        for (int i = 0; i < POCET_VRSTEV_TERENU; ++i)
+        for (int i = 0; i < POCET_VRSTEV_TERENU && nyni.count(ter); ++i)
             if (ter->GetVyska(i) != v.vysky[std::size_t(i)] || ter->GetPriznak(i) != v.priznaky[std::size_t(i)]) {
                 zmenene.push_back(ter);
                 break;
