@@ -64,8 +64,9 @@ void vymenTerenySDruhym(CVyxBod* bod)
 // other way round. A terrain record other points stand on as well (another route's point,
 // a connection's start, a crossing, the route's own second visit) keeps its heights, and
 // so does the point's second terrain point: exchanged, the heights of those other points
-// changed, on routes nobody reversed. The command line names such points.
-void vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
+// changed, on routes nobody reversed. The command line names such points. Answers their
+// second terrain points.
+std::vector<CVyxBod*> vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
 {
     std::vector<CVyxBod*> sDruhym;
     for (CVyxLomBod* lom : body) {
@@ -76,8 +77,9 @@ void vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
                 if (ter->GetDruhyTerBod())
                     sDruhym.push_back(ter);
     }
+    std::vector<CVyxBod*> neobracene;
     if (sDruhym.empty())
-        return;
+        return neobracene;
     CVyxCut::MapaOdkazuTer odkazy;
     if (CVyxCut* projekt = trasa->DejProjekt()) {
         CVyxCut::PridejOdkazyKTer pridej(odkazy);
@@ -92,6 +94,7 @@ void vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
             vymenTerenySDruhym(bod);
             continue;
         }
+        neobracene.push_back(bod->GetDruhyTerBod());
         ponechane += (ponechane.empty() ? L"" : L", ") +
                      (bod->JeDruhu(ccLomBod) ? std::wstring(bod->GetName())
                                              : FormatujZpravu(L"terénní bod ve staničení %.2f", bod->GetStaniceni()));
@@ -100,6 +103,7 @@ void vymenTerenyTrasy(CVyxTrasa* trasa, const std::vector<CVyxLomBod*>& body)
         TiskniNaPrikazovyRadek(FormatujZpravu(L"\nObrácení trasy %ls: výšky terénu se s druhým terénním bodem "
                                               L"nevyměnily v místech, která sdílí i jiné body: %ls.",
                                               trasa->GetName(), ponechane.c_str()));
+    return neobracene;
 }
 
 // The side routes' mouths and the connections joined at the point read its level, where
@@ -339,7 +343,10 @@ void navazPoObraceniPrijemce(RamecObraceni& r, bool obracen)
 // anchors nothing, so what it derived past the last typed height goes; a new start with a
 // derived height anchors the stretch up to the first typed one. A record another point
 // stands on keeps its height both ways, so reversing twice gives the route back.
-void odvodKonceTerenu(CVyxTrasa* trasa)
+// A second terrain point whose heights stayed (`neobracene`) now lies on the stretch its
+// point's heights lay on: what it derived belonged to the other one, and it is derived on
+// its own stretch (past the last typed height it goes, between two it comes back).
+void odvodKonceTerenu(CVyxTrasa* trasa, const std::vector<CVyxBod*>& neobracene)
 {
     struct Sber : CVyxBaseUsek::fceBaseBod {
         std::vector<CVyxBod*> body;
@@ -359,6 +366,9 @@ void odvodKonceTerenu(CVyxTrasa* trasa)
             trasa->PrepocitejTerenyKolem(sber.body.back(), vrstva);
         if (prvni != sber.body.end())
             trasa->PrepocitejTerenyKolem(*prvni, vrstva, true);
+        for (CVyxBod* druhy : neobracene)
+            if (!pevny(druhy))
+                trasa->PrepocitejTerenyKolem(druhy, vrstva);
     }
 }
 
@@ -388,7 +398,7 @@ void dokonciObraceni(CVyxTrasa* trasa)
         usek->SeraditBody();
     }
 
-    vymenTerenyTrasy(trasa, body);
+    const std::vector<CVyxBod*> neobracene = vymenTerenyTrasy(trasa, body);
     for (CVyxLomBod* bod : body) {
         obratSoupata(bod);
         if (CVyxUsek* usek = bod->GetVlastniUsek())
@@ -413,7 +423,7 @@ void dokonciObraceni(CVyxTrasa* trasa)
     trasa->PrecislujLomy(nullptr);
     if (CVyxSit* sit = trasa->GetSitTrasy())
         sit->PrepocitejRozsah();
-    odvodKonceTerenu(trasa);
+    odvodKonceTerenu(trasa, neobracene);
 
     const double delka = trasa->GetKonecneStaniceni();
     for (auto& seznam : trasa->GetSeznamyUseku())

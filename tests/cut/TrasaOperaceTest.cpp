@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace bodytest;
@@ -333,6 +334,34 @@ TEST_F(TrasaOperaceTest, ReversingTwiceGivesBackTheTerrainAndChangesNoOtherRoute
                                          L"nevyměnily v místech, která sdílí i jiné body: Ša1.");
     ASSERT_TRUE(t->ObratStoku());
     EXPECT_EQ(vysky(), pred);
+    EXPECT_EQ(bod(jina, 0)->GetVyskaTerenu(0), 248.0);
+}
+
+// A second terrain point whose point stands on a shared record keeps its heights, but it
+// now lies on the other stretch of its point: what it derived there is derived afresh. Past
+// the last typed height after the first reversal it has none; back between two typed
+// heights after the second it has its derived height again.
+TEST_F(TrasaOperaceTest, ReversingDerivesTheSecondTerrainPointOfASharedPlaceOnItsNewStretch)
+{
+    CVyxSit* s = stoky();
+    CVyxTrasa* t = sLomy(trasa(s, L"Stoka A"), {{0, 0}, {50, 0}, {100, 0}});
+    CVyxTrasa* jina = sLomy(trasa(s, L"Stoka B"), {{50, 0}, {50, 40}});
+    ASSERT_EQ(bod(jina, 0)->GetTer(), bod(t, 1)->GetTer());
+    CVyxLomBod* sdileny = bod(t, 1);
+    sdileny->NastavTeren(0, 248.0, TER_UZIVATEL);
+    CVyxBod* druhy = sdileny->VytvorDruhyTerBod();
+    bod(t, 2)->NastavTeren(0, 252.0, TER_UZIVATEL);
+    t->PrepocitejTereny(0);
+    using Teren = std::pair<double, int32_t>;
+    const auto teren = [druhy] { return Teren{druhy->GetVyskaTerenu(0), druhy->GetPriznakTerenu(0)}; };
+    ASSERT_EQ(teren(), (Teren{248.0, TER_INTERPOLACE}));
+
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(teren(), (Teren{NEZADANO, TER_ZADNA}));
+    EXPECT_EQ(sdileny->GetVyskaTerenu(0), 248.0);
+    ASSERT_TRUE(t->ObratStoku());
+    EXPECT_EQ(teren(), (Teren{248.0, TER_INTERPOLACE}));
+    EXPECT_EQ(sdileny->GetPriznakTerenu(0), TER_UZIVATEL);
     EXPECT_EQ(bod(jina, 0)->GetVyskaTerenu(0), 248.0);
 }
 

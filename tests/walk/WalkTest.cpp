@@ -3277,3 +3277,19 @@ TEST(WalkRegression, ARouteBackAtItsStartPastItsFirstTypedHeightKeepsTheStartAsI
         {"teren", 0xd31f5512bdf8f889ull},
     });
 }
+
+TEST(WalkRegression, ASecondTerrainPointOnARouteBackOverItsPointIsDerivedAgainWhenReversed)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0xad203fbd41944b79ull},
+        {"smaz sit", 0xb234971678db7a85ull},
+        {"import", 0x93a4febf2f55fd4cull},
+        {"vloz lom stanicenim", 0x5bf64ebfed7be79eull},
+        {"trasa s navratem", 0xf74860dabc8969e3ull},
+        {"dopln terenni body", 0x16092b9f2a161a10ull},
+        {"druhy terenni bod", 0xeb4d2de48e5e6875ull},
+        {"import", 0x588c847a83082594ull},
+        {"smaz trasu", 0x8101f89cf4243f2bull},
+        {"obrat trasu", 0x738ca71cd5af1269ull},
+    });
+}
