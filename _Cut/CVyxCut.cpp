@@ -7,6 +7,7 @@
 #include "_Cut/CVyxLomBod.h"
 #include "_Cut/CVyxRez.h"
 #include "_Cut/CVyxSit.h"
+#include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxUsek.h"
@@ -479,7 +480,7 @@ double vzdalenost(const cad::Point2d& a, const cad::Point2d& b)
 
 } // namespace
 
-void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek)
+void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek, bool odvodit)
 {
     if (!usek || !usek->GetKoncovyBod())
         return;
@@ -518,14 +519,22 @@ void CVyxCut::DoplnTerenniBodyUseku(CVyxUsek* usek)
         if (!uzJe)
             polohy.push_back(t);
     }
+    bool pridano = false;
     for (const cad::Point2d& t : polohy) {
         auto bod = std::make_unique<CVyxTerBod>(t, usek, TYP_BODU_UZIVATEL);
         CVyxTerBod* vlozeny = bod.get();
         if (usek->VlozBod(vlozeny)) {
             bod.release();
             vlozeny->SetModified(ZMENA_TERBOD);
+            pridano = true;
         }
     }
+    // A new point stands on its record's heights: a typed one anchors the route now, and one
+    // a route that stood there once derived may lie past this route's typed heights.
+    if (pridano && odvodit)
+        if (CVyxTrasa* trasa = usek->GetTrasa())
+            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                trasa->PrepocitejTereny(vrstva);
 }
 
 void CVyxCut::NajdiTotozneLomy(const CVyxLomBod* bod, std::vector<CVyxLomBod*>& vystup) const

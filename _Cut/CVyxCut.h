@@ -122,8 +122,9 @@ public:
     void VymazProjekt();
 
     // A terrain point at every terrain record on the section (not at its ends, not where
-    // the section has one already), origin 1, passing 0x020.
-    void DoplnTerenniBodyUseku(CVyxUsek* usek);
+    // the section has one already), origin 1, passing 0x020. The route derives its heights
+    // again when points came (`odvodit` false: the caller derives them, as the import does).
+    void DoplnTerenniBodyUseku(CVyxUsek* usek, bool odvodit = true);
     // Break points of other routes (not connections) at the point's terrain position
     // within the point tolerance, without mouths (flag 0x2); networks, routes, points.
     void NajdiTotozneLomy(const CVyxLomBod* bod, std::vector<CVyxLomBod*>& vystup) const;

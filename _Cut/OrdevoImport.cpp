@@ -325,7 +325,7 @@ bool NactiPodrobneBody(const CutSeznam& data, SiteOrdevo& site, ZalohaTerenu* za
         if (CVyxTrasa* trasa = PretypujObj<CVyxTrasa>(potomek))
             for (CVyxLomBod* lom : trasa->GetLomy())
                 if (CVyxUsek* usek = lom->GetVlastniUsek())
-                    projekt->DoplnTerenniBodyUseku(usek);
+                    projekt->DoplnTerenniBodyUseku(usek, false);   // derived at the import's end
     return true;
 }
 

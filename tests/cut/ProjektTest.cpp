@@ -233,6 +233,34 @@ TEST_F(ProjektTest, DoplnTerenniBodyUsekuMakesOnePointForRecordsWithinTheToleran
     EXPECT_EQ(usek->GetPocetBodu(), 1u);
 }
 
+// A record the section passes may hold a typed height (an anchor of the route now) and, in
+// another layer, a height a route that stood there once derived: the route derives its
+// heights again, so the point before the typed height takes its share of the line and the
+// derived height, past the route's last typed one in its layer, goes.
+TEST_F(ProjektTest, DoplnTerenniBodyUsekuLetsTheRouteDeriveItsHeightsAgain)
+{
+    CVyxSit* s = sit();
+    CVyxTrasa* t = sLomy(trasa(s, L"A"), {{0, 0}, {100, 0}});
+    CVyxUsek* usek = bod(t, 0)->GetVlastniUsek();
+    ASSERT_NE(usek, nullptr);
+    bod(t, 0)->GetTer()->SetVyska(0, 100.0, TER_UZIVATEL);
+    projekt->GetTer({25, 0});
+    CVyxTer* stary = projekt->GetTer({50, 0});
+    stary->SetVyska(0, 110.0, TER_UZIVATEL);
+    stary->SetVyska(1, 120.0, TER_INTERPOLACE);
+    projekt->DoplnTerenniBodyUseku(usek);
+    ASSERT_EQ(usek->GetPocetBodu(), 2u);
+    const CVyxTerBod* pred = *usek->GetBody().begin();
+    const CVyxTerBod* naZaznamu = *std::next(usek->GetBody().begin());
+    ASSERT_EQ(naZaznamu->GetTer(), stary);
+    EXPECT_DOUBLE_EQ(pred->GetVyskaTerenu(0), 105.0);
+    EXPECT_EQ(pred->GetPriznakTerenu(0), TER_INTERPOLACE);
+    EXPECT_EQ(stary->GetVyska(0), 110.0) << "typed, stays";
+    EXPECT_EQ(stary->GetVyska(1), N);
+    EXPECT_EQ(stary->GetPriznak(1), TER_ZADNA);
+    EXPECT_EQ(bod(t, 1)->GetVyskaTerenu(0), N) << "past the last typed height";
+}
+
 TEST_F(ProjektTest, ExistingNetworks)
 {
     auto* a = new CVyxXSit(projekt.get(), L"Plyn", SIT_PLYN, 0);

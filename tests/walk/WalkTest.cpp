@@ -3293,3 +3293,21 @@ TEST(WalkRegression, ASecondTerrainPointOnARouteBackOverItsPointIsDerivedAgainWh
         {"obrat trasu", 0x738ca71cd5af1269ull},
     });
 }
+
+// seed 7700198 of a 400-step run, step 53: a connection's section filled in with terrain
+// points took one at the old joint's place, whose record kept a typed height in one layer
+// and a height derived from the old joint in another; the connection derived nothing from
+// it, so the derived height stood past its last typed one and the point between its start
+// and the typed height had none.
+TEST(WalkRegression, TerrainPointsFilledInOnASectionLetItsRouteDeriveAgain)
+{
+    OcekavejBezNalezu({
+        {"smaz trasu", 0x352ae12880c9c1f1ull},
+        {"posun napojeni s udaji", 0x2298ea3b95149de2ull},
+        {"vymaz lom", 0xb0ec29806f3bed85ull},
+        {"obrat trasu", 0x44201e11d4e91182ull},
+        {"posun uzlu", 0x74be30bb21d3e2bbull},
+        {"dopln terenni body", 0x6941c9c363fd844aull},
+        {"teren", 0x674332909af93e93ull},
+    });
+}
