@@ -2,13 +2,35 @@
 
 #include "os/Paths.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace vxtest {
+
+namespace {
+
+// Live folders and the process that made each; never destroyed, so a static
+// TempDir may outlive every other static.
+struct Live {
+    std::mutex lock;
+    std::map<std::string, pid_t> folders;
+};
+
+Live& live()
+{
+    static Live* l = new Live;
+    return *l;
+}
+
+} // namespace
 
 TempDir::TempDir()
 {
@@ -16,6 +38,9 @@ TempDir::TempDir()
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("cannot create a temporary folder");
     path_ = os::pathFromUtf8(tmpl);
+    Live& l = live();
+    std::lock_guard<std::mutex> g(l.lock);
+    l.folders[tmpl] = getpid();
 }
 
 TempDir::~TempDir()
@@ -23,6 +48,27 @@ TempDir::~TempDir()
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
+    Live& l = live();
+    std::lock_guard<std::mutex> g(l.lock);
+    l.folders.erase(os::utf8FromPath(path_));
+}
+
+void removeOwnTempDirs()
+{
+    Live& l = live();
+    std::lock_guard<std::mutex> g(l.lock);
+    const pid_t self = getpid();
+    for (auto it = l.folders.begin(); it != l.folders.end();) {
+        if (it->second != self) {
+            ++it;
+            continue;
+        }
+        const std::filesystem::path p = os::pathFromUtf8(it->first);
+        std::error_code ec;
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(p, ec);
+        it = l.folders.erase(it);
+    }
 }
 
 std::filesystem::path czechFolder(const std::filesystem::path& base)

@@ -21,6 +21,11 @@ private:
     std::filesystem::path path_;
 };
 
+// Removes the folders this process made and still holds. A forked child that
+// leaves with _exit runs no destructors; without this every replay of a walk
+// in a child left its folders behind. Folders a parent made stay for it.
+void removeOwnTempDirs();
+
 // "Projekty/Kanalizace Přerov" under base, created: where our users keep their work.
 std::filesystem::path czechFolder(const std::filesystem::path& base);
 

@@ -1,5 +1,7 @@
 #include "Prochazka.h"
 
+#include "support/TempDir.h"
+
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +100,7 @@ void NahlasHned(const Nalez& nalez)
     std::fflush(nullptr);
     Zapis(g_nRouraKRodici, Zprava(nalez));
     close(g_nRouraKRodici);
+    vxtest::removeOwnTempDirs();
     _exit(0);
 }
 
@@ -126,6 +129,7 @@ Nalez PrehrajOddelene(const std::vector<Krok>& kroky, const Prehravac& prehraj)
         std::fflush(nullptr);
         Zapis(roura[1], Zprava(n));
         close(roura[1]);
+        vxtest::removeOwnTempDirs();
         _exit(0);
     }
     close(roura[1]);

@@ -6,10 +6,14 @@
 // (steps per seed) replace the fixed set.
 #include "ProchazkaModelu.h"
 
+#include "os/Paths.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -85,6 +89,36 @@ TEST(Walk, EveryStepKeepsTheModelWhole)
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
     std::printf("[walk] seeds %llu..%llu, %zu steps, %.1f s\n", static_cast<unsigned long long>(prvni),
                 static_cast<unsigned long long>(prvni + semen - 1), celkem, s);
+}
+
+// Each replay runs in a forked child that leaves with _exit: the folders it made (a world's,
+// the installation made once per process) went nowhere, one per seed and thousands per
+// shrink. The parent's own folder stays.
+TEST(Walk, AReplayInAChildLeavesNoFolderBehind)
+{
+    const vxtest::TempDir rodice;
+    for (const bool hned : {false, true}) {
+        SCOPED_TRACE(hned ? "reported at once" : "reported at the end");
+        const Nalez n = walk::PrehrajOddelene({}, [hned](const std::vector<Krok>&) {
+            // One held to the end as a static is, one held by the step as a world is.
+            const auto* trvala = new vxtest::TempDir;
+            const vxtest::TempDir svet;
+            Nalez f;
+            f.druh = "[slozky]";
+            f.text = os::utf8FromPath(trvala->path()) + "\n" + os::utf8FromPath(svet.path());
+            if (hned)
+                walk::NahlasHned(f);
+            return f;
+        });
+        ASSERT_EQ(n.druh, "[slozky]");
+        const std::size_t zlom = n.text.find('\n');
+        ASSERT_NE(zlom, std::string::npos);
+        for (const std::string& slozka : {n.text.substr(0, zlom), n.text.substr(zlom + 1)}) {
+            ASSERT_FALSE(slozka.empty());
+            EXPECT_FALSE(std::filesystem::exists(os::pathFromUtf8(slozka))) << slozka;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(rodice.path()));
 }
 
 } // namespace
