@@ -1054,6 +1054,35 @@ bool MimoInterpolaciNaKoncich(CVyxTrasa& t)
     return !chyby.empty();
 }
 
+std::vector<std::pair<CVyxDruhyTerBod*, int>> DruheBodyVMezereSdilenychBodu(CVyxTrasa& t)
+{
+    std::vector<std::pair<CVyxDruhyTerBod*, int>> mezery;
+    CVyxCut* projekt = t.DejProjekt();
+    if (!projekt)
+        return mezery;
+    std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(*projekt);
+    for (const auto& [bod, v] : BodyBezVysky(t))
+        if (auto* druhy = dynamic_cast<CVyxDruhyTerBod*>(bod))
+            if (const CVyxBod* vlastnik = druhy->GetVlastnik(); vlastnik && uzivatele[vlastnik->GetTer()] > 1)
+                mezery.emplace_back(druhy, v);
+    return mezery;
+}
+
+std::vector<std::string> ZkontrolujInterpolaciBodu(CVyxTrasa& t, const CVyxBod* bod, int vrstva)
+{
+    std::vector<std::string> chyby;
+    CVyxCut* projekt = t.DejProjekt();
+    if (!projekt)
+        return chyby;
+    std::map<const CVyxTer*, int> uzivatele = UzivateleZaznamu(*projekt);
+    const MistaObjektu mista = NajdiMista(*projekt);
+    const std::vector<CVyxBod*> body = BodyVPoradi(t);
+    const auto i = std::size_t(std::find(body.begin(), body.end(), bod) - body.begin());
+    if (i < body.size())
+        ZkontrolujUsekInterpolace(t, body, vrstva, i, i + 1, uzivatele, mista, chyby);
+    return chyby;
+}
+
 bool VolnaOdvozenaVyskaZacatku(CVyxTrasa& t)
 {
     CVyxCut* projekt = t.DejProjekt();

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CVyxBod;
 class CVyxCut;
+class CVyxDruhyTerBod;
 class CVyxTer;
 class CVyxTrasa;
 
@@ -73,6 +76,16 @@ bool MimoInterpolaci(CVyxTrasa& t);
 // point's derived one, one without an anchor on a side, a point without a height after an
 // anchoring first point).
 bool MimoInterpolaciNaKoncich(CVyxTrasa& t);
+
+// The second terrain points of the route, on points whose records another point shares,
+// without a height in a layer between two anchors of their route, each with the layer: a
+// reversal keeps those records' heights and derives the second terrain point where it then
+// lies.
+std::vector<std::pair<CVyxDruhyTerBod*, int>> DruheBodyVMezereSdilenychBodu(CVyxTrasa& t);
+
+// What is wrong with the point's interpolated height of the layer: off the line between
+// the anchors of its route around it, or without an anchor on a side. Empty when nothing.
+std::vector<std::string> ZkontrolujInterpolaciBodu(CVyxTrasa& t, const CVyxBod* bod, int vrstva);
 
 // Whether the route's first break point holds a derived height (interpolated, not typed) in
 // some layer on a record no other point stands on: nothing derives it there any more (the

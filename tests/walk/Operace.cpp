@@ -525,6 +525,12 @@ void ObratTrasu(Svet& s)
     // gives there (left by operations the interpolation checks name) comes back with those
     // stretches derived afresh.
     const bool konceOdvozene = VolnaOdvozenaVyskaZacatku(*t) || MimoInterpolaciNaKoncich(*t);
+    // On purpose (_Cut/README.md, reversing): a second terrain point without a height in a
+    // layer between two anchors (made so, it waits for its route's next pass) on a point
+    // whose record another point shares: the reversal keeps that record's heights and
+    // derives the second terrain point where it then lies. The height it so takes there is
+    // left out of the comparison; any other one is compared.
+    const std::vector<std::pair<CVyxDruhyTerBod*, int>> mezery = DruheBodyVMezereSdilenychBodu(*t);
     const std::vector<std::wstring> pred = bezCisel(Vypis(s.Projekt(), false));
     HlidacOstatnich hlidac(s, {t});
     const std::size_t otazek = s.m_Slova.otazky.size();
@@ -534,7 +540,24 @@ void ObratTrasu(Svet& s)
         return;
     if (!t->ObratStoku() || s.m_Slova.otazky.size() != otazek)
         return;
+    struct Vyska {
+        CVyxTer* ter;
+        int vrstva;
+        double vyska;
+    };
+    std::vector<Vyska> odvozene;
+    for (const auto& [druhy, v] : mezery)
+        if (CVyxTer* ter = druhy->GetTer(); ter && ter->GetPriznak(v) == TER_INTERPOLACE) {
+            odvozene.push_back({ter, v, ter->GetVyska(v)});
+            ter->SetVyska(v, NEZADANO, TER_ZADNA);
+        }
     const std::vector<std::wstring> po = bezCisel(Vypis(s.Projekt(), false));
+    for (const Vyska& o : odvozene)
+        o.ter->SetVyska(o.vrstva, o.vyska, TER_INTERPOLACE);
+    for (const auto& [druhy, v] : mezery)
+        for (const std::string& chyba : ZkontrolujInterpolaciBodu(*t, druhy, v))
+            s.m_Nalezy.push_back("[obraceni] " + os::toUtf8(KlicTrasy(t)) +
+                                 " reversed twice derived a second terrain point's height off its line: " + chyba);
     // A station comes back as L - (L - s): on a route thousands of kilometres long that is
     // a few nanometres off, the rounding of numbers that size, not a change.
     const double zaokrouhleni = 8.0 * std::numeric_limits<double>::epsilon() *

@@ -3345,3 +3345,20 @@ TEST(WalkRegression, TerrainPointsFilledInOnASectionLetItsRouteDeriveAgain)
         {"teren", 0x674332909af93e93ull},
     });
 }
+
+// seed 7740045 of a 400-step run, step 209: a second terrain point made on a terrain point
+// whose record an imported copy shares, without heights between two typed ones of its
+// route; a reversal keeps that record's heights and derives the second terrain point where
+// it now lies, so the route reversed twice has the height the interpolation gives there.
+TEST(WalkRegression, ASecondTerrainPointWithoutAHeightBetweenAnchorsIsDerivedWhenReversedTwice)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xf37d8ea87483ea7bull},
+        {"import", 0x7f253992ec1d8dd2ull},
+        {"trasa s navratem", 0xe015894c2f4d07cfull},
+        {"pridej chranicku", 0xcd059b3289c1a5e3ull},
+        {"import", 0x0553b86e4bf2a589ull},
+        {"druhy terenni bod", 0xd60841fe02dc9356ull},
+        {"obrat trasu", 0x914d22a029744f93ull},
+    });
+}
