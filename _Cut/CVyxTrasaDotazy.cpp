@@ -369,6 +369,27 @@ bool KotviTrasu(CVyxTrasa& trasa, const CVyxTer* zaznam, int vrstva)
     return prvni && prvni->GetTer() == zaznam && !(prvni->GetPriznakTerenu(vrstva) & TER_PEVNA);
 }
 
+// The start's height at the route's last turns; from four that came closer by the same
+// share, the height they lead to (the limit of the steps), written on the start's record.
+void KamSeBlizi(std::vector<double>& vysky, CVyxTer& start, int vrstva)
+{
+    vysky.push_back(start.GetVyska(vrstva));
+    if (vysky.size() < 4)
+        return;
+    const double d1 = vysky[1] - vysky[0], d2 = vysky[2] - vysky[1], d3 = vysky[3] - vysky[2];
+    vysky.erase(vysky.begin());
+    if (d1 == 0.0 || d2 == 0.0 || d3 == 0.0)
+        return;
+    const double q1 = d2 / d1, q2 = d3 / d2;
+    if (!(std::abs(q2) < 1.0) || std::abs(q2 - q1) > 1e-3 * std::abs(q2) * (1.0 - std::abs(q2)))
+        return;
+    const double cil = vysky.back() + d3 * q2 / (1.0 - q2);
+    if (!std::isfinite(cil) || cil == NEZADANO)
+        return;
+    start.SetVyska(vrstva, cil, TER_INTERPOLACE);
+    vysky.clear();
+}
+
 } // namespace
 
 void CVyxTrasa::PrepocitejTereny(int vrstva) { PrepocitejTerenyOd(*this, vrstva, {}); }
@@ -535,10 +556,19 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
     // first fixed height) come closer to their common heights with every round: the routes
     // whose first point a round moved follow in the next one, until none moves by more than
     // a rounding, a bounded number of times.
+    // Each turn of such a ring is the same step, linear in the heights: where a route's start
+    // came closer by the same share in its last turns, its height goes where that share
+    // leads (starts a few centimetres apart before typed heights far on come a
+    // ten-thousandth of the way a turn, and the rounds ran out long before).
     std::vector<CVyxTrasa*> kolo = std::move(odlozene);
+    std::unordered_map<const CVyxTrasa*, std::vector<double>> starty;
     for (int n = 0; n < 100 && !kolo.empty(); ++n) {
         std::vector<CVyxTrasa*> dalsi;
         for (CVyxTrasa* trasa : kolo) {
+            if (CVyxTer* start = trasa->GetLomy().empty() ? nullptr : trasa->GetLomy().front()->GetTer();
+                start && KotviTrasu(*trasa, start, vrstva) && start->GetPriznak(vrstva) == TER_INTERPOLACE &&
+                start->GetVyska(vrstva) != NEZADANO)
+                KamSeBlizi(starty[trasa], *start, vrstva);
             const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9);
             for (const auto& [ter, body] : odkazy)
                 if (zmenene.count(ter))

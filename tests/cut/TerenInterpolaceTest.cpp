@@ -511,21 +511,30 @@ TEST_F(TerenInterpolace, ARouteBackAtItsStartAfterATypedHeightKeepsTheStartAsThe
 // start and typed end. After three turns each, the route that derived first kept a line from
 // its start's height before the other's last pass; and a height typed derived the stretch
 // around it before its route's pass, which saw no change there, so the other route did not
-// follow at all.
+// follow at all. Starts 5 cm apart with the typed heights 1 km on bring each turn only a
+// ten-thousandth of the way: the rounds ran out and left a line 1.4 mm off.
 TEST_F(TerenInterpolace, RoutesStartingOnEachOthersDerivedPointsSettleOnBothLines)
 {
     CVyxSit* s = t->GetSitTrasy();
     struct Pripad {
         const char* jak;
         bool napsana;
+        double odstup; // between the two starts
+        double dal;    // from a start to its route's typed height
     };
     double y = 100;
-    for (const Pripad& p : {Pripad{"the route's pass", false}, Pripad{"a height typed", true}}) {
+    int n = 0;
+    for (const Pripad& p : {Pripad{"the route's pass", false, 10, 10}, Pripad{"a height typed", true, 10, 10},
+                            Pripad{"the route's pass, starts close", false, 0.05, 1000},
+                            Pripad{"a height typed, starts close", true, 0.05, 1000}}) {
         SCOPED_TRACE(p.jak);
-        y += 100;
-        const std::wstring jmeno = p.napsana ? L"2" : L"1";
-        CVyxTrasa* a = sLomy(trasa(s, L"P" + jmeno), {{100, y}, {105, y + 5}, {110, y}, {120, y}});
-        CVyxTrasa* c = sLomy(trasa(s, L"Q" + jmeno), {{110, y}, {105, y - 5}, {100, y}, {100, y - 10}});
+        y += 2000;
+        const std::wstring jmeno = std::to_wstring(++n);
+        const double d = p.odstup;
+        CVyxTrasa* a =
+            sLomy(trasa(s, L"P" + jmeno), {{100, y}, {100 + d / 2, y + d / 2}, {100 + d, y}, {100 + d + p.dal, y}});
+        CVyxTrasa* c =
+            sLomy(trasa(s, L"Q" + jmeno), {{100 + d, y}, {100 + d / 2, y - d / 2}, {100, y}, {100, y - p.dal}});
         ASSERT_EQ(bod(a, 2)->GetTer(), bod(c, 0)->GetTer());
         ASSERT_EQ(bod(c, 2)->GetTer(), bod(a, 0)->GetTer());
         bod(a, 0)->NastavTeren(PT, 95, TER_INTERPOLACE);

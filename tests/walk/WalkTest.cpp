@@ -3362,3 +3362,59 @@ TEST(WalkRegression, ASecondTerrainPointWithoutAHeightBetweenAnchorsIsDerivedWhe
         {"obrat trasu", 0x914d22a029744f93ull},
     });
 }
+
+// seed 7750117 of a 400-step run, step 322: a route flowing into another 5 cm from that
+// one's start, which it passes first on its way to its only typed height 150 m on, and
+// each derives the other's start: the rounds at the end of the pass came only a little
+// closer to the heights both lines agree on, and the route kept a line from its start's
+// height before the other route's last round (207.958 where its anchors gave 208.012).
+TEST(WalkRegression, RoutesStartingOnEachOthersDerivedPointsCloseByAgreeOnTheirHeights)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xd44ee8c99f2018cdull},
+        {"import", 0x3741a20f5875a618ull},
+        {"regenerace", 0xc875e753ecdd833bull},
+        {"vloz terenni bod", 0x11ba07e7c25f49e7ull},
+        {"vyber trasy", 0xdf5691f178df3e39ull},
+        {"nova trasa", 0xa442a7420918f3d2ull},
+        {"obrat trasu", 0xaf39c23cb3143c68ull},
+        {"import", 0x9003d8e65242309cull},
+        {"vloz lom stanicenim", 0x4ef3d2f021259e3dull},
+        {"xsit z vykresu", 0x13388b5f142518f0ull},
+        {"material", 0x2e72bc310fc9362eull},
+        {"krizeni", 0x65c223815a57fe96ull},
+        {"otevri", 0x25c723215ff82102ull},
+        {"auto niveleta", 0x36374deb296fabb7ull},
+        {"vyber trasy", 0xae70f0e008f179a1ull},
+        {"smaz trasu", 0x7f512c820d0ad292ull},
+        {"prejmenuj trasu", 0x3aa1f75868eb7459ull},
+        {"vyber trasy", 0x5da890b1a57703bcull},
+        {"obrat trasu", 0x4f659234ac176fb4ull},
+        {"posun uzlu", 0xd54f56801b22eaf3ull},
+        {"nova trasa", 0xd458d144f4365de6ull},
+        {"spoj trasy", 0x67987f08702800e7ull},
+        {"spoj trasy", 0xdd7bf18e27e85ca6ull},
+        {"pridej pripojku", 0xaefbc4657a3358f2ull},
+        {"regenerace", 0xcd0c719734fb9734ull},
+        {"smaz pripojku", 0x357e57266595651cull},
+        {"rozdel trasu", 0x01df90c61c923152ull},
+        {"teren", 0xf5cf6c5649cb4be2ull},
+        {"smaz sit", 0xb689dc8114e5a37full},
+        {"posun uzlu", 0x51306d9ce5342030ull},
+        {"uloz jako", 0xb4bec7dec7b0969full},
+        {"novy projekt", 0x787d79ed65183ae3ull},
+        {"sluc", 0xdee9edb03d64678dull},
+        {"posun bodu", 0xffd364d522e7f142ull},
+        {"vloz lom stanicenim", 0xa9b8aa50f8ff0104ull},
+        {"pridej pripojku", 0xc35e0201748d40c2ull},
+        {"vyber trasy", 0xed44bd0f10c7192bull},
+        {"import", 0x680378be5e0496c3ull},
+        {"posun uzlu", 0x848973241196d11dull},
+        {"smaz pripojku s udaji", 0xf1f66dff5ac9fb21ull},
+        {"krizeni", 0x018470cd5bda31deull},
+        {"smaz sit", 0xf239f51d99eded2full},
+        {"regenerace", 0xd91549542c0f7ec9ull},
+        {"regenerace", 0x30c8b3d8c7e1c3e9ull},
+        {"teren", 0x921dc486ec7302e6ull},
+    });
+}
