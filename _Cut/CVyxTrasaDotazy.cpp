@@ -513,7 +513,18 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
     std::vector<CVyxTrasa*> fronta{&prvni};
     std::unordered_map<const CVyxTrasa*, int> kolikrat;
     std::vector<CVyxTrasa*> odlozene;
-    CVyxCut::MapaOdkazuTer odkazy;
+    // Every point's record, in the project's order: the routes on a changed record follow in
+    // that order, not in the order of the records in memory (two routes deriving one record
+    // each their own way leave it to the last, and the same file opened twice differed).
+    struct Odkazy : CVyxBaseUsek::fceBaseBod {
+        std::vector<std::pair<const CVyxTer*, CVyxBod*>> body;
+        bool operator()(CVyxBod* bod) override
+        {
+            if (bod && bod->GetTer())
+                body.emplace_back(bod->GetTer(), bod);
+            return true;
+        }
+    } odkazy;
     bool odkazySestaveny = false;
     while (!fronta.empty()) {
         CVyxTrasa* trasa = fronta.front();
@@ -536,21 +547,18 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
         if (!odkazySestaveny) {
             odkazySestaveny = true;
             const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
-            if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
-                CVyxCut::PridejOdkazyKTer pridej(odkazy);
-                projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
-            }
+            if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject)
+                projekt->ProjdiBody(odkazy, ccLomBod | ccTerBod | ccDruhyTerBod);
         }
         // A record the caller changed (a height copied or cleared there) is an anchor of
         // every route on it, wherever it stands on them.
         const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
-        for (const auto& [ter, body] : odkazy)
+        for (const auto& [ter, b] : odkazy.body)
             if (zmenene.count(ter))
-                for (CVyxBod* b : body)
-                    if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
-                        t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
-                        ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
-                        fronta.push_back(t);
+                if (CVyxTrasa* t = b->GetTrasa();
+                    t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
+                    ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
+                    fronta.push_back(t);
     }
     // Routes that anchor one another (each starts on a point the other derives before its
     // first fixed height) come closer to their common heights with every round: the routes
@@ -570,13 +578,12 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                 start->GetVyska(vrstva) != NEZADANO)
                 KamSeBlizi(starty[trasa], *start, vrstva);
             const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9);
-            for (const auto& [ter, body] : odkazy)
+            for (const auto& [ter, b] : odkazy.body)
                 if (zmenene.count(ter))
-                    for (CVyxBod* b : body)
-                        if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
-                            t && t != trasa && !t->GetLomy().empty() &&
-                            std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() && KotviTrasu(*t, ter, vrstva))
-                            dalsi.push_back(t);
+                    if (CVyxTrasa* t = b->GetTrasa(); t && t != trasa && !t->GetLomy().empty() &&
+                                                      std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() &&
+                                                      KotviTrasu(*t, ter, vrstva))
+                        dalsi.push_back(t);
         }
         kolo = std::move(dalsi);
     }

@@ -697,3 +697,47 @@ TEST_F(TerenInterpolace, ARouteBackAtItsStartPastItsFirstTypedHeightKeepsTheStar
     r->PrepocitejTereny(PT);
     ocekavej("derived again");
 }
+
+// Two side routes start on derived points of the main route and cross on one record, each
+// deriving it from its own anchors. A height changed on the main route lets both follow, in
+// the order the project holds them, whatever the order of their records in memory: the same
+// file opened twice gave the crossing the height of whichever route the memory took last,
+// so a project counted as saved differed from what its file opens to.
+TEST_F(TerenInterpolace, SideRoutesFollowAChangedRecordInTheProjectsOrder)
+{
+    struct Pripad {
+        const char* jak;
+        std::size_t zacatekX, zacatekY;   // break points of the main route where X and Y start
+    };
+    CVyxSit* s = t->GetSitTrasy();
+    double y0 = 0;
+    int n = 0;
+    for (const Pripad& p : {Pripad{"X from the first", 1, 2}, Pripad{"X from the second", 2, 1}}) {
+        SCOPED_TRACE(p.jak);
+        y0 += 100;
+        const std::wstring cislo = std::to_wstring(++n);
+        CVyxTrasa* m = sLomy(trasa(s, L"M" + cislo), {{0, y0}, {10, y0}, {20, y0}, {30, y0}});
+        bod(m, 0)->NastavTeren(PT, 100, TER_UZIVATEL);
+        bod(m, 3)->NastavTeren(PT, 130, TER_UZIVATEL);
+        m->InterpolujTereny(PT);
+        // From the main route's point to the crossing at (15, 10), on to a typed end.
+        const auto vedlejsi = [&](const std::wstring& jmeno, std::size_t zacatek, double konec) {
+            const double x = bod(m, zacatek)->GetPoloha().x;
+            CVyxTrasa* r = sLomy(trasa(s, jmeno + cislo), {{x, y0}, {15, y0 + 10}, {30 - x, y0 + 20}});
+            EXPECT_EQ(bod(r, 0)->GetTer(), bod(m, zacatek)->GetTer());
+            bod(r, 2)->NastavTeren(PT, konec, TER_UZIVATEL);
+            r->InterpolujTereny(PT);
+            return r;
+        };
+        CVyxTrasa* x = vedlejsi(L"X", p.zacatekX, 0);
+        CVyxTrasa* y = vedlejsi(L"Y", p.zacatekY, 200);
+        ASSERT_EQ(bod(x, 1)->GetTer(), bod(y, 1)->GetTer());
+
+        bod(m, 3)->NastavTeren(PT, 160, TER_UZIVATEL);
+        m->PrepocitejTereny(PT);
+
+        ASSERT_DOUBLE_EQ(bod(y, 0)->GetVyskaTerenu(PT), p.zacatekY == 1 ? 120.0 : 140.0);
+        // Y comes after X in its network: its line, half way to its typed 200, stays.
+        EXPECT_NEAR(bod(y, 1)->GetVyskaTerenu(PT), (bod(y, 0)->GetVyskaTerenu(PT) + 200) / 2, 1e-9);
+    }
+}

@@ -1202,6 +1202,7 @@ std::string RozdilOdSouboru(Svet& svet, const std::filesystem::path& soubor)
     }
     if (nyni == vSouboruRadky)
         return {};
+    std::string opravenyRozdil;
     {
         // The repairs are those of the open, run with the switches it met: a switch turned
         // since changes what the next open does, not what this one did.
@@ -1210,15 +1211,24 @@ std::string RozdilOdSouboru(Svet& svet, const std::filesystem::path& soubor)
         if (g_pSettings && svet.m_nPrepinaceOtevreni >= 0)
             g_pSettings->Glob_prepinace = (nyni & ~OPRAVY) | (svet.m_nPrepinaceOtevreni & OPRAVY);
         CtenyProjekt cteny(svet);
-        const bool shodne = cteny.Nacti(vSouboru, true).empty() &&
-                            Vypis(tereny.Nacti(cteny.Projekt()), false) == Vypis(projekt, false);
+        const bool otevreno = cteny.Nacti(vSouboru, true).empty();
+        std::vector<std::wstring> opraveny, projektNyni;
+        if (otevreno) {
+            opraveny = Vypis(tereny.Nacti(cteny.Projekt()), false);
+            projektNyni = Vypis(projekt, false);
+        }
         if (g_pSettings)
             g_pSettings->Glob_prepinace = nyni;
-        if (shodne)
+        if (otevreno && opraveny == projektNyni)
             return {};
+        // Both differences: the one of the open with its repairs tells what an open gives now.
+        if (otevreno)
+            opravenyRozdil = "and from the file opened with its repairs at " +
+                             Rozdil(projektNyni, opraveny, "project", "opened ");
     }
     return "[znacky] the project counts as saved but differs from its file " +
-           os::toUtf8(os::wideFromPath(soubor.filename())) + ":\n" + Rozdil(nyni, vSouboruRadky, "project", "file   ");
+           os::toUtf8(os::wideFromPath(soubor.filename())) + ":\n" + Rozdil(nyni, vSouboruRadky, "project", "file   ") +
+           opravenyRozdil;
 }
 
 } // namespace
