@@ -772,8 +772,14 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
                                      const std::pair<double, double>* vnitrni)
 {
     // A change of no length (a point in line removed, inserted or moved along its line)
-    // leaves every station of the route where it was, and with them the boundaries inside.
-    if (m_Lomy.empty() || std::abs(zmena) <= 1e-5) {
+    // leaves every station of the route where it was, and with them the boundaries inside;
+    // a point moved off its line to another station of a route as long as before takes
+    // what stands at it.
+    const bool bodPosunut = vnitrni && predchozi && dalsi && std::abs(vnitrni->first - vnitrni->second) > 1e-5 &&
+                            dalsi->GetStaniceni() - predchozi->GetStaniceni() -
+                                    predchozi->GetPoloha().distanceTo(dalsi->GetPoloha()) >
+                                1e-5;
+    if (m_Lomy.empty() || (std::abs(zmena) <= 1e-5 && !bodPosunut)) {
         PrichytZlomySR();
         return;
     }

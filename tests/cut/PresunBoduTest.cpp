@@ -1531,6 +1531,33 @@ TEST_F(PresunBodu, ADatumChangeInAStretchThatShrinksStaysBetweenItsPoints)
     }
 }
 
+// A point moved along the ellipse around its neighbours changes its station but not the
+// route's length: what stands at it still follows it. Taken for a change of no length,
+// the datum change and the boundary at the point stayed at its old station, 5 m off it.
+TEST_F(PresunBodu, WhatStandsAtAPointMovedWithoutChangingTheLengthFollowsIt)
+{
+    const double a = std::sqrt(125.0);
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 0}, {10, 5}, {20, 0}, {30, 0}});
+    STblItem* asfalt = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first;
+    STblItem* dlazba = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first;
+    auto& pas = d->GetSeznamUseku(0).GetHranice();
+    pas[0.0] = asfalt;
+    pas.emplace(a, dlazba);
+    d->GetRez().m_LomySR = {{a, 1.5}};
+    const double delka = d->GetKonecneStaniceni();
+
+    EXPECT_TRUE(bod(d, 1)->Posun(cad::Point2d(10.0 + 0.5 * a, 2.5 * std::sqrt(3.0))));
+    ASSERT_NEAR(d->GetKonecneStaniceni(), delka, 1e-9);
+    const double st = bod(d, 1)->GetStaniceni();
+    ASSERT_NEAR(st, a + 5.0, 1e-9);
+    ASSERT_EQ(d->GetRez().m_LomySR.size(), 1u);
+    EXPECT_NEAR(d->GetRez().m_LomySR.begin()->first, st, 1e-9);
+    EXPECT_DOUBLE_EQ(d->GetRez().GetSR(st), 1.5);
+    const std::vector<double> hr = hranice(d, 0);
+    ASSERT_EQ(hr.size(), 2u);
+    EXPECT_NEAR(hr[1], st, 1e-9);
+}
+
 // A route left of no length (it turned back to its start and the turn was removed) with a
 // datum change at its start: the end moved off the start carried the change along to the
 // new end, and the whole route fell back to the base datum. The start's change stays.

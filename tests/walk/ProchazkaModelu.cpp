@@ -10,7 +10,6 @@
 #include "_Cut/CVyxRezVykres.h"
 #include "_Cut/CVyxTrasa.h"
 #include "_Spolecny/CVyxFunkce.h"
-#include "_Spolecny/CVyxLine.h"
 #include "_Spolecny/CVyxSet.h"
 
 #include "cad/Database.h"
@@ -174,11 +173,8 @@ std::vector<std::string> ZkontrolujRoviny(Svet& s, const Roviny& pred, const cha
         if (ZmenZaKoncem(*t) > rt.zaKoncem)
             chyby.push_back("[srovnavaci rovina] " + std::string(operace) + " left a datum change of route " + nazev +
                             " outside its stations 0 - " + std::to_string(t->GetKonecneStaniceni()));
-        // The regeneration's merge moves a point onto a record within the point tolerance:
-        // what stood at the point stays at it, as when the user moves it.
-        const double posun = std::string(operace) == "regenerace" ? TOLERANCE_BODU : 1e-9;
         for (const RovinaBodu& b : rt.body) {
-            if (std::find(lomy.begin(), lomy.end(), b.bod) == lomy.end() || b.bod->GetPoloha().distanceTo(b.poloha) > posun)
+            if (std::find(lomy.begin(), lomy.end(), b.bod) == lomy.end() || b.bod->GetPoloha().distanceTo(b.poloha) > 1e-9)
                 continue;
             // A point that became an end takes the changes of the end stretch that went.
             if ((b.bod == lomy.front() && rt.body.front().bod != b.bod) ||
