@@ -772,8 +772,14 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
                                      const std::pair<double, double>* vnitrni)
 {
     // A change of no length (a point in line removed, inserted or moved along its line)
-    // leaves every station of the route where it was, and with them the boundaries inside.
-    if (m_Lomy.empty() || std::abs(zmena) <= 1e-5) {
+    // leaves every station of the route where it was, and with them the boundaries inside;
+    // a point moved off its line to another station of a route as long as before takes
+    // what stands at it.
+    const bool bodPosunut = vnitrni && predchozi && dalsi && std::abs(vnitrni->first - vnitrni->second) > 1e-5 &&
+                            dalsi->GetStaniceni() - predchozi->GetStaniceni() -
+                                    predchozi->GetPoloha().distanceTo(dalsi->GetPoloha()) >
+                                1e-5;
+    if (m_Lomy.empty() || (std::abs(zmena) <= 1e-5 && !bodPosunut)) {
         PrichytZlomySR();
         return;
     }
@@ -876,6 +882,24 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
     // nothing and go. Each is a step from the datum before it: two that come to one station
     // are one step of both. A change at the start is in force from the start as the base is,
     // and stays there when a point standing at the start moves off it.
+    // A change inside keeps off the points around it by more than the 0.1 mm at which a
+    // change is put at a point (`PrichytZlomySR`): a stretch thousands of times shorter
+    // brought one metres after a point within a hair of it, and the datum at the point
+    // changed. One at the point moved aside stays at it.
+    constexpr double odstup = 2e-4;
+    auto mezi = [&](double staniceni) {
+        const double nova = novaPoloha(staniceni);
+        double od = b;
+        double po = a + zmena;
+        if (sBodem) {
+            if (std::abs(staniceni - vnitrni->first) <= tol)
+                return nova;
+            (staniceni < vnitrni->first ? po : od) = vnitrni->second;
+        }
+        if (po - od <= 2.0 * odstup)
+            return 0.5 * (od + po);
+        return std::clamp(nova, od + odstup, po - odstup);
+    };
     auto& zlomy = m_Rez.m_LomySR;
     std::vector<std::pair<double, double>> posunute;
     for (auto it = zlomy.begin(); it != zlomy.end();) {
@@ -884,7 +908,7 @@ void CVyxTrasa::PosunStaniceniPopisu(CVyxLomBod* predchozi, CVyxLomBod* dalsi, d
             it = zlomy.erase(it);
         } else if (it->first - b > tol) {
             if (zustava)
-                posunute.emplace_back(novaPoloha(it->first), it->second);
+                posunute.emplace_back(mezi(it->first), it->second);
             else if (dalsi)
                 posunute.emplace_back(b, it->second);
             it = zlomy.erase(it);

@@ -248,11 +248,14 @@ void CVyxCut::RegenerujData(int volby)
                     CVyxLomBod* posunuty = PretypujObj<CVyxLomBod>(bod);
                     CVyxTrasa* trasa = posunuty && !(cil->GetPoloha() == posunuty->GetPoloha()) ? posunuty->GetTrasa() : nullptr;
                     const double delka = trasa && !trasa->IsPrazdny() ? trasa->GetKonecneStaniceni() : 0.0;
+                    const double puvodni = trasa ? posunuty->GetStaniceni() : 0.0;
                     bod->SetTer(cil);
                     if (trasa && !trasa->IsPrazdny()) {
                         trasa->PrepocitejStaniceni();
+                        // What stands at the point stays at it.
+                        const std::pair<double, double> staniceni{puvodni, posunuty->GetStaniceni()};
                         trasa->PosunStaniceniPopisu(posunuty->GetPredchozi(), posunuty->GetDalsi(),
-                                                    trasa->GetKonecneStaniceni() - delka);
+                                                    trasa->GetKonecneStaniceni() - delka, &staniceni);
                     }
                     std::vector<CVyxUsek*> useky;
                     if (auto* lom = dynamic_cast<CVyxLomBod*>(bod))

@@ -1472,6 +1472,92 @@ TEST_F(PresunBodu, BoundariesAtAMovedPointStayAtIt)
     EXPECT_NEAR(d->GetRez().m_LomySR.begin()->first, d1, 1e-9);
 }
 
+// A stretch that gets thousands of times shorter (a far point removed, a point moved back
+// from afar) brings a change that kept its share within a hair of a break point, where the
+// changes are put exactly at the point: the datum at a point that kept its place changed
+// (a change 2 m after a manhole came 0.01 mm after it and then stood at it). Each change
+// stays between the points it lay between, and the datum at every point that stays is the
+// one it had.
+TEST_F(PresunBodu, ADatumChangeInAStretchThatShrinksStaysBetweenItsPoints)
+{
+    struct Pripad {
+        const char* co;
+        std::function<CVyxTrasa*(CVyxTrasa*)> postav;
+        std::vector<double> zlomy;   // stations of the changes, each a step of 1, 2, 4, ...
+        std::function<bool(CVyxTrasa*)> krok;
+        std::size_t zmeneny;   // the point the step moves or removes
+    };
+    const Pripad pripady[] = {
+        // D1 - D3 was 199,999 m through D2, is 1 m now.
+        {"a far point removed",
+         [](CVyxTrasa* t) { return sLomy(t, {{0, 0}, {10, 0}, {100010, 0}, {11, 0}, {11, 10}}); },
+         {12.0, 10.0 + 199999.0 - 2.0},
+         [](CVyxTrasa* d) { return d->OdstranLom(bod(d, 2)); },
+         2},
+        // D0 - D1 was 100,000 m, is 1 m now; D1 - D2 grows.
+        {"a point moved back from afar",
+         [](CVyxTrasa* t) { return sLomy(t, {{0, 0}, {100000, 0}, {100000, 10}, {100000, 20}}); },
+         {2.0, 100000.0 - 2.0, 100002.0},
+         [](CVyxTrasa* d) { return bod(d, 1)->Posun(cad::Point2d(1, 0)); },
+         1},
+    };
+    int n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.co);
+        CVyxTrasa* d = p.postav(trasa(s, L"D" + std::to_wstring(++n)));
+        d->GetRez().m_dSR = 200.0;
+        double krok = 1.0;
+        for (double st : p.zlomy) {
+            d->GetRez().m_LomySR[st] = krok;
+            krok *= 2.0;
+        }
+        std::vector<CVyxLomBod*> body;
+        std::vector<double> sr;
+        for (std::size_t i = 0; i < d->GetLomy().size(); ++i) {
+            body.push_back(bod(d, i));
+            sr.push_back(d->GetRez().GetSR(bod(d, i)->GetStaniceni()));
+        }
+        ASSERT_TRUE(p.krok(d));
+        ASSERT_EQ(d->GetRez().m_LomySR.size(), p.zlomy.size());
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (i == p.zmeneny)
+                continue;
+            EXPECT_DOUBLE_EQ(d->GetRez().GetSR(body[i]->GetStaniceni()), sr[i]) << "point " << i;
+        }
+        // No change at a station of a point: each lies strictly inside its stretch.
+        for (const auto& [st, zmena] : d->GetRez().m_LomySR)
+            for (const CVyxLomBod* b : d->GetLomy())
+                EXPECT_GT(std::abs(st - b->GetStaniceni()), 1e-4) << "the change of " << zmena;
+    }
+}
+
+// A point moved along the ellipse around its neighbours changes its station but not the
+// route's length: what stands at it still follows it. Taken for a change of no length,
+// the datum change and the boundary at the point stayed at its old station, 5 m off it.
+TEST_F(PresunBodu, WhatStandsAtAPointMovedWithoutChangingTheLengthFollowsIt)
+{
+    const double a = std::sqrt(125.0);
+    CVyxTrasa* d = sLomy(trasa(s, L"D"), {{0, 0}, {10, 5}, {20, 0}, {30, 0}});
+    STblItem* asfalt = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"asfalt").first;
+    STblItem* dlazba = PridejPolozkuTabulky(projekt->GetTabulkyPopisu()[0], L"dlažba").first;
+    auto& pas = d->GetSeznamUseku(0).GetHranice();
+    pas[0.0] = asfalt;
+    pas.emplace(a, dlazba);
+    d->GetRez().m_LomySR = {{a, 1.5}};
+    const double delka = d->GetKonecneStaniceni();
+
+    EXPECT_TRUE(bod(d, 1)->Posun(cad::Point2d(10.0 + 0.5 * a, 2.5 * std::sqrt(3.0))));
+    ASSERT_NEAR(d->GetKonecneStaniceni(), delka, 1e-9);
+    const double st = bod(d, 1)->GetStaniceni();
+    ASSERT_NEAR(st, a + 5.0, 1e-9);
+    ASSERT_EQ(d->GetRez().m_LomySR.size(), 1u);
+    EXPECT_NEAR(d->GetRez().m_LomySR.begin()->first, st, 1e-9);
+    EXPECT_DOUBLE_EQ(d->GetRez().GetSR(st), 1.5);
+    const std::vector<double> hr = hranice(d, 0);
+    ASSERT_EQ(hr.size(), 2u);
+    EXPECT_NEAR(hr[1], st, 1e-9);
+}
+
 // A route left of no length (it turned back to its start and the turn was removed) with a
 // datum change at its start: the end moved off the start carried the change along to the
 // new end, and the whole route fell back to the base datum. The start's change stays.

@@ -248,6 +248,33 @@ TEST_F(Regenerace, HeightsDerivedAlongARouteFollowAPointTheMergeMoves)
     }
 }
 
+// A break point the merge moves a little (onto another route's record 2 cm away) keeps the
+// datum change at it, as a point the user moves does; the others keep their share of their
+// own section. Kept at a share of both sections together, the change lay 1 cm after the
+// manhole and the manhole took the datum before it.
+TEST_F(Regenerace, ADatumChangeAtAPointTheMergeMovesStaysAtIt)
+{
+    CVyxSit* s = sit(8);
+    CVyxTrasa* a = sLomy(trasa(s, L"A"), {{0, 0}, {10.02, 0}, {10.02, 10}, {10.02, 30}});
+    sLomy(trasa(s, L"B"), {{10, 0}, {10, -10}});
+    a->GetRez().m_dSR = 200.0;
+    a->GetRez().m_LomySR = {{5.0, 1.0}, {10.02, 2.0}, {15.02, 4.0}};
+    std::vector<double> sr;
+    for (std::size_t i = 0; i < 4; ++i)
+        sr.push_back(a->GetRez().GetSR(bod(a, i)->GetStaniceni()));
+
+    projekt->RegenerujData(1);
+
+    ASSERT_EQ(bod(a, 1)->GetPoloha().x, 10.0);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(a->GetRez().GetSR(bod(a, i)->GetStaniceni()), sr[i]) << "point " << i;
+    ASSERT_EQ(a->GetRez().m_LomySR.size(), 3u);
+    EXPECT_EQ(a->GetRez().m_LomySR.count(bod(a, 1)->GetStaniceni()), 1u);
+    const CVyxUsek* usek = bod(a, 1)->GetVlastniUsek();
+    EXPECT_NEAR(std::next(a->GetRez().m_LomySR.begin(), 2)->first, bod(a, 1)->GetStaniceni() + 0.5 * usek->GetDelka(),
+                1e-9);
+}
+
 // A terrain point and its section's end, apart, both merged onto a record between them: the
 // point stood at the break point, and only the next open merged it there.
 TEST_F(Regenerace, ATerrainPointTheMergeBringsOntoItsBreakPointMergesIntoIt)

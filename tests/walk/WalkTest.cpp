@@ -3418,3 +3418,79 @@ TEST(WalkRegression, RoutesStartingOnEachOthersDerivedPointsCloseByAgreeOnTheirH
         {"teren", 0x921dc486ec7302e6ull},
     });
 }
+
+// seed 7740120 of a 400-step run, step 265: break points removed one after another shrank
+// a stretch of 2,566 km to 60 m; a datum change 2.4 m after its first point kept its share,
+// came 0.06 mm from the point and was snapped onto it, changing the datum at the point.
+TEST(WalkRegression, ADatumChangeInAStretchThatShrinksStaysAfterItsPoint)
+{
+    OcekavejBezNalezu({
+        {"smaz sit", 0x42032d7e5a9bbf78ull},
+        {"smaz sit", 0xfe13c75854910ef5ull},
+        {"nova sit", 0xf076079d1a2afbd8ull},
+        {"nova sit", 0x2184972ff45daed2ull},
+        {"vyber trasy", 0x7fc52c9ece21a423ull},
+        {"nova trasa", 0x72d01d6ee5ef3badull},
+        {"popisy a zmena", 0x8b080820361406d9ull},
+        {"srovnavaci rovina", 0xc10ebb62ec4ef65eull},
+        {"vloz lom stanicenim", 0x1b171e5d7657bb96ull},
+        {"vloz lom stanicenim", 0x4b965be78580185bull},
+        {"xsit z vykresu", 0xf4f0778636521f5cull},
+        {"vymaz lom", 0xd6cf5f04fe34126cull},
+    });
+}
+
+// seed 7740043 of a 400-step run, step 399: a regeneration's merge moved a break point with a
+// datum change 3.5 mm onto a record, and the change stayed behind, 3.5 mm after the point;
+// the next regeneration moved the point after it, the stretch between went from 1,283 km to
+// 18 m, and the change, keeping its share, came within a hair of the point and was put at it.
+TEST(WalkRegression, ADatumChangeInAStretchTheRegenerationShortensStaysAfterItsPoint)
+{
+    OcekavejBezNalezu({
+        {"import", 0xd1362de28a9f79cfull},
+        {"smaz pripojku", 0x866e1233200efa2dull},
+        {"import", 0xb8b2172ab1f68123ull},
+        {"regenerace", 0x787328b91eed3fceull},
+        {"smaz pripojku", 0x311ab2f997d8806full},
+        {"pridej pripojku", 0x1c2365bd63172c52ull},
+        {"xsit z vykresu", 0x508c97dc76d2eb66ull},
+        {"vloz lom", 0x3e8bf86130869a32ull},
+        {"smaz sit", 0xd3a87f142fdfa8afull},
+        {"nova trasa", 0x24940d156b386789ull},
+        {"vloz lom stanicenim", 0xf511ee5dac2a4959ull},
+        {"obrat trasu", 0xaca949212f66a4f2ull},
+        {"vyber trasy", 0x345f8a0fbe35240cull},
+        {"vymaz lom chranicky", 0x6ac3482151155ed8ull},
+        {"smaz pripojku s udaji", 0xc7a3ddee725e0f12ull},
+        {"prejmenuj sit", 0xd7451d5cf5b83297ull},
+        {"import", 0x1dbc692694793d03ull},
+        {"vymaz lom chranicky", 0x2b434090ca26e85aull},
+        {"rozdel trasu", 0x76935c17d9478209ull},
+        {"vloz lom stanicenim", 0x9d2a04b985c7010full},
+        {"zadej pripojku", 0x9c7b3691557c7220ull},
+        {"import", 0x4b8039f71ffe62c5ull},
+        {"pridej body trasy", 0x539e709d5a4bc368ull},
+        {"uloz jako", 0x42b4aad650a147aeull},
+        {"prejmenuj sit", 0xcf31db4a3fc7200cull},
+        {"pridej body trasy", 0xd749e0ad92a113cdull},
+        {"smaz pripojku s udaji", 0xa77398a5d441b427ull},
+        {"smaz trasu", 0x1ecaa87635bffb30ull},
+        {"smaz pripojku s udaji", 0xf65c90f4199305f0ull},
+        {"nova trasa", 0x285e87a2c3fb4cc4ull},
+        {"smaz trasu", 0xf857c77354c63e57ull},
+        {"nova sit", 0x8d33476480c4c670ull},
+        {"trasa s navratem", 0xc87701908a319ec1ull},
+        {"nova sit", 0x074ac9d98b755ff5ull},
+        {"vymaz krajni lom", 0x2515d8d057476670ull},
+        {"vyber trasy", 0xa7309ba92b2725fdull},
+        {"pridej pripojku", 0xa34f7b0699ee8fdbull},
+        {"trasa s navratem", 0x1491fe2d8d6389a8ull},
+        {"pridej pripojku", 0x258272dc81d9e4f2ull},
+        {"pridej body trasy", 0x8846d98aa8c0941bull},
+        {"nova trasa", 0xa016e4396234b1f8ull},
+        {"srovnavaci rovina", 0x72b0f425397b4299ull},
+        {"sluc", 0x59cb7d3a8725873aull},
+        {"regenerace", 0xd64b616882d80994ull},
+        {"regenerace", 0x9db7580bbefb2246ull},
+    });
+}
