@@ -304,7 +304,8 @@ namespace {
 // One route's pass: the interpolation between its anchors, then the derived heights outside
 // every stretch between two anchors become none. Answers the records whose height changed
 // by more than `prah` (or came or went).
-std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva, double prah = 0.0)
+std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva, double prah = 0.0,
+                                                         const CVyxCut::MapaOdkazuTer* odkazy = nullptr)
 {
     // Every point in route order, second terrain points after their owners.
     struct Sber : CVyxBaseUsek::fceBaseBod {
@@ -349,7 +350,7 @@ std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int v
         if (i < prvni || posledni == sber.body.size() || i > posledni)
             osirele.push_back(sber.body[i]);
     }
-    VymazOdvozeneVysky(osirele, vrstva);
+    VymazOdvozeneVysky(osirele, vrstva, odkazy);
     std::unordered_set<const CVyxTer*> zmenene;
     for (const auto& [ter, vyska] : pred)
         if (const double nova = ter->GetVyska(vrstva);
@@ -479,21 +480,41 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
     }
 }
 
-void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem,
-                        const std::unordered_set<const CVyxTer*>& odvozenePredem)
+namespace {
+
+void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
+                            const std::unordered_set<const CVyxTer*>& zmenenePredem,
+                            const std::unordered_set<const CVyxTer*>& odvozenePredem)
 {
-    if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
-        return;
+    CVyxTrasa& prvni = *fronta.front();
     // A record whose height a pass changed anchors the routes of the other points on it (a
     // mouth or a connection starting on a route's point): they follow, in turn. Routes that
     // share records both ways are taken a few times at most; a route that an anchor changed
     // for after its last turn derives its heights again at the end (it would otherwise keep
     // a line from a height written over since), in rounds below.
-    std::vector<CVyxTrasa*> fronta{&prvni};
     std::unordered_map<const CVyxTrasa*, int> kolikrat;
     std::vector<CVyxTrasa*> odlozene;
+    // Every point by its record, built once: the passes change heights only, and each of
+    // them clears derived heights and follows changed records through it (walked over the
+    // whole project for each, the regeneration at an open took minutes in a large project).
     CVyxCut::MapaOdkazuTer odkazy;
-    bool odkazySestaveny = false;
+    {
+        const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
+        if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
+            CVyxCut::PridejOdkazyKTer pridej(odkazy);
+            projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
+        }
+    }
+    // The changed records among the referred ones, in the map's order (the order the routes
+    // on them follow in).
+    const auto zmenenePodleMapy = [&odkazy](const std::unordered_set<const CVyxTer*>& zmenene) {
+        std::vector<CVyxTer*> v;
+        for (const CVyxTer* ter : zmenene)
+            if (odkazy.count(const_cast<CVyxTer*>(ter)))
+                v.push_back(const_cast<CVyxTer*>(ter));
+        std::sort(v.begin(), v.end(), odkazy.key_comp());
+        return v;
+    };
     while (!fronta.empty()) {
         CVyxTrasa* trasa = fronta.front();
         fronta.erase(fronta.begin());
@@ -504,7 +525,7 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
             odlozene.push_back(trasa);
             continue;
         }
-        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
+        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 0.0, &odkazy);
         // What the caller changed before this route's own pass counts as changed by it.
         if (trasa == &prvni && kolikrat[trasa] == 1) {
             zmenene.insert(zmenenePredem.begin(), zmenenePredem.end());
@@ -512,24 +533,15 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
         }
         if (zmenene.empty())
             continue;
-        if (!odkazySestaveny) {
-            odkazySestaveny = true;
-            const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
-            if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject) {
-                CVyxCut::PridejOdkazyKTer pridej(odkazy);
-                projekt->ProjdiBody(pridej, ccLomBod | ccTerBod | ccDruhyTerBod);
-            }
-        }
         // A record the caller changed (a height copied or cleared there) is an anchor of
         // every route on it, wherever it stands on them.
         const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
-        for (const auto& [ter, body] : odkazy)
-            if (zmenene.count(ter))
-                for (CVyxBod* b : body)
-                    if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
-                        t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
-                        ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
-                        fronta.push_back(t);
+        for (CVyxTer* ter : zmenenePodleMapy(zmenene))
+            for (CVyxBod* b : odkazy.at(ter))
+                if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+                    t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
+                    ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
+                    fronta.push_back(t);
     }
     // Routes that anchor one another (each starts on a point the other derives before its
     // first fixed height) come closer to their common heights with every round: the routes
@@ -539,17 +551,38 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
     for (int n = 0; n < 100 && !kolo.empty(); ++n) {
         std::vector<CVyxTrasa*> dalsi;
         for (CVyxTrasa* trasa : kolo) {
-            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9);
-            for (const auto& [ter, body] : odkazy)
-                if (zmenene.count(ter))
-                    for (CVyxBod* b : body)
-                        if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
-                            t && t != trasa && !t->GetLomy().empty() &&
-                            std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() && KotviTrasu(*t, ter, vrstva))
-                            dalsi.push_back(t);
+            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9, &odkazy);
+            for (CVyxTer* ter : zmenenePodleMapy(zmenene))
+                for (CVyxBod* b : odkazy.at(ter))
+                    if (CVyxTrasa* t = b ? b->GetTrasa() : nullptr;
+                        t && t != trasa && !t->GetLomy().empty() &&
+                        std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() && KotviTrasu(*t, ter, vrstva))
+                        dalsi.push_back(t);
         }
         kolo = std::move(dalsi);
     }
+}
+
+} // namespace
+
+void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem,
+                        const std::unordered_set<const CVyxTer*>& odvozenePredem)
+{
+    if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    PrepocitejTerenyFronty({&prvni}, vrstva, zmenenePredem, odvozenePredem);
+}
+
+void PrepocitejTerenyTras(const std::vector<CVyxTrasa*>& trasy, int vrstva)
+{
+    if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    std::vector<CVyxTrasa*> fronta;
+    for (CVyxTrasa* trasa : trasy)
+        if (trasa && !trasa->GetLomy().empty() && std::find(fronta.begin(), fronta.end(), trasa) == fronta.end())
+            fronta.push_back(trasa);
+    if (!fronta.empty())
+        PrepocitejTerenyFronty(std::move(fronta), vrstva, {}, {});
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()
