@@ -326,7 +326,11 @@ private:
 // Derived (interpolated) heights of the layer at these points that lost an anchor become
 // none. A record another point stands on as well keeps its height: that point may derive
 // it rightly from anchors of its own route.
-void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva);
+// `odkazy`: every point of the project by its record (as `CVyxCut::PridejOdkazyKTer` builds
+// it), for a caller that clears many times over a project that does not change its points;
+// without it the project is walked.
+void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva,
+                        const std::map<CVyxTer*, std::vector<CVyxBod*>>* odkazy = nullptr);
 
 // Save index -> point of the project file being written or read.
 extern MapaBodu g_pointIds;

@@ -12,6 +12,7 @@
 #include "_Cut/CVyxTrasa.h"
 #include "_Cut/CVyxTrasaDotazy.h"
 
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -92,7 +93,8 @@ private:
 
 } // namespace
 
-void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva)
+void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva,
+                        const std::map<CVyxTer*, std::vector<CVyxBod*>>* odkazy)
 {
     if (body.empty() || !PlatnaVrstva(vrstva))
         return;
@@ -109,7 +111,13 @@ void VymazOdvozeneVysky(const std::vector<CVyxBod*>& body, int vrstva)
         projekt = g_pProject;
     // Another point standing on the record may derive its height rightly from anchors of
     // its own route: the record keeps it.
-    if (projekt) {
+    if (odkazy) {
+        for (auto& [ter, pocet] : pocty)
+            if (auto it = odkazy->find(const_cast<CVyxTer*>(ter)); it != odkazy->end())
+                for (const CVyxBod* bod : it->second)
+                    if (!vlastni.count(bod))
+                        ++pocet;
+    } else if (projekt) {
         CiziUzivateleZaznamu pocitej(vlastni, pocty);
         projekt->ProjdiBody(pocitej, ccLomBod | ccTerBod | ccDruhyTerBod);
     }

@@ -12,6 +12,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/CVyxXSite.h"
 #include "_Cut/VyxCutPomocne.h"
@@ -311,9 +312,8 @@ void CVyxCut::RegenerujData(int volby)
                 trasa->SmazChranicku(chranicka);
             }
         }
-        for (CVyxTrasa* trasa : odvozujici)
-            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
-                trasa->PrepocitejTereny(vrstva);
+        for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+            PrepocitejTerenyTras(odvozujici, vrstva);
     }
 
     std::vector<CVyxSit*> site;

@@ -304,7 +304,8 @@ namespace {
 // One route's pass: the interpolation between its anchors, then the derived heights outside
 // every stretch between two anchors become none. Answers the records whose height changed
 // by more than `prah` (or came or went).
-std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva, double prah = 0.0)
+std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int vrstva, double prah = 0.0,
+                                                         const CVyxCut::MapaOdkazuTer* odkazy = nullptr)
 {
     // Every point in route order, second terrain points after their owners.
     struct Sber : CVyxBaseUsek::fceBaseBod {
@@ -349,7 +350,7 @@ std::unordered_set<const CVyxTer*> PrepocitejTerenyTrasy(CVyxTrasa& trasa, int v
         if (i < prvni || posledni == sber.body.size() || i > posledni)
             osirele.push_back(sber.body[i]);
     }
-    VymazOdvozeneVysky(osirele, vrstva);
+    VymazOdvozeneVysky(osirele, vrstva, odkazy);
     std::unordered_set<const CVyxTer*> zmenene;
     for (const auto& [ter, vyska] : pred)
         if (const double nova = ter->GetVyska(vrstva);
@@ -500,32 +501,55 @@ void CVyxTrasa::PrepocitejTerenyKolem(CVyxBod* bod, int vrstva, bool jenPred)
     }
 }
 
-void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem,
-                        const std::unordered_set<const CVyxTer*>& odvozenePredem)
+namespace {
+
+void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
+                            const std::unordered_set<const CVyxTer*>& zmenenePredem,
+                            const std::unordered_set<const CVyxTer*>& odvozenePredem)
 {
-    if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
-        return;
+    CVyxTrasa& prvni = *fronta.front();
     // A record whose height a pass changed anchors the routes of the other points on it (a
     // mouth or a connection starting on a route's point): they follow, in turn. Routes that
     // share records both ways are taken a few times at most; a route that an anchor changed
     // for after its last turn derives its heights again at the end (it would otherwise keep
     // a line from a height written over since), in rounds below.
-    std::vector<CVyxTrasa*> fronta{&prvni};
     std::unordered_map<const CVyxTrasa*, int> kolikrat;
     std::vector<CVyxTrasa*> odlozene;
-    // Every point's record, in the project's order: the routes on a changed record follow in
-    // that order, not in the order of the records in memory (two routes deriving one record
-    // each their own way leave it to the last, and the same file opened twice differed).
+    // Every point by its record, built once: the passes change heights only, and each of
+    // them clears derived heights and follows changed records through it (walked over the
+    // whole project for each, the regeneration at an open took minutes in a large project).
+    // The routes on changed records follow in the order the project holds their points, not
+    // in the order of the records in memory (two routes deriving one record each their own
+    // way leave it to the last, and the same file opened twice differed).
     struct Odkazy : CVyxBaseUsek::fceBaseBod {
-        std::vector<std::pair<const CVyxTer*, CVyxBod*>> body;
+        CVyxCut::MapaOdkazuTer mapa;
+        std::unordered_map<const CVyxBod*, std::size_t> poradi;
         bool operator()(CVyxBod* bod) override
         {
-            if (bod && bod->GetTer())
-                body.emplace_back(bod->GetTer(), bod);
+            if (bod && bod->GetTer()) {
+                mapa[bod->GetTer()].push_back(bod);
+                poradi.emplace(bod, poradi.size());
+            }
             return true;
         }
-    } odkazy;
-    bool odkazySestaveny = false;
+    } sber;
+    {
+        const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
+        if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject)
+            projekt->ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
+    }
+    CVyxCut::MapaOdkazuTer& odkazy = sber.mapa;
+    // The points on the changed records, each with its record, in the project's order.
+    const auto bodyZmenenych = [&sber](const std::unordered_set<const CVyxTer*>& zmenene) {
+        std::vector<std::pair<const CVyxTer*, CVyxBod*>> v;
+        for (const CVyxTer* ter : zmenene)
+            if (const auto it = sber.mapa.find(const_cast<CVyxTer*>(ter)); it != sber.mapa.end())
+                for (CVyxBod* b : it->second)
+                    v.emplace_back(ter, b);
+        std::sort(v.begin(), v.end(),
+                  [&sber](const auto& a, const auto& b) { return sber.poradi.at(a.second) < sber.poradi.at(b.second); });
+        return v;
+    };
     while (!fronta.empty()) {
         CVyxTrasa* trasa = fronta.front();
         fronta.erase(fronta.begin());
@@ -536,7 +560,7 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
             odlozene.push_back(trasa);
             continue;
         }
-        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva);
+        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 0.0, &odkazy);
         // What the caller changed before this route's own pass counts as changed by it.
         if (trasa == &prvni && kolikrat[trasa] == 1) {
             zmenene.insert(zmenenePredem.begin(), zmenenePredem.end());
@@ -544,21 +568,14 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
         }
         if (zmenene.empty())
             continue;
-        if (!odkazySestaveny) {
-            odkazySestaveny = true;
-            const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
-            if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject)
-                projekt->ProjdiBody(odkazy, ccLomBod | ccTerBod | ccDruhyTerBod);
-        }
         // A record the caller changed (a height copied or cleared there) is an anchor of
         // every route on it, wherever it stands on them.
         const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
-        for (const auto& [ter, b] : odkazy.body)
-            if (zmenene.count(ter))
-                if (CVyxTrasa* t = b->GetTrasa();
-                    t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
-                    ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
-                    fronta.push_back(t);
+        for (const auto& [ter, b] : bodyZmenenych(zmenene))
+            if (CVyxTrasa* t = b->GetTrasa();
+                t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
+                ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
+                fronta.push_back(t);
     }
     // Routes that anchor one another (each starts on a point the other derives before its
     // first fixed height) come closer to their common heights with every round: the routes
@@ -577,16 +594,37 @@ void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<c
                 start && KotviTrasu(*trasa, start, vrstva) && start->GetPriznak(vrstva) == TER_INTERPOLACE &&
                 start->GetVyska(vrstva) != NEZADANO)
                 KamSeBlizi(starty[trasa], *start, vrstva);
-            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9);
-            for (const auto& [ter, b] : odkazy.body)
-                if (zmenene.count(ter))
-                    if (CVyxTrasa* t = b->GetTrasa(); t && t != trasa && !t->GetLomy().empty() &&
-                                                      std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() &&
-                                                      KotviTrasu(*t, ter, vrstva))
-                        dalsi.push_back(t);
+            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9, &odkazy);
+            for (const auto& [ter, b] : bodyZmenenych(zmenene))
+                if (CVyxTrasa* t = b->GetTrasa(); t && t != trasa && !t->GetLomy().empty() &&
+                                                  std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() &&
+                                                  KotviTrasu(*t, ter, vrstva))
+                    dalsi.push_back(t);
         }
         kolo = std::move(dalsi);
     }
+}
+
+} // namespace
+
+void PrepocitejTerenyOd(CVyxTrasa& prvni, int vrstva, const std::unordered_set<const CVyxTer*>& zmenenePredem,
+                        const std::unordered_set<const CVyxTer*>& odvozenePredem)
+{
+    if (prvni.GetLomy().empty() || vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    PrepocitejTerenyFronty({&prvni}, vrstva, zmenenePredem, odvozenePredem);
+}
+
+void PrepocitejTerenyTras(const std::vector<CVyxTrasa*>& trasy, int vrstva)
+{
+    if (vrstva < 0 || vrstva >= POCET_VRSTEV_TERENU)
+        return;
+    std::vector<CVyxTrasa*> fronta;
+    for (CVyxTrasa* trasa : trasy)
+        if (trasa && !trasa->GetLomy().empty() && std::find(fronta.begin(), fronta.end(), trasa) == fronta.end())
+            fronta.push_back(trasa);
+    if (!fronta.empty())
+        PrepocitejTerenyFronty(std::move(fronta), vrstva, {}, {});
 }
 
 void CVyxTrasa::InterpolujVsechnyTereny()

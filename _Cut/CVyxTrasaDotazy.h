@@ -27,3 +27,6 @@ double NejnizsiTeren(const CVyxBod* bod);
 // height the caller changed, which anchor only the routes starting on them.
 void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene,
                         const std::unordered_set<const CVyxTer*>& odvozene = {});
+// The passes of many routes over a layer as one: the routes they anchor follow once for all
+// of them (route by route, each would take the routes on its records again).
+void PrepocitejTerenyTras(const std::vector<CVyxTrasa*>& trasy, int vrstva);

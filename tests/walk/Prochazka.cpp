@@ -63,7 +63,81 @@ void Zapis(int fd, const std::string& zprava)
     }
 }
 
+// The watchdog's report, made before the step so that the signal handler only writes it.
+char g_ZpravaCasu[512];
+std::size_t g_nZpravaCasu = 0;
+const char* volatile g_pFaze = "";
+
+void ZapisBezpecne(int fd, const char* data, std::size_t delka)
+{
+    std::size_t zapsano = 0;
+    while (zapsano < delka) {
+        const ssize_t w = write(fd, data + zapsano, delka - zapsano);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        zapsano += std::size_t(w);
+    }
+}
+
+extern "C" void PriVyprseniCasu(int)
+{
+    const int fd = g_nRouraKRodici;
+    if (fd >= 0) {
+        ZapisBezpecne(fd, g_ZpravaCasu, g_nZpravaCasu);
+        const char* faze = g_pFaze;
+        ZapisBezpecne(fd, faze, std::strlen(faze));
+        close(fd);
+    }
+    // The folders go as the child's always do; should the step have stopped inside the
+    // allocator, the second alarm ends the child and the parent still has the report.
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(10);
+    vxtest::removeOwnTempDirs();
+    _exit(0);
+}
+
+unsigned LimitKroku()
+{
+#if defined(VYX_WALK_SANITIZED)
+    unsigned limit = 600;
+#else
+    unsigned limit = 60;
+#endif
+    if (const char* v = std::getenv("VYX_WALK_CAS"); v && *v)
+        limit = unsigned(std::strtoul(v, nullptr, 10));
+    return limit;
+}
+
 } // namespace
+
+void HlidejKrok(std::size_t krok, const std::string& operace)
+{
+    if (g_nRouraKRodici < 0)
+        return;
+    const unsigned limit = LimitKroku();
+    if (limit == 0)
+        return;
+    const int n = std::snprintf(g_ZpravaCasu, sizeof g_ZpravaCasu,
+                                "[cas]\x1F%zu\x1F%s\x1F[cas] the step with its checks did not end within %u s, in ",
+                                krok, operace.c_str(), limit);
+    g_nZpravaCasu = n < 0 ? 0 : std::min(std::size_t(n), sizeof g_ZpravaCasu - 1);
+    g_pFaze = "the operation";
+    struct sigaction sa {};
+    sa.sa_handler = PriVyprseniCasu;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, nullptr);
+    alarm(limit);
+}
+
+void FazeKroku(const char* faze) { g_pFaze = faze; }
+
+void KonecKroku()
+{
+    if (g_nRouraKRodici >= 0)
+        alarm(0);
+}
 
 std::vector<Krok> KrokyProchazky(uint64_t semeno, std::size_t pocet, const VahyOperaci& operace)
 {
@@ -149,7 +223,9 @@ Nalez PrehrajOddelene(const std::vector<Krok>& kroky, const Prehravac& prehraj)
     while (waitpid(pid, &stav, 0) < 0 && errno == EINTR) {
     }
     Nalez n;
-    if (WIFSIGNALED(stav) || (WIFEXITED(stav) && WEXITSTATUS(stav) != 0) || data.empty()) {
+    // A step past its time limit is reported before the child ends, however it ends.
+    const bool cas = data.rfind("[cas]\x1F", 0) == 0 && std::count(data.begin(), data.end(), '\x1F') >= 3;
+    if (!cas && (WIFSIGNALED(stav) || (WIFEXITED(stav) && WEXITSTATUS(stav) != 0) || data.empty())) {
         n.druh = "[pad]";
         n.text = WIFSIGNALED(stav) ? "the replay died of signal " + std::to_string(WTERMSIG(stav))
                                    : "the replay exited with " + std::to_string(WEXITSTATUS(stav));

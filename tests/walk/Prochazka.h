@@ -46,6 +46,16 @@ Nalez PrehrajOddelene(const std::vector<Krok>& kroky, const Prehravac& prehraj);
 // Elsewhere it does nothing.
 void NahlasHned(const Nalez& nalez);
 
+// In the child of PrehrajOddelene: a step that with its checks runs past the time limit (a
+// derivation that never settles, a check that reopens the project for minutes) is reported
+// as "[cas]" with the step and the phase it was in, and the child ends. The limit is 60 s,
+// 600 s in the sanitizer build; VYX_WALK_CAS=N sets it (0: none, for a debugger). Elsewhere
+// these do nothing.
+void HlidejKrok(std::size_t krok, const std::string& operace);
+// The part of the step that runs now, for the report (a string that lives on).
+void FazeKroku(const char* faze);
+void KonecKroku();
+
 // The shortest sequence found that still fails with the same kind of finding.
 std::vector<Krok> Zkrat(std::vector<Krok> kroky, const Nalez& nalez, const Prehravac& prehraj);
 

@@ -299,6 +299,10 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
         if (index < 0)
             return Najdi({"[?] unknown operation " + kroky[i].operace}, i, kroky[i].operace);
         const Operace& o = SeznamOperaci()[std::size_t(index)];
+        HlidejKrok(i, o.nazev);
+        struct Hlidka {
+            ~Hlidka() { KonecKroku(); }
+        } hlidka;
         svet.ZacniKrok(kroky[i].semeno);
         const Pocty pred = Spocitej(svet.Projekt());
         const std::size_t ulozeno = svet.Ulozene().size();
@@ -339,6 +343,7 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
                 for (const std::wstring& r : Vypis(svet.Projekt(), true))
                     std::printf("    %s\n", os::toUtf8(r).c_str());
         }
+        FazeKroku("the checks of the model");
         for (std::string& c : svet.m_Nalezy)
             chyby.push_back(std::move(c));
         for (std::string& c : ZkontrolujModel(svet.Projekt(), &svet.m_UrovneNaSklonu))
@@ -355,15 +360,18 @@ Nalez Prehraj(const std::vector<Krok>& kroky)
             if (!ubylo.empty() && slova.Zadne())
                 chyby.push_back("[beze slova] " + std::string(o.nazev) + " lost without a word: " + ubylo);
         }
+        FazeKroku("the check of the project saved and opened again");
         if (chyby.empty())
             for (std::string& c : ZkontrolujZapis(svet))
                 chyby.push_back(std::move(c));
+        FazeKroku("the checks of the marks and of the saved file");
         if (chyby.empty())
             for (std::string& c : ZkontrolujZnacky(svet))
                 chyby.push_back(std::move(c));
         if (chyby.empty() && svet.Ulozene().size() > ulozeno)
             for (std::string& c : ZkontrolujSoubor(svet, svet.Ulozene().back()))
                 chyby.push_back(std::move(c));
+        FazeKroku("the profiles and labels drawn again");
         if (chyby.empty() && PrekreslitRezy(i))
             for (std::string& c : PrekresliRezy(svet))
                 chyby.push_back(std::move(c));

@@ -3493,4 +3493,16 @@ TEST(WalkRegression, ADatumChangeInAStretchTheRegenerationShortensStaysAfterItsP
         {"regenerace", 0xd64b616882d80994ull},
         {"regenerace", 0x9db7580bbefb2246ull},
     });
+    });
+}
+
+// seed 7750149 of a 400-step run: from step 353 on the check that saves the project and opens
+// it again took minutes and the run never ended. The open's regeneration derived the terrain
+// heights of each of about a hundred routes on merged records in turn, every route taking the
+// routes anchored on it again and every pass walking the whole project. Replayed in a child,
+// whose watchdog reports a step that does not end ("[cas]") instead of the suite hanging.
+TEST(WalkRegression, OpeningAProjectWithManyRoutesOnMergedRecordsEnds)
+{
+    const Nalez n = walk::PrehrajOddelene(walk::KrokyProchazky(7750149, 400));
+    EXPECT_TRUE(n.Nic()) << walk::Popis(n);
 }
