@@ -3493,7 +3493,6 @@ TEST(WalkRegression, ADatumChangeInAStretchTheRegenerationShortensStaysAfterItsP
         {"regenerace", 0xd64b616882d80994ull},
         {"regenerace", 0x9db7580bbefb2246ull},
     });
-    });
 }
 
 // seed 7750149 of a 400-step run: from step 353 on the check that saves the project and opens
