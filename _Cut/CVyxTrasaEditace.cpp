@@ -706,6 +706,11 @@ bool CVyxPripojka::PosunNapojeni()
             if (t != this)
                 for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
                     t->PrepocitejTereny(vrstva);
+        // Their passes may write the new joint's record again (a merge's copy of the main
+        // route on the same places): the connection derives from it as it stands at last.
+        if (!trasy.trasy.empty())
+            for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
+                PrepocitejTereny(vrstva);
     }
     SetModified(ZMENA_STRUKTURA);
     return true;

@@ -3505,3 +3505,65 @@ TEST(WalkRegression, OpeningAProjectWithManyRoutesOnMergedRecordsEnds)
     const Nalez n = walk::PrehrajOddelene(walk::KrokyProchazky(7750149, 400));
     EXPECT_TRUE(n.Nic()) << walk::Popis(n);
 }
+
+// A connection's joint moved, after merges copied the project onto itself: the connection's
+// heights before its first typed one stayed a little off the line from its first point's
+// height as the move left it (up to 0.1 mm; seed 7750265 of a 400-step run, step 322).
+TEST(WalkRegression, AMovedJointsConnectionDerivesItsHeightsFromItsFirstPointAsTheMoveLeftIt)
+{
+    OcekavejBezNalezu({
+        {"obrat trasu", 0xa052dbacc9c051fbull},
+        {"uloz", 0xc0b61245d6b54abcull},
+        {"vymaz lom", 0x4423cd221354f08dull},
+        {"regenerace", 0x97cd5d5e4ef3511bull},
+        {"uloz jako", 0x3f8935dc4753832cull},
+        {"prejmenuj sit", 0x803f92b58aae65cbull},
+        {"nova sit", 0xa5d7d02cca066bfdull},
+        {"smaz sit", 0xd1e5bb8f9fb67482ull},
+        {"smaz pripojku", 0x0b6d59bb10751959ull},
+        {"import", 0x2a85a718ea75416aull},
+        {"vymaz krajni lom", 0xa887e0347c052c08ull},
+        {"nova sit", 0x63c126535eb04116ull},
+        {"nova sit", 0x8b4be9b3dcf7679cull},
+        {"uloz jako", 0x050e6f9c590daaa0ull},
+        {"vyber trasy", 0x4902fb63f00945c5ull},
+        {"trasa s navratem", 0xa13615ef8712c508ull},
+        {"smaz sit", 0x94af55f3568786dcull},
+        {"nova sit", 0x18b16433e81bd36eull},
+        {"vloz lom stanicenim", 0x1d697c7ffb86ba3eull},
+        {"popisy a zmena", 0xbdde5b910cbd2714ull},
+        {"regenerace", 0xde29cb0e2ac2cce1ull},
+        {"nova sit", 0x7253871d32449ef0ull},
+        {"uloz", 0x8ba8921a07d678f3ull},
+        {"nova trasa", 0xd8d532064267a414ull},
+        {"trasa s navratem", 0x8c8b5820246e0bb2ull},
+        {"import", 0x22f285fa91274212ull},
+        {"vloz lom stanicenim", 0x95435583bde022a6ull},
+        {"pridej pripojku", 0x2fbd3a7688bd6f37ull},
+        {"sluc", 0x35658dad605c67abull},
+        {"vymaz lom chranicky", 0x890ff55ae420cf22ull},
+        {"smaz sit", 0x79867c2ec18d7d41ull},
+        {"smaz pripojku s udaji", 0x4adeac24b850f035ull},
+        {"smaz pripojku s udaji", 0x55701ee5ccd1a945ull},
+        {"smaz trasu", 0x17e756d8c5da5122ull},
+        {"pridej pripojku", 0x331f997158cf0e7dull},
+        {"smaz trasu", 0x59b0771812dd9d31ull},
+        {"sluc", 0xf3ab1b229d29d8e3ull},
+        {"nova trasa", 0x745807cd575e9c2bull},
+        {"nova trasa", 0xb493a1729d8a1580ull},
+        {"nova trasa", 0xbe5a869c44852190ull},
+        {"prejmenuj trasu", 0x4462e9399a6080b8ull},
+        {"sluc", 0xc4fcf1171cc5c0a2ull},
+        {"trasa s navratem", 0xee2c611f8cb743afull},
+        {"nova trasa", 0x882b559cd6411abcull},
+        {"vyber trasy", 0x9cedd221a67cfb98ull},
+        {"sluc", 0xd99f69a8e359f4c3ull},
+        {"smaz sit", 0xc6c282146c08b0f7ull},
+        {"pridej pripojku", 0x28857c1012b34d01ull},
+        {"pridej body trasy", 0x22e479d552de7b13ull},
+        {"volby xsite", 0x0b30b84a3a0441a5ull},
+        {"uloz jako", 0x852b937b67a37a14ull},
+        {"sluc", 0xf7c5af8a72b0546aull},
+        {"posun napojeni s udaji", 0xbc046dda2864afbaull},
+    });
+}
