@@ -5,6 +5,7 @@
 #include <set>
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 class CVyxBod;
 class CVyxTer;
@@ -27,3 +28,9 @@ double NejnizsiTeren(const CVyxBod* bod);
 // height the caller changed, which anchor only the routes starting on them.
 void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<const CVyxTer*>& zmenene,
                         const std::unordered_set<const CVyxTer*>& odvozene = {});
+
+// The terrain records the route's points stand on, sorted.
+std::vector<CVyxTer*> ZaznamyTrasy(CVyxTrasa& trasa);
+// The routes that stay on a record the route's points left since `pred` (its records then)
+// derive their heights anew: those the route derived there are theirs no more.
+void NasledujOpustene(CVyxTrasa& trasa, const std::vector<CVyxTer*>& pred);
