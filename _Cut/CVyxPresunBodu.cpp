@@ -13,6 +13,7 @@
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
 #include "_Cut/CVyxTrasa.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -246,8 +247,6 @@ bool CVyxLomBod::Posun(const cad::Point2d& poloha)
     return true;
 }
 
-namespace {
-
 // The terrain records the route's points stand on, sorted.
 std::vector<CVyxTer*> ZaznamyTrasy(CVyxTrasa& trasa)
 {
@@ -290,8 +289,6 @@ void NasledujOpustene(CVyxTrasa& trasa, const std::vector<CVyxTer*>& pred)
         for (int vrstva = 0; vrstva < POCET_VRSTEV_TERENU; ++vrstva)
             t->PrepocitejTereny(vrstva);
 }
-
-} // namespace
 
 void CVyxLomBod::ProvedPosun(const cad::Point2d& poloha)
 {

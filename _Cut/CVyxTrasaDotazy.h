@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <cstdint>
+#include <set>
 #include <unordered_set>
+#include <vector>
 
 class CVyxBod;
 class CVyxTer;
@@ -30,3 +31,9 @@ void PrepocitejTerenyOd(CVyxTrasa& trasa, int vrstva, const std::unordered_set<c
 // The passes of many routes over a layer as one: the routes they anchor follow once for all
 // of them (route by route, each would take the routes on its records again).
 void PrepocitejTerenyTras(const std::vector<CVyxTrasa*>& trasy, int vrstva);
+
+// The terrain records the route's points stand on, sorted.
+std::vector<CVyxTer*> ZaznamyTrasy(CVyxTrasa& trasa);
+// The routes that stay on a record the route's points left since `pred` (its records then)
+// derive their heights anew: those the route derived there are theirs no more.
+void NasledujOpustene(CVyxTrasa& trasa, const std::vector<CVyxTer*>& pred);

@@ -18,6 +18,7 @@
 #include "_Cut/CVyxSit.h"
 #include "_Cut/CVyxTer.h"
 #include "_Cut/CVyxTerBod.h"
+#include "_Cut/CVyxTrasaDotazy.h"
 #include "_Cut/CVyxUsek.h"
 #include "_Cut/VyxCutPomocne.h"
 #include "_Spolecny/CVyxFunkce.h"
@@ -261,6 +262,9 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
     CVyxLomBod* b = p->GetDalsi();
     if (!a || !b || !a->GetVlastniUsek())
         return;
+    // Terrain points laid onto a new course or merged into the new point leave their
+    // records (a crossing) to the other routes there.
+    const std::vector<CVyxTer*> puvodniZaznamy = ZaznamyTrasy(*this);
     CVyxUsek* usekA = a->GetVlastniUsek();
     CVyxUsek* usekP = p->GetVlastniUsek();
     const cad::Vector2d ap = p->GetPoloha() - a->GetPoloha();
@@ -281,6 +285,7 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
         prenos.SetDelka(a->GetPoloha().distanceTo(b->GetPoloha()));
         prenos.Poloz(a, b, true);
         PrepocitejTerenyPoVlozeni();
+        NasledujOpustene(*this, puvodniZaznamy);
         return;
     }
     const double delkaA = usekA->GetVzdalenostBodu(p);
@@ -302,6 +307,7 @@ void CVyxTrasa::UpravBodyPoVlozeniLomu(Misto misto)
         }
     }
     PrepocitejTerenyPoVlozeni();
+    NasledujOpustene(*this, puvodniZaznamy);
 }
 
 // The new break point lies between the route's anchors and takes its heights from them; a

@@ -402,3 +402,33 @@ TEST_F(TrasaEditace, AMovedJointsConnectionLeavesTheRecordsItSharedToTheRoutesTh
     EXPECT_EQ(tq->GetVyskaTerenu(0), NEZADANO);
     EXPECT_DOUBLE_EQ(bod(q, 0)->GetVyskaTerenu(0), 250.0);
 }
+
+// A bend inserted lays the section's terrain points onto the new course: a crossing record
+// they leave keeps nothing this route derived there. The crossed route, without a typed
+// height of its own, kept the height as if derived, with no anchor on either side (both
+// routes away from the fixture's route A, whose points would share the records).
+TEST_F(TrasaEditace, ABendLeavesNoDerivedHeightOnACrossingItsPointsLeft)
+{
+    CVyxTrasa* t = sLomy(trasa(s, L"H"), {{0, 100}, {20, 100}});
+    CVyxTrasa* krizena = sLomy(trasa(s, L"K"), {{10, 90}, {10, 110}});
+    CVyxTerBod* naTrase = terBod(t->GetLomy().front(), 10, 100);
+    CVyxTerBod* naKrizene = terBod(krizena->GetLomy().front(), 10, 100);
+    ASSERT_NE(naTrase, nullptr);
+    ASSERT_NE(naKrizene, nullptr);
+    ASSERT_EQ(naTrase->GetTer(), naKrizene->GetTer());
+    ASSERT_TRUE(t->GetLomy().front()->NastavTerenZTextu(0, L"100", 0, 0));
+    ASSERT_TRUE(t->GetLomy().back()->NastavTerenZTextu(0, L"120", 0, 0));
+    ASSERT_DOUBLE_EQ(naKrizene->GetVyskaTerenu(0), 110.0);
+    const CVyxTer* krizeni = naKrizene->GetTer();
+
+    auto nove = t->VlozLomZa(t->GetLomy().begin(), cad::Point2d(15, 105));
+    t->UpravBodyPoVlozeniLomu(nove);
+
+    ASSERT_EQ(naKrizene->GetTer(), krizeni);
+    for (CVyxTerBod* b : t->GetLomy().front()->GetVlastniUsek()->GetBody())
+        ASSERT_NE(b->GetTer(), krizeni);
+    for (CVyxTerBod* b : (*nove)->GetVlastniUsek()->GetBody())
+        ASSERT_NE(b->GetTer(), krizeni);
+    EXPECT_EQ(naKrizene->GetVyskaTerenu(0), NEZADANO);
+    EXPECT_EQ(naKrizene->GetPriznakTerenu(0), TER_ZADNA);
+}

@@ -3567,3 +3567,55 @@ TEST(WalkRegression, AMovedJointsConnectionDerivesItsHeightsFromItsFirstPointAsT
         {"posun napojeni s udaji", 0xbc046dda2864afbaull},
     });
 }
+
+// seed 7760043 of a 400-step run, step 244: a break point inserted in the plan off its
+// section lays the section's terrain points onto the new course, and a crossing record
+// they shared with another route kept the heights this route derived there; that route,
+// without a typed height on a side of them, kept them when a typed height came near.
+TEST(WalkRegression, TerrainPointsLaidOntoANewCourseLeaveNoDerivedHeightsOnRecordsTheyLeft)
+{
+    OcekavejBezNalezu({
+        {"pridej chranicku", 0x9eb418eb0be04cc0ull},
+        {"smaz sit", 0x9181073de03ce264ull},
+        {"vyber trasy", 0x967781b66b6899f9ull},
+        {"nova trasa", 0x208d0b040cfd3d7cull},
+        {"posun napojeni", 0x8a6054e8c8b3db11ull},
+        {"nova trasa", 0x5855252ee8f94f84ull},
+        {"nova sit", 0x3119422bc1425ff1ull},
+        {"posun napojeni", 0xda5fb3a38d585c26ull},
+        {"rozdel trasu", 0x8b401ff119bf6d70ull},
+        {"pridej body trasy", 0xeb3f42902c6ed70cull},
+        {"vyber trasy", 0x10fb79a9331a57c5ull},
+        {"smaz pripojku", 0xa0d0b3e31a1662b1ull},
+        {"pridej pripojku", 0x6c2cacc2ed43627full},
+        {"uloz", 0xc8a1f536d8ded84aull},
+        {"smaz sit", 0x7970443e19ed92ccull},
+        {"vyber trasy", 0xcb35845f282cf0daull},
+        {"sluc", 0x51b708b3aa870cfeull},
+        {"smaz pripojku s udaji", 0xe3ba0bd57755b4f8ull},
+        {"obrat trasu", 0x9cc168dc842aaf0full},
+        {"trasa s navratem", 0x84ee5948d37d26b9ull},
+        {"smaz pripojku s udaji", 0xe62952ba0443422aull},
+        {"nova sit", 0xf571104c893098c3ull},
+        {"zadej pripojku", 0x39c9e6d5a13187f1ull},
+        {"popisy a zmena", 0xb1638d8be84f5e46ull},
+        {"otevri", 0xd109716a3348f097ull},
+        {"smaz trasu", 0x291d57942823a31dull},
+        {"nova trasa", 0x80f0f4700c07695full},
+        {"import", 0x13f3d882789a8bebull},
+        {"import", 0x5bdfb9bf93301c2eull},
+        {"pridej pripojku", 0xa3fa7d9171a81e58ull},
+        {"pridej pripojku", 0xb786809dba763d7bull},
+        {"pridej pripojku", 0xfc64a95fb1260d25ull},
+        {"smaz trasu", 0x389a3b20fb36cd45ull},
+        {"nova sit", 0x781adce5266ba466ull},
+        {"nova trasa", 0xb4ed255196ee26aaull},
+        {"trasa s navratem", 0xcc5634b5aabf5039ull},
+        {"smaz pripojku", 0x8c2b0bd36774bb12ull},
+        {"vloz lom", 0xb6a863c418ac0f3full},
+        {"teren", 0xd56accb06f0b60d2ull},
+        {"zadej pripojku", 0x79382b69d45be1d3ull},
+        {"pridej pripojku", 0xa9440f2d313774c0ull},
+        {"teren", 0xcebde1f1645679f5ull},
+    });
+}
