@@ -1530,21 +1530,24 @@ struct Kus {
     std::string druh;
     cad::Point2d a, b;
     double delka = 0.0;
+    std::wstring sit, trasa; // whose piece
 };
 
 std::vector<Kus> CestyTras(Svet& s)
 {
     std::vector<Kus> kusy;
     for (CVyxTrasa* t : s.Trasy()) {
+        const std::wstring sit = t->GetSit() ? t->GetSit()->GetName() : L"", trasa = t->GetName();
         const CVyxLomBod* predchozi = nullptr;
         for (const CVyxLomBod* b : t->GetLomy()) {
             if (predchozi && predchozi->GetPoloha().distanceTo(b->GetPoloha()) > TOLERANCE_BODU)
-                kusy.push_back({"pipe", predchozi->GetPoloha(), b->GetPoloha(), 0.0});
+                kusy.push_back({"pipe", predchozi->GetPoloha(), b->GetPoloha(), 0.0, sit, trasa});
             predchozi = b;
         }
         for (const CVyxChranicka* ch : t->GetChranicky())
             if (ch->GetZacatek() && ch->GetKonec())
-                kusy.push_back({"casing", ch->GetZacatek()->GetPoloha(), ch->GetKonec()->GetPoloha(), ch->GetDelka()});
+                kusy.push_back(
+                    {"casing", ch->GetZacatek()->GetPoloha(), ch->GetKonec()->GetPoloha(), ch->GetDelka(), sit, trasa});
     }
     return kusy;
 }
@@ -1584,6 +1587,27 @@ std::vector<Kus> Nepokryte(const std::vector<Kus>& kusy, const std::vector<Kus>&
     return v;
 }
 
+// The routes of no length the command line since `radek` says the regeneration deleted, each
+// with a connection it names as gone with it.
+std::vector<std::pair<std::wstring, std::wstring>> PripojkySmazaneSTrasou(Svet& s, std::size_t radek)
+{
+    static const std::wstring zacatek = L"\nTrasa ",
+                              stred = L" neměla dva různé lomové body a byla vymazána; s ní byla vymazána "
+                                      L"napojená přípojka: ";
+    const std::wstring& text = s.SlovaKroku().radek;
+    std::vector<std::pair<std::wstring, std::wstring>> v;
+    for (std::size_t i = text.find(stred, radek); i != std::wstring::npos; i = text.find(stred, i + 1)) {
+        const std::size_t z = text.rfind(zacatek, i);
+        if (z == std::wstring::npos || z < radek)
+            continue;
+        const std::size_t p = i + stred.size();
+        const std::size_t konec = text.find(L'\n', p);
+        v.emplace_back(text.substr(z + zacatek.size(), i - z - zacatek.size()),
+                       text.substr(p, konec == std::wstring::npos ? std::wstring::npos : konec - p));
+    }
+    return v;
+}
+
 void ZkontrolujCesty(Svet& s, const std::vector<Kus>& pred, std::size_t radek, const char* operace)
 {
     // Points the repair asked the user to place anew moved by the user's word.
@@ -1591,7 +1615,27 @@ void ZkontrolujCesty(Svet& s, const std::vector<Kus>& pred, std::size_t radek, c
         return;
     const std::vector<Kus> po = CestyTras(s);
     const double tol = 2 * TOLERANCE_BODU;
-    const std::vector<Kus> ubylo = Nepokryte(pred, po, tol), pribylo = Nepokryte(po, pred, tol);
+    std::vector<Kus> ubylo = Nepokryte(pred, po, tol);
+    const std::vector<Kus> pribylo = Nepokryte(po, pred, tol);
+    // A route of no length goes with the regeneration, and the connections joined on it
+    // with it, each named on the command line (`_Cut/README.md`): such a connection's pipes
+    // may go where the named route drew none and the connection is gone.
+    const std::vector<std::pair<std::wstring, std::wstring>> sTrasou = PripojkySmazaneSTrasou(s, radek);
+    const auto jenSTrasou = [&](const Kus& k) {
+        for (const auto& [trasa, pripojka] : sTrasou) {
+            if (k.trasa != pripojka)
+                continue;
+            const auto v = [&](const std::vector<Kus>& kusy, const std::wstring& nazev) {
+                return std::any_of(kusy.begin(), kusy.end(), [&](const Kus& j) {
+                    return j.druh == "pipe" && j.sit == k.sit && j.trasa == nazev;
+                });
+            };
+            if (!v(pred, trasa) && !v(po, pripojka))
+                return true;
+        }
+        return false;
+    };
+    ubylo.erase(std::remove_if(ubylo.begin(), ubylo.end(), jenSTrasou), ubylo.end());
     double chranickyPred = 0.0, chranickyPo = 0.0;
     std::size_t chranicek = 0;
     for (const Kus& k : pred) {

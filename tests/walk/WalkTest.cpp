@@ -3619,3 +3619,20 @@ TEST(WalkRegression, TerrainPointsLaidOntoANewCourseLeaveNoDerivedHeightsOnRecor
         {"teren", 0xcebde1f1645679f5ull},
     });
 }
+
+// [cesta] after "vyber trasy": a ring's break points removed down to its two ends at one
+// place, a connection added at its end; the regeneration the step ran deletes the route of
+// no length and with it the connection joined there, naming both on the command line
+// (seed 7760225 of a 400-step run, step 382).
+TEST(WalkRegression, AConnectionJoinedToARouteOfNoLengthGoesWithItsRouteNamedOnTheCommandLine)
+{
+    OcekavejBezNalezu({
+        {"novy projekt", 0xc2854f03242a21d0ull},
+        {"nova sit", 0xa7bc5fe0272d378dull},
+        {"vyber trasy", 0x7e28089da34c94d8ull},
+        {"vymaz krajni lom", 0x4337248f43b55d6aull},
+        {"vymaz lom", 0x64ff18239cef4d33ull},
+        {"pridej pripojku", 0x223aa531e468fa4bull},
+        {"vyber trasy", 0x0563155c64df5d29ull},
+    });
+}
