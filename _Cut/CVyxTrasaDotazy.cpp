@@ -27,6 +27,7 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -540,14 +541,16 @@ void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
     }
     CVyxCut::MapaOdkazuTer& odkazy = sber.mapa;
     // The points on the changed records, each with its record, in the project's order.
+    // (Each point's place looked up once: records shared by many points made the look-ups
+    // of every comparison the larger part of a copy over a whole network.)
     const auto bodyZmenenych = [&sber](const std::unordered_set<const CVyxTer*>& zmenene) {
-        std::vector<std::pair<const CVyxTer*, CVyxBod*>> v;
+        std::vector<std::tuple<std::size_t, const CVyxTer*, CVyxBod*>> v;
         for (const CVyxTer* ter : zmenene)
             if (const auto it = sber.mapa.find(const_cast<CVyxTer*>(ter)); it != sber.mapa.end())
                 for (CVyxBod* b : it->second)
-                    v.emplace_back(ter, b);
+                    v.emplace_back(sber.poradi.at(b), ter, b);
         std::sort(v.begin(), v.end(),
-                  [&sber](const auto& a, const auto& b) { return sber.poradi.at(a.second) < sber.poradi.at(b.second); });
+                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
         return v;
     };
     while (!fronta.empty()) {
@@ -571,7 +574,7 @@ void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
         // A record the caller changed (a height copied or cleared there) is an anchor of
         // every route on it, wherever it stands on them.
         const bool predem = trasa == &prvni && kolikrat[trasa] == 1;
-        for (const auto& [ter, b] : bodyZmenenych(zmenene))
+        for (const auto& [poradi, ter, b] : bodyZmenenych(zmenene))
             if (CVyxTrasa* t = b->GetTrasa();
                 t && t != trasa && std::find(fronta.begin(), fronta.end(), t) == fronta.end() &&
                 ((predem && zmenenePredem.count(ter)) || KotviTrasu(*t, ter, vrstva)))
@@ -595,7 +598,7 @@ void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
                 start->GetVyska(vrstva) != NEZADANO)
                 KamSeBlizi(starty[trasa], *start, vrstva);
             const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9, &odkazy);
-            for (const auto& [ter, b] : bodyZmenenych(zmenene))
+            for (const auto& [poradi, ter, b] : bodyZmenenych(zmenene))
                 if (CVyxTrasa* t = b->GetTrasa(); t && t != trasa && !t->GetLomy().empty() &&
                                                   std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() &&
                                                   KotviTrasu(*t, ter, vrstva))
