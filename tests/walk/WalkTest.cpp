@@ -3502,6 +3502,11 @@ TEST(WalkRegression, ADatumChangeInAStretchTheRegenerationShortensStaysAfterItsP
 // whose watchdog reports a step that does not end ("[cas]") instead of the suite hanging.
 TEST(WalkRegression, OpeningAProjectWithManyRoutesOnMergedRecordsEnds)
 {
+#ifdef VYX_WALK_SANITIZED
+    // A fault of cost, not of memory: under the sanitizer the 400 steps alone take longer than
+    // the suite's limit for a test. The normal build replays it.
+    GTEST_SKIP() << "a cost regression, replayed in the normal build";
+#endif
     const Nalez n = walk::PrehrajOddelene(walk::KrokyProchazky(7750149, 400));
     EXPECT_TRUE(n.Nic()) << walk::Popis(n);
 }
