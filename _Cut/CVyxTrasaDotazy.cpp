@@ -534,17 +534,28 @@ void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
             return true;
         }
     } sber;
-    {
+    // Built when a pass first changes a record: a pass that changes nothing (the usual case
+    // of a route's own edit) walks the project no more than it did.
+    bool sestaveno = false;
+    const auto sestav = [&sber, &sestaveno, &prvni] {
+        if (sestaveno)
+            return;
+        sestaveno = true;
         const CVyxTer* ter = prvni.GetLomy().front()->GetTer();
         if (CVyxCut* projekt = ter && ter->GetProjekt() ? ter->GetProjekt() : g_pProject)
             projekt->ProjdiBody(sber, ccLomBod | ccTerBod | ccDruhyTerBod);
-    }
-    CVyxCut::MapaOdkazuTer& odkazy = sber.mapa;
+    };
+    const auto odkazy = [&sber, &sestaveno]() -> const CVyxCut::MapaOdkazuTer* {
+        return sestaveno ? &sber.mapa : nullptr;
+    };
     // The points on the changed records, each with its record, in the project's order.
     // (Each point's place looked up once: records shared by many points made the look-ups
     // of every comparison the larger part of a copy over a whole network.)
-    const auto bodyZmenenych = [&sber](const std::unordered_set<const CVyxTer*>& zmenene) {
+    const auto bodyZmenenych = [&sber, &sestav](const std::unordered_set<const CVyxTer*>& zmenene) {
         std::vector<std::tuple<std::size_t, const CVyxTer*, CVyxBod*>> v;
+        if (zmenene.empty())
+            return v;
+        sestav();
         for (const CVyxTer* ter : zmenene)
             if (const auto it = sber.mapa.find(const_cast<CVyxTer*>(ter)); it != sber.mapa.end())
                 for (CVyxBod* b : it->second)
@@ -563,7 +574,7 @@ void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
             odlozene.push_back(trasa);
             continue;
         }
-        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 0.0, &odkazy);
+        std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 0.0, odkazy());
         // What the caller changed before this route's own pass counts as changed by it.
         if (trasa == &prvni && kolikrat[trasa] == 1) {
             zmenene.insert(zmenenePredem.begin(), zmenenePredem.end());
@@ -597,7 +608,7 @@ void PrepocitejTerenyFronty(std::vector<CVyxTrasa*> fronta, int vrstva,
                 start && KotviTrasu(*trasa, start, vrstva) && start->GetPriznak(vrstva) == TER_INTERPOLACE &&
                 start->GetVyska(vrstva) != NEZADANO)
                 KamSeBlizi(starty[trasa], *start, vrstva);
-            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9, &odkazy);
+            const std::unordered_set<const CVyxTer*> zmenene = PrepocitejTerenyTrasy(*trasa, vrstva, 1e-9, odkazy());
             for (const auto& [poradi, ter, b] : bodyZmenenych(zmenene))
                 if (CVyxTrasa* t = b->GetTrasa(); t && t != trasa && !t->GetLomy().empty() &&
                                                   std::find(dalsi.begin(), dalsi.end(), t) == dalsi.end() &&
